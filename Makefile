@@ -1,0 +1,49 @@
+# Two entry points for newcomers: `make run` and `make test`.
+# Both install what is missing (Debian packages), configure and build.
+
+BUILD     ?= build
+JOBS      ?= $(shell nproc)
+SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
+                libgtest-dev libbenchmark-dev mdbtools-dev libglib2.0-dev \
+                libsqlite3-dev locales fonts-dejavu-core xvfb xauth
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	@missing=$$(for p in $(DEB_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+	@# the number rules are also tested under a comma-decimal locale
+	@if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$'; then \
+	  $(SUDO) sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && \
+	  $(SUDO) locale-gen >/dev/null; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	mkdir -p $(BUILD)/run
+	@if [ -f $(BUILD)/sample/Weapons.mdb ]; then cp -f $(BUILD)/sample/Weapons.mdb $(BUILD)/run/; fi
+	cd $(BUILD)/run && ../src/app/zarn
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@ls $(BUILD)/bench/ 2>/dev/null || echo "no benchmarks yet"
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,183 @@
+#include "ui/FrmWeapon.h"
+
+#include "core/slot_figures.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace zarn::ui {
+
+namespace {
+
+const char* const kSlotCaptions[] = {"2 Handed", "1 Handed (Right Hand)", "1 Handed (Left Hand)"};
+const char* const kButtonNames[] = {"Command2", "Command6", "Command8"};
+constexpr int kFrameLefts[] = {120, 3120, 6120};
+
+QString arrayName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QString slotLabelName(const char* name, int index) {
+    return QLatin1String(name) + QString::number(index + 1);
+}
+
+QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text, QRect place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel* figureLabel(QWidget* parent, const QString& name, QRect place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+SlotLabels labelsOf(const WeaponSlot& slot) {
+    return {slot.maxDamage->text().toStdString(), slot.delaySeconds->text().toStdString(),
+            slot.perSecond->text().toStdString()};
+}
+
+void showLabels(const WeaponSlot& slot, const SlotLabels& labels) {
+    slot.maxDamage->setText(QString::fromStdString(labels.maxDamage));
+    slot.delaySeconds->setText(QString::fromStdString(labels.delaySeconds));
+    slot.perSecond->setText(QString::fromStdString(labels.perSecond));
+}
+
+} // namespace
+
+FrmWeapon::FrmWeapon(Shell& shell)
+    : ShellWindow(shell, {kId, QStringLiteral("Weapon Damage Calculator"),
+                          FrameStyle::FixedSingle, 8970, 4200, 1095, 2265}) {
+    buildMenus();
+    for (int i = 0; i < kSlotCount; ++i) buildSlot(i);
+
+    // Focus moves slot by slot: list, damage, delay, button.
+    QWidget* previous = nullptr;
+    for (const WeaponSlot& slot : slots_) {
+        for (QWidget* next : {static_cast<QWidget*>(slot.list), static_cast<QWidget*>(slot.damage),
+                              static_cast<QWidget*>(slot.delay),
+                              static_cast<QWidget*>(slot.button)}) {
+            if (previous) setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+}
+
+void FrmWeapon::buildMenus() {
+    QMenu* file = addMenu(QStringLiteral("File"), QStringLiteral("File"));
+    addItem(file, QStringLiteral("Close"), QStringLiteral("Exit"),
+            [this] { shell().exitProgram(); });
+
+    QMenu* windows = addMenu(QStringLiteral("Windows"), QStringLiteral("Windows"));
+    addItem(windows, QStringLiteral("ManaCalculator"), QStringLiteral("Mana Calculator"),
+            [this] { shell().show(WindowId::Form1); });
+    addItem(windows, QStringLiteral("WeaponDamageCalculator"),
+            QStringLiteral("Weapon Damage Calculator"), [this] { shell().show(kId); });
+    addItem(windows, QStringLiteral("wepstats"), QStringLiteral("Weapon Stats"),
+            [this] { shell().show(WindowId::frmWepInfo1); });
+
+    QMenu* options = addMenu(QStringLiteral("options"), QStringLiteral("Options"));
+    history_ = addCheckItem(options, QStringLiteral("history"),
+                            QStringLiteral("Show Weapon Damage History"),
+                            [this] { history_Click(); });
+    export_ = addCheckItem(options, QStringLiteral("export"),
+                           QStringLiteral("Export Weapon Damage History to File"),
+                           [this] { export_Click(); });
+
+    QMenu* about = addMenu(QStringLiteral("About"), QStringLiteral("About"));
+    addItem(about, QStringLiteral("AboutZARN"), QStringLiteral("About ZARN"),
+            [this] { shell().showModal(WindowId::frmAbout); });
+    addItem(about, QStringLiteral("notes"), QStringLiteral("Notes"),
+            [this] { shell().showModal(WindowId::Form2); });
+}
+
+void FrmWeapon::buildSlot(int i) {
+    WeaponSlot& slot = slots_[i];
+    slot.frame = new QGroupBox(QLatin1String(kSlotCaptions[i]), client());
+    slot.frame->setObjectName(arrayName("Frame2", i));
+    slot.frame->setGeometry(twipsRect(kFrameLefts[i], 120, 2775, 2775));
+    QWidget* f = slot.frame;
+
+    slot.list = new QComboBox(f);
+    slot.list->setObjectName(QStringLiteral("DBCombo%1").arg(i + 1));
+    slot.list->setEditable(true);
+    slot.list->setGeometry(twipsRect(120, 240, 2535, 315));
+
+    slot.button = new QPushButton(QStringLiteral("Calculate Manual Input"), f);
+    slot.button->setObjectName(QLatin1String(kButtonNames[i]));
+    slot.button->setGeometry(twipsRect(240, 600, 2295, 255));
+    connect(slot.button, &QPushButton::clicked, this, [this, i] { calculateManualInput(i); });
+
+    captionLabel(f, arrayName("Label4", i), QStringLiteral("Weapon's Damage"),
+                 twipsRect(120, 960, 1575, 255));
+    slot.damage = new QLineEdit(f);
+    slot.damage->setObjectName(arrayName("wepdamage", i));
+    slot.damage->setGeometry(twipsRect(1800, 960, 735, 285));
+    slot.damage->setMaxLength(32767 * 32); // no practical limit
+
+    captionLabel(f, arrayName("Label5", i), QStringLiteral("Weapon's Delay"),
+                 twipsRect(120, 1320, 1575, 255));
+    slot.delay = new QLineEdit(f);
+    slot.delay->setObjectName(arrayName("wepdelay", i));
+    slot.delay->setGeometry(twipsRect(1800, 1320, 735, 285));
+    slot.delay->setMaxLength(32767 * 32);
+
+    captionLabel(f, arrayName("Label6", i), QStringLiteral("Maximum Damage"),
+                 twipsRect(120, 1680, 1815, 375));
+    slot.maxDamage = figureLabel(f, slotLabelName("lblMaxDamage", i),
+                                 twipsRect(1800, 1680, 735, 255));
+    captionLabel(f, arrayName("Label7", i), QStringLiteral("Delay in Seconds"),
+                 twipsRect(120, 2040, 1575, 375));
+    slot.delaySeconds = figureLabel(f, slotLabelName("lblDelaySecond", i),
+                                    twipsRect(1800, 2040, 735, 255));
+    captionLabel(f, arrayName("Label8", i), QStringLiteral("Max Damage/Second"),
+                 twipsRect(120, 2400, 1575, 255));
+    slot.perSecond = figureLabel(f, slotLabelName("lblDelayPerSecond", i),
+                                 twipsRect(1800, 2400, 735, 255));
+}
+
+void FrmWeapon::calculateManualInput(int i) {
+    const WeaponSlot& slot = slots_[i];
+    ManualResult result =
+        zarn::calculateManualInput(i, slot.damage->text().toStdString(),
+                                   slot.delay->text().toStdString(), labelsOf(slot));
+    showLabels(slot, result.labels);
+    if (result.message)
+        shell().showMessage(QString::fromStdString(*result.message), QStringLiteral("OOPS!"));
+}
+
+void FrmWeapon::recalculateSlotFigures(int i) {
+    const WeaponSlot& slot = slots_[i];
+    showLabels(slot, zarn::recalculateSlotFigures(slot.damage->text().toStdString(),
+                                                  slot.delay->text().toStdString(),
+                                                  labelsOf(slot)));
+}
+
+// Leaving history mode discards the full results window and its history;
+// entering it discards the short one.
+void FrmWeapon::history_Click() {
+    if (history_->isChecked()) {
+        shell().close(WindowId::FrmDamageResults);
+        history_->setChecked(false);
+    } else {
+        shell().close(WindowId::frmShortWeaponDamageResults);
+        history_->setChecked(true);
+    }
+}
+
+void FrmWeapon::export_Click() { export_->setChecked(!export_->isChecked()); }
+
+} // namespace zarn::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/shell_window.h"
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zarn::ui {
+
+// One weapon column of the main window.
+struct WeaponSlot {
+    QGroupBox* frame = nullptr;
+    QComboBox* list = nullptr;
+    QLineEdit* damage = nullptr;
+    QLineEdit* delay = nullptr;
+    QPushButton* button = nullptr;
+    QLabel* maxDamage = nullptr;
+    QLabel* delaySeconds = nullptr;
+    QLabel* perSecond = nullptr;
+};
+
+class FrmWeapon : public ShellWindow {
+    Q_OBJECT
+public:
+    static constexpr WindowId kId = WindowId::FrmWeapon;
+    explicit FrmWeapon(Shell& shell);
+
+    const WeaponSlot& slot(int index) const { return slots_[index]; }
+
+    // Click of a slot's "Calculate Manual Input" button.
+    void calculateManualInput(int slot);
+    // The figure steps of the selection path, each skipped when it fails.
+    void recalculateSlotFigures(int slot);
+
+private:
+    void buildMenus();
+    void buildSlot(int index);
+    void history_Click();
+    void export_Click();
+
+    std::array<WeaponSlot, 3> slots_;
+    QAction* history_ = nullptr;
+    QAction* export_ = nullptr;
+};
+
+} // namespace zarn::ui

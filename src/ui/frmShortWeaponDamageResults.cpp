@@ -1,0 +1,9 @@
+#include "ui/frmShortWeaponDamageResults.h"
+
+namespace zarn::ui {
+
+frmShortWeaponDamageResults::frmShortWeaponDamageResults(Shell& shell)
+    : ShellWindow(shell, {kId, QStringLiteral("Short Weapon Damage Results"),
+                          FrameStyle::FixedSingle, 6585, 1965, 2430, 6885}) {}
+
+} // namespace zarn::ui

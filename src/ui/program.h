@@ -1,0 +1,20 @@
+#pragma once
+// Start of the program, shared by main() and the tests so that both start
+// it the same way.
+
+#include "ui/shell.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace zarn::ui {
+
+// Application-wide looks: the 8-point sans-serif font the layouts were
+// designed for, names and version.
+void setupApplication(QApplication& app);
+
+// Creates the shell and shows the main window as the first and only window.
+std::unique_ptr<Shell> startProgram(MessagePresenter& presenter, Shell::EndHook endHook);
+
+} // namespace zarn::ui

@@ -1,0 +1,99 @@
+#pragma once
+// The shell owns the single instance of each of the seven windows, shows
+// and closes them, ends the program, presents messages and reports the
+// activation of a window as a program-level event.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QWindow;
+
+namespace zarn::ui {
+
+class MessagePresenter;
+class ShellWindow;
+
+enum class WindowId {
+    FrmWeapon,
+    Form1,
+    frmWepInfo1,
+    Form2,
+    FrmDamageResults,
+    frmShortWeaponDamageResults,
+    frmAbout,
+};
+constexpr int kWindowCount = 7;
+
+QString windowName(WindowId id);
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    using EndHook = std::function<void()>;
+
+    // endHook runs once when the program ends (quits the event loop in the program).
+    Shell(MessagePresenter& presenter, EndHook endHook);
+    ~Shell() override;
+
+    // The open window, or a new one created hidden from its design.
+    ShellWindow* get(WindowId id);
+    template <class W> W* get() { return static_cast<W*>(get(W::kId)); }
+
+    // The open window or nullptr; never creates one.
+    ShellWindow* find(WindowId id) const;
+    template <class W> W* find() const { return static_cast<W*>(find(W::kId)); }
+    bool isOpen(WindowId id) const { return find(id) != nullptr; }
+
+    // Shows the window (creating it when not open) and makes it active;
+    // a shown window is brought to the front with its contents.
+    void show(WindowId id);
+    // As show, returning only after the window has been closed; meanwhile
+    // the other windows take no input.
+    void showModal(WindowId id);
+    // Discards the window and its contents; nothing happens when it is not open.
+    void close(WindowId id);
+
+    // File > Exit: closes every window in the fixed order, then ends.
+    void exitProgram();
+    // Ends at once, whatever windows are open.
+    void endProgram();
+    bool ended() const { return ended_; }
+
+    // A modal message with one OK button; an empty title means the
+    // application title.
+    void showMessage(const QString& text, const QString& title = QString());
+
+    std::optional<WindowId> activeWindow() const { return active_; }
+    int activationCount(WindowId id) const { return activations_[static_cast<int>(id)]; }
+
+signals:
+    // The program's active window changed to this one from another window of
+    // the program or from none.
+    void activated(zarn::ui::WindowId id);
+    void windowClosed(zarn::ui::WindowId id);
+
+private:
+    ShellWindow* create(WindowId id);
+    void present(ShellWindow* window);
+    void setActive(std::optional<WindowId> id);
+    void onFocusWindowChanged(QWindow* focus);
+    void endIfNothingVisible();
+
+    MessagePresenter& presenter_;
+    EndHook endHook_;
+    std::array<QPointer<ShellWindow>, kWindowCount> windows_{};
+    std::array<int, kWindowCount> activations_{};
+    std::optional<WindowId> active_;
+    bool ending_ = false;
+    bool ended_ = false;
+};
+
+// The application title, the default title of messages.
+inline const char* const kAppTitle = "ZARN";
+
+} // namespace zarn::ui

@@ -1,0 +1,89 @@
+#include "ui_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+namespace zarn::testing {
+
+void UiTest::SetUp() {
+    ASSERT_TRUE(workDir_.isValid());
+    previousDir_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workDir_.path()));
+    start();
+}
+
+void UiTest::TearDown() {
+    const bool modalLeft = QApplication::activeModalWidget() != nullptr;
+    stop();
+    QDir::setCurrent(previousDir_);
+    EXPECT_FALSE(modalLeft) << "a modal window was left open";
+}
+
+void UiTest::start() {
+    shell_ = ui::startProgram(messages_, [this] { ++endCount_; });
+    settle();
+}
+
+void UiTest::stop() {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    shell_.reset();
+    settle();
+}
+
+void UiTest::settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QAction* UiTest::menuItem(ui::WindowId id, const QString& name) {
+    return control<QAction>(id, name);
+}
+
+void UiTest::choose(ui::WindowId id, const QString& name) {
+    QAction* action = menuItem(id, name);
+    ASSERT_NE(action, nullptr) << name.toStdString();
+    action->trigger();
+    settle();
+}
+
+void UiTest::type(ui::WindowId id, const QString& name, const QString& text) {
+    auto* field = control<QLineEdit>(id, name);
+    ASSERT_NE(field, nullptr) << name.toStdString();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+    ASSERT_EQ(field->text(), text);
+}
+
+void UiTest::click(ui::WindowId id, const QString& name) {
+    auto* button = control<QAbstractButton>(id, name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    // Through the window system, so that a modal window blocks it as it would a user.
+    QWidget* top = button->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "window not shown";
+    const QPoint at = button->mapTo(top, button->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::KeyboardModifiers(), at);
+    settle();
+}
+
+QString UiTest::text(ui::WindowId id, const QString& name) {
+    QWidget* w = control(id, name);
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* field = qobject_cast<QLineEdit*>(w)) return field->text();
+    ADD_FAILURE() << "no text control " << name.toStdString();
+    return {};
+}
+
+void UiTest::whileModal(ui::WindowId id, std::function<void()> check) {
+    QTimer::singleShot(0, [this, id, check = std::move(check)] {
+        EXPECT_TRUE(shell_->isOpen(id));
+        check();
+        shell_->close(id);
+    });
+}
+
+} // namespace zarn::testing

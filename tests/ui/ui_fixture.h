@@ -1,0 +1,73 @@
+#pragma once
+// Starts the program in-process exactly as main() does, in a temporary
+// working folder, with messages recorded instead of shown.
+
+#include "ui/message.h"
+#include "ui/program.h"
+#include "ui/shell.h"
+#include "ui/shell_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zarn::testing {
+
+struct RecordedMessage {
+    QString text;
+    QString title;
+};
+
+class RecordingPresenter : public ui::MessagePresenter {
+public:
+    void present(const QString& text, const QString& title) override {
+        messages.push_back({text, title});
+        if (onPresent) onPresent();
+    }
+    std::vector<RecordedMessage> messages;
+    std::function<void()> onPresent; // runs while the "box" is up
+};
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program as main() does; called by SetUp.
+    void start();
+    // Ends the running instance and deletes its windows (a restart is stop + start).
+    void stop();
+
+    ui::Shell& shell() { return *shell_; }
+    ui::ShellWindow* window(ui::WindowId id) { return shell_->find(id); }
+    template <class T = QWidget> T* control(ui::WindowId id, const QString& name) {
+        ui::ShellWindow* w = shell_->find(id);
+        if (!w) return nullptr;
+        return w->findChild<T*>(name);
+    }
+    QAction* menuItem(ui::WindowId id, const QString& name);
+    // Chooses a menu item of an open window.
+    void choose(ui::WindowId id, const QString& name);
+    // Replaces a field's text as a user would: select all, type.
+    void type(ui::WindowId id, const QString& name, const QString& text);
+    void click(ui::WindowId id, const QString& name);
+    QString text(ui::WindowId id, const QString& name);
+    // Runs check, then closes the modal window id, once the modal loop is up.
+    void whileModal(ui::WindowId id, std::function<void()> check);
+    static void settle();
+
+    QTemporaryDir workDir_;
+    QString previousDir_;
+    RecordingPresenter messages_;
+    std::unique_ptr<ui::Shell> shell_;
+    int endCount_ = 0;
+};
+
+} // namespace zarn::testing
