@@ -8,9 +8,16 @@ namespace zarn::ui {
 void setupApplication(QApplication& app) {
     app.setApplicationName(QString::fromLatin1(kAppTitle));
     app.setApplicationVersion(QStringLiteral("3.8.0"));
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The captions were measured for an 8-point sans-serif face at 96 dpi (about
+    // 11 pixels); Liberation Sans has the metrics they need to fit their boxes.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPointSizeF(8.0);
+    // Whole-pixel advances, as the old bitmap faces had: the widest captions
+    // fill their boxes to the pixel.
+    font.setHintingPreference(QFont::PreferFullHinting);
     app.setFont(font);
     // Hidden results windows must not keep the program alive; the shell ends
     // it when nothing is visible any more.

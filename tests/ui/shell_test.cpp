@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -325,6 +326,29 @@ TEST_F(ShellTest, MessagesCarryTheirTitleOrTheApplicationTitle) {
     EXPECT_EQ(messages_.messages[0].title, "OOPS!");
     EXPECT_EQ(messages_.messages[0].text, "first\r\nsecond");
     EXPECT_EQ(messages_.messages[1].title, "ZARN");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, DesignCaptionsFitTheirBoxes) {
+    for (int i = 0; i < kWindowCount; ++i) {
+        const auto id = static_cast<WindowId>(i);
+        ShellWindow* w = shell().get(id);
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            if (label->wordWrap() || label->text().isEmpty()) continue;
+            // The ink must stay inside the box (the advance may overhang by a bearing).
+            EXPECT_LE(label->fontMetrics().boundingRect(label->text()).right(),
+                      label->contentsRect().width() - 1)
+                << windowName(id).toStdString() << ": " << label->text().toStdString();
+        }
+        for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+            const QString caption = QString(button->text()).remove('&');
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width())
+                << windowName(id).toStdString() << ": " << caption.toStdString();
+        }
+    }
 }
 
 } // namespace
