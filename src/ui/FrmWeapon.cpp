@@ -1,10 +1,10 @@
 #include "ui/FrmWeapon.h"
 
 #include "core/slot_figures.h"
+#include "ui/WeaponList.h"
 #include "ui/twips.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,9 +111,8 @@ void FrmWeapon::buildSlot(int i) {
     slot.frame->setGeometry(twipsRect(kFrameLefts[i], 120, 2775, 2775));
     QWidget* f = slot.frame;
 
-    slot.list = new QComboBox(f);
+    slot.list = new WeaponList(f);
     slot.list->setObjectName(QStringLiteral("DBCombo%1").arg(i + 1));
-    slot.list->setEditable(true);
     slot.list->setGeometry(twipsRect(120, 240, 2535, 315));
 
     slot.button = new QPushButton(QStringLiteral("Calculate Manual Input"), f);

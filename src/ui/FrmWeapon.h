@@ -5,7 +5,6 @@
 #include <array>
 
 class QAction;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -13,10 +12,12 @@ class QPushButton;
 
 namespace zarn::ui {
 
+class WeaponList;
+
 // One weapon column of the main window.
 struct WeaponSlot {
     QGroupBox* frame = nullptr;
-    QComboBox* list = nullptr;
+    WeaponList* list = nullptr;
     QLineEdit* damage = nullptr;
     QLineEdit* delay = nullptr;
     QPushButton* button = nullptr;

@@ -1,9 +1,67 @@
 #include "ui/frmWepInfo1.h"
 
+#include "ui/WeaponList.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+
 namespace zarn::ui {
+
+namespace {
+
+struct Place {
+    int left, top, width, height;
+};
+
+struct ValueRow {
+    const char* captionName;
+    const char* caption;
+    Place captionPlace;
+    const char* valueName;
+    const char* column; // the column of "Weapons All Alpha" it shows
+    Place valuePlace;
+};
+
+// A list at the top, a left column (type, lore, magic), a right column
+// (1H / 2H, damage, delay) and four wide rows.
+constexpr ValueRow kRows[] = {
+    {"Label18", "Type:", {120, 600, 615, 255}, "Label19", "Weapon Type", {1200, 600, 1335, 255}},
+    {"Label20", "1H / 2H:", {3000, 600, 855, 255}, "Label21", "1h / 2h", {3960, 600, 1335, 255}},
+    {"Label1", "Lore:", {120, 960, 495, 255}, "Label6", "Lore", {1200, 960, 1215, 255}},
+    {"Label14", "Damage:", {3000, 960, 855, 255}, "Label16", "Damage", {3960, 960, 1335, 255}},
+    {"Label2", "Magic:", {120, 1320, 615, 255}, "Label8", "Magic", {1200, 1320, 1215, 255}},
+    {"Label15", "Delay:", {3000, 1320, 615, 255}, "Label17", "Delay", {3960, 1320, 1215, 255}},
+    {"Label3", "Classes:", {120, 1680, 615, 255}, "Label9", "Classes", {1200, 1680, 4335, 255}},
+    {"Label4", "Races:", {120, 2040, 615, 255}, "Label10", "Races", {1200, 2040, 4455, 255}},
+    {"Label5", "Effects:", {120, 2400, 615, 255}, "Label11", "Procs", {1200, 2400, 4335, 255}},
+    {"Label7", "Bonuses:", {120, 2760, 735, 255}, "Label12", "Bonuses", {1200, 2760, 4335, 255}},
+};
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const Place& p) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(twipsRect(p.left, p.top, p.width, p.height));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+} // namespace
 
 frmWepInfo1::frmWepInfo1(Shell& shell)
     : ShellWindow(shell, {kId, QStringLiteral("Weapon Information"), FrameStyle::Sizable, 5670,
-                          3285, 2205, 1980}) {}
+                          3285, 2205, 1980}) {
+    // Controls keep their design places whatever the window's size.
+    label(client(), "Label13", QStringLiteral("Weapon:"), {960, 120, 735, 255});
+    list_ = new WeaponList(client());
+    list_->setObjectName(QStringLiteral("DBCombo1"));
+    list_->setGeometry(twipsRect(1920, 120, 2775, 315));
+
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const ValueRow& row = kRows[i];
+        label(client(), row.captionName, QLatin1String(row.caption), row.captionPlace);
+        values_[i] = label(client(), row.valueName, QString(), row.valuePlace);
+        values_[i]->setProperty("column", QLatin1String(row.column));
+    }
+}
 
 } // namespace zarn::ui

@@ -2,13 +2,26 @@
 
 #include "ui/shell_window.h"
 
+#include <array>
+
+class QLabel;
+
 namespace zarn::ui {
 
+class WeaponList;
+
+// A read-only browser of one query of the weapon database.
 class frmWepInfo1 : public ShellWindow {
     Q_OBJECT
 public:
     static constexpr WindowId kId = WindowId::frmWepInfo1;
     explicit frmWepInfo1(Shell& shell);
+
+    WeaponList* list() const { return list_; }
+
+private:
+    WeaponList* list_;
+    std::array<QLabel*, 10> values_{};
 };
 
 } // namespace zarn::ui

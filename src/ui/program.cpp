@@ -9,10 +9,10 @@ void setupApplication(QApplication& app) {
     app.setApplicationName(QString::fromLatin1(kAppTitle));
     app.setApplicationVersion(QStringLiteral("3.8.0"));
     // The captions were measured for an 8-point sans-serif face at 96 dpi (about
-    // 11 pixels); Liberation Sans has the metrics they need to fit their boxes.
+    // 11 pixels); DejaVu Sans Condensed has the metrics they need to fit their boxes.
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.0);
     // Whole-pixel advances, as the old bitmap faces had: the widest captions

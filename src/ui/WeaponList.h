@@ -1,0 +1,45 @@
+#pragma once
+// The weapon list of a slot and of the weapon information window: the
+// "Weapon Name" of every row of one query, in the query's order, each entry
+// standing for its row. Its text shows the current row's name after every
+// move of the cursor, and other code may set the text without moving anything.
+
+#include <QComboBox>
+
+#include <optional>
+#include <vector>
+
+namespace zarn::ui {
+
+class WeaponList : public QComboBox {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString name;
+        int row; // position of the row in its query
+    };
+
+    explicit WeaponList(QWidget* parent = nullptr);
+
+    void setEntries(const std::vector<Entry>& entries);
+    // The row of the entry the list holds as selected.
+    std::optional<int> selectedRow() const;
+
+    QString text() const;
+    // Shows the text and selects the entry of that name, or none when no
+    // entry has it; no click is reported.
+    void setText(const QString& text);
+    // After a move of the cursor: the row's entry is selected and its name shown.
+    void showRow(int row, const QString& name);
+
+signals:
+    // Any click on the list (its button, its text field, an entry of the
+    // drop-down) and a choice made with the keyboard.
+    void clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+} // namespace zarn::ui
