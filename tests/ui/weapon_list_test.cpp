@@ -1,0 +1,65 @@
+#include "ui/WeaponList.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using zarn::ui::WeaponList;
+
+namespace {
+
+struct WeaponListTest : ::testing::Test {
+    void SetUp() override {
+        list.setEntries({{"Axe", 0}, {"Blade", 1}, {"Club", 2}, {"Blade", 3}});
+        QObject::connect(&list, &WeaponList::clicked, [this] { ++clicks; });
+        list.resize(170, 21);
+        list.show();
+    }
+    WeaponList list;
+    int clicks = 0;
+};
+
+TEST_F(WeaponListTest, SettingTheTextSelectsTheEntryOfThatNameOnly) {
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_EQ(list.selectedRow(), std::nullopt);
+    list.setText("Club");
+    EXPECT_EQ(list.text(), "Club");
+    EXPECT_EQ(list.selectedRow(), 2);
+    list.setText("club"); // no entry of that exact name
+    EXPECT_EQ(list.text(), "club");
+    EXPECT_EQ(list.selectedRow(), std::nullopt);
+    list.setText("");
+    EXPECT_EQ(list.text(), "");
+    EXPECT_EQ(list.count(), 4); // setting texts never adds entries
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WeaponListTest, ShowRowTellsTwinNamesApart) {
+    list.showRow(3, "Blade");
+    EXPECT_EQ(list.selectedRow(), 3);
+    EXPECT_EQ(list.text(), "Blade");
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WeaponListTest, KeyboardChoicesAndClicksAreReported) {
+    list.showRow(0, "Axe");
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.selectedRow(), 1);
+    EXPECT_EQ(clicks, 1);
+
+    QTest::mouseClick(list.lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+
+    // Enter on a typed name picks that entry; a typed name adds nothing.
+    list.lineEdit()->selectAll();
+    QTest::keyClicks(list.lineEdit(), "Club");
+    QTest::keyClick(list.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(list.selectedRow(), 2);
+    EXPECT_EQ(clicks, 3);
+    list.lineEdit()->selectAll();
+    QTest::keyClicks(list.lineEdit(), "Nothing");
+    QTest::keyClick(list.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(list.count(), 4);
+}
+
+} // namespace
