@@ -1,5 +1,9 @@
 #include "ui/program.h"
 
+#include "core/app_info.h"
+#include "core/numbers.h"
+#include "ui/app_icon.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -7,10 +11,17 @@ namespace zarn::ui {
 
 void setupApplication(QApplication& app) {
     app.setApplicationName(QString::fromLatin1(kAppTitle));
-    app.setApplicationVersion(QStringLiteral("3.8.0"));
-    QFont font(QStringLiteral("DejaVu Sans"));
+    app.setApplicationVersion(QString::fromStdString(integerText(kVersionMajor) + "." +
+                                                      integerText(kVersionMinor) + "." +
+                                                      integerText(kVersionRevision)));
+    app.setWindowIcon(appIcon());
+    // The layouts were drawn for a narrow 8-point face; Arial's metrics,
+    // narrowed a touch, let the longest captions ("Wis or Int gained from
+    // Equipment", "Max Damage/Second") fit their boxes at 11 pixels.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    font.setStretch(97);
     app.setFont(font);
     // Hidden results windows must not keep the program alive; the shell ends
     // it when nothing is visible any more.
