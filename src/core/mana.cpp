@@ -19,7 +19,9 @@ constexpr struct {
     double offset;
 } kNeighbours[] = {{3, 1.0}, {4, 2.0}, {0, -2.0}, {1, -1.0}};
 
-std::string notANumber(const char* field) { return std::string(field) + " must be a number."; }
+std::string notANumber(const char* field) {
+    return std::string(field) + " must be a number.";
+}
 
 std::string outOfRange(const char* figure, const char* inputs) {
     return std::string(figure) +
@@ -29,7 +31,9 @@ std::string outOfRange(const char* figure, const char* inputs) {
 
 // A per-level factor goes through its text form, so it keeps 15 significant
 // digits exactly as a label would.
-double throughText(double value) { return parseLeading(numberText(value)); }
+double throughText(double value) {
+    return parseLeading(numberText(value));
+}
 
 } // namespace
 

@@ -31,8 +31,8 @@ struct ManaInputs {
 // The twelve result captions. The columns run from left to right: current
 // level - 2, - 1, the current level, + 1, + 2.
 struct ManaLabels {
-    std::string baseMana;            // lblShowBaseMana
-    std::string addedMana;           // lblShowAddMana
+    std::string baseMana;              // lblShowBaseMana
+    std::string addedMana;             // lblShowAddMana
     std::array<std::string, 5> levels; // lblLevel3, lblLevel4, lblLevel, lblLevel1, lblLevel2
     std::array<std::string, 5> manas;  // lblManaLevel3, ..., lblManaLevel2
     bool operator==(const ManaLabels&) const = default;

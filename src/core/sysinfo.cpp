@@ -50,14 +50,17 @@ KeyValueResult GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::
     const std::string kept = data->bytes.substr(0, data->bytes[size - 1] == '\0' ? size - 1 : size);
 
     switch (data->type) {
-    case kRegSz: KeyVal = kept; break;
+    case kRegSz:
+        KeyVal = kept;
+        break;
     case kRegDword: {
         auto text = dwordText(kept);
         if (!text) return fail();
         KeyVal = *text;
         break;
     }
-    default: break; // KeyVal stays as passed
+    default:
+        break; // KeyVal stays as passed
     }
     registry.closeKey(*key);
     return KeyValueResult::Read;
@@ -66,12 +69,15 @@ KeyValueResult GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::
 SysInfoOutcome StartSysInfo(Registry& registry, SysInfoHost& host) {
     std::string keyVal;
     switch (GetKeyValue(registry, kHkeyLocalMachine, kMsinfoKey, kMsinfoValue, keyVal)) {
-    case KeyValueResult::Read: return launchTool(host, keyVal); // no existence test on this one
-    case KeyValueResult::NoData: return SysInfoOutcome::Unavailable;
-    case KeyValueResult::NotRead: break;
+    case KeyValueResult::Read:
+        return launchTool(host, keyVal); // no existence test on this one
+    case KeyValueResult::NoData:
+        return SysInfoOutcome::Unavailable;
+    case KeyValueResult::NotRead:
+        break;
     }
-    if (GetKeyValue(registry, kHkeyLocalMachine, kToolsLocationKey, kToolsLocationValue,
-                    keyVal) != KeyValueResult::Read)
+    if (GetKeyValue(registry, kHkeyLocalMachine, kToolsLocationKey, kToolsLocationValue, keyVal) !=
+        KeyValueResult::Read)
         return SysInfoOutcome::Unavailable;
     const std::string path = keyVal + kMsinfoExe;
     const auto exists = host.fileExists(path);

@@ -77,7 +77,11 @@ public:
 
 } // namespace
 
-std::unique_ptr<Registry> hostRegistry() { return std::make_unique<StandInRegistry>(); }
-std::unique_ptr<SysInfoHost> hostSysInfo() { return std::make_unique<StandInHost>(); }
+std::unique_ptr<Registry> hostRegistry() {
+    return std::make_unique<StandInRegistry>();
+}
+std::unique_ptr<SysInfoHost> hostSysInfo() {
+    return std::make_unique<StandInHost>();
+}
 
 } // namespace zarn::platform

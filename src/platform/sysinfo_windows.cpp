@@ -78,7 +78,11 @@ public:
 
 } // namespace
 
-std::unique_ptr<Registry> hostRegistry() { return std::make_unique<WindowsRegistry>(); }
-std::unique_ptr<SysInfoHost> hostSysInfo() { return std::make_unique<WindowsHost>(); }
+std::unique_ptr<Registry> hostRegistry() {
+    return std::make_unique<WindowsRegistry>();
+}
+std::unique_ptr<SysInfoHost> hostSysInfo() {
+    return std::make_unique<WindowsHost>();
+}
 
 } // namespace zarn::platform

@@ -16,14 +16,15 @@ namespace {
 
 // Left to right; the current level's column is the middle one, which is why
 // the names run 3, 4, (none), 1, 2.
-const char* const kLevelNames[] = {"lblLevel3", "lblLevel4", "lblLevel", "lblLevel1",
-                                   "lblLevel2"};
-const char* const kManaNames[] = {"lblManaLevel3", "lblManaLevel4", "lblManaLevel",
-                                  "lblManaLevel1", "lblManaLevel2"};
+const char* const kLevelNames[] = {"lblLevel3", "lblLevel4", "lblLevel", "lblLevel1", "lblLevel2"};
+const char* const kManaNames[] = {"lblManaLevel3", "lblManaLevel4", "lblManaLevel", "lblManaLevel1",
+                                  "lblManaLevel2"};
 constexpr int kLevelLefts[] = {240, 960, 1680, 2400, 3120};
 constexpr int kManaLefts[] = {120, 840, 1560, 2280, 3000};
 
-std::string toStd(const QString& s) { return s.toStdString(); }
+std::string toStd(const QString& s) {
+    return s.toStdString();
+}
 
 } // namespace
 
@@ -71,11 +72,11 @@ void Form1::buildControls() {
     captionLabel(frame, QStringLiteral("Label12"),
                  QStringLiteral("Wis or Int gained from Equipment"), 120, 1080, 2415, 255);
     equip_ = textField(frame, QStringLiteral("equip"), 2640, 1080, 615, 285);
-    captionLabel(frame, QStringLiteral("Label2"), QStringLiteral("Current Level"), 120, 1440,
-                 1335, 255);
+    captionLabel(frame, QStringLiteral("Label2"), QStringLiteral("Current Level"), 120, 1440, 1335,
+                 255);
     level_ = textField(frame, QStringLiteral("level"), 2640, 1440, 615, 285);
-    captionLabel(frame, QStringLiteral("Label4"), QStringLiteral("+Mana from Equipment"), 120,
-                 1800, 1935, 255);
+    captionLabel(frame, QStringLiteral("Label4"), QStringLiteral("+Mana from Equipment"), 120, 1800,
+                 1935, 255);
     manaequip_ = textField(frame, QStringLiteral("manaequip"), 2640, 1800, 615, 285);
 
     Command1_ = new QPushButton(QStringLiteral("Calculate"), frame);
@@ -86,8 +87,7 @@ void Form1::buildControls() {
     Command1_->setDefault(false);
     connect(Command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    captionLabel(frame, QStringLiteral("Label3"), QStringLiteral("Base Mana"), 120, 2520, 855,
-                 255);
+    captionLabel(frame, QStringLiteral("Label3"), QStringLiteral("Base Mana"), 120, 2520, 855, 255);
     lblShowBaseMana_ = resultLabel(frame, QStringLiteral("lblShowBaseMana"), 2640, 2520, 615, 255);
     captionLabel(frame, QStringLiteral("Label13"), QStringLiteral("Mana added by Equipment"), 120,
                  2880, 2415, 375);
@@ -110,7 +110,8 @@ void Form1::buildControls() {
 
 void Form1::Command1_Click() {
     const ManaInputs inputs{toStd(cboClass_->currentText()), toStd(wisint_->text()),
-                            toStd(equip_->text()), toStd(level_->text()), toStd(manaequip_->text())};
+                            toStd(equip_->text()), toStd(level_->text()),
+                            toStd(manaequip_->text())};
     ManaLabels now{toStd(lblShowBaseMana_->text()), toStd(lblShowAddMana_->text()), {}, {}};
     for (int i = 0; i < 5; ++i) {
         now.levels[i] = toStd(levels_[i]->text());

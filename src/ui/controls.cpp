@@ -7,8 +7,8 @@
 
 namespace zarn::ui {
 
-QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text, int left,
-                     int top, int width, int height) {
+QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                     int width, int height) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(twipsRect(left, top, width, height));

@@ -92,8 +92,8 @@ void frmAbout::Form_Load() {
     const QString title = QString::fromLatin1(kApplicationTitle);
     setWindowTitle(QStringLiteral("About ") + title);
     findChild<QLabel*>(QStringLiteral("lblVersion"))
-        ->setText(QString::fromStdString(
-            versionText(kVersionMajor, kVersionMinor, kVersionRevision)));
+        ->setText(
+            QString::fromStdString(versionText(kVersionMajor, kVersionMinor, kVersionRevision)));
     findChild<QLabel*>(QStringLiteral("lblTitle"))->setText(title);
 }
 
@@ -112,7 +112,8 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
         // A focused button takes Enter itself; what reaches here is OK's.
         cmdOK_->click();
         return;
-    default: ShellWindow::keyPressEvent(event);
+    default:
+        ShellWindow::keyPressEvent(event);
     }
 }
 

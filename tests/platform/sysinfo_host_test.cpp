@@ -52,9 +52,9 @@ TEST_F(StandIn, NoToolOnPathMeansNoValue) {
     EXPECT_EQ(commandOnHost(), std::nullopt);
     std::string keyVal;
     auto registry = platform::hostRegistry();
-    EXPECT_EQ(GetKeyValue(*registry, kHkeyLocalMachine, kToolsLocationKey, kToolsLocationValue,
-                          keyVal),
-              KeyValueResult::NotRead);
+    EXPECT_EQ(
+        GetKeyValue(*registry, kHkeyLocalMachine, kToolsLocationKey, kToolsLocationValue, keyVal),
+        KeyValueResult::NotRead);
 }
 
 TEST_F(StandIn, TheFirstToolInOrderQuotedWhenItsPathHasABlank) {
@@ -62,8 +62,7 @@ TEST_F(StandIn, TheFirstToolInOrderQuotedWhenItsPathHasABlank) {
     writeProgram(tool(platform::kSysInfoTools[1]), "exit 0\n");
     writeProgram(tool(platform::kSysInfoTools[0]), "exit 0\n", false); // not executable
     ScopedPath path(dir_.path().toLocal8Bit());
-    EXPECT_EQ(commandOnHost(),
-              "\"" + tool(platform::kSysInfoTools[1]).toStdString() + "\"");
+    EXPECT_EQ(commandOnHost(), "\"" + tool(platform::kSysInfoTools[1]).toStdString() + "\"");
 }
 
 TEST_F(StandIn, LaunchIsDetachedAndFailsWhenNothingStarts) {
@@ -82,20 +81,23 @@ TEST_F(StandIn, LaunchIsDetachedAndFailsWhenNothingStarts) {
     // The tool waits for our release; the launch must not wait for the tool.
     const QString started = dir_.filePath("started"), release = dir_.filePath("release"),
                   finished = dir_.filePath("finished");
-    writeProgram(dir_.filePath("tool"),
-                 QStringLiteral("echo \"$1\" > '%1'\ni=0\n"
-                                "while [ ! -e '%2' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                "touch '%3'\n")
-                     .arg(started, release, finished)
-                     .toLocal8Bit());
+    writeProgram(
+        dir_.filePath("tool"),
+        QStringLiteral("echo \"$1\" > '%1'\ni=0\n"
+                       "while [ ! -e '%2' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "touch '%3'\n")
+            .arg(started, release, finished)
+            .toLocal8Bit());
     ASSERT_TRUE(host->launch("\"" + dir_.filePath("tool").toStdString() + "\" --all"));
     EXPECT_FALSE(QFile::exists(finished));
-    for (int i = 0; i < 200 && !QFile::exists(started); ++i) QThread::msleep(50);
+    for (int i = 0; i < 200 && !QFile::exists(started); ++i)
+        QThread::msleep(50);
     QFile out(started);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().trimmed(), "--all");
     QFile(release).open(QIODevice::WriteOnly);
-    for (int i = 0; i < 200 && !QFile::exists(finished); ++i) QThread::msleep(50);
+    for (int i = 0; i < 200 && !QFile::exists(finished); ++i)
+        QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(finished));
 }
 

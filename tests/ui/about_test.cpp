@@ -39,7 +39,8 @@ protected:
 
     // A system information tool of the host's list that runs body.
     void installTool(const QByteArray& body) {
-        const QString path = tools_.filePath(QLatin1String(zarn::platform::kSysInfoTools[0].data()));
+        const QString path =
+            tools_.filePath(QLatin1String(zarn::platform::kSysInfoTools[0].data()));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(body);
@@ -62,9 +63,9 @@ TEST_F(AboutBox, LoadsCaptionTitleVersionAndItsControls) {
             const char* name;
             int left, top, width, height;
         } layout[] = {
-            {"picIcon", 240, 240, 540, 540},        {"lblTitle", 1050, 240, 3885, 240},
-            {"lblVersion", 1080, 1080, 3885, 225},  {"lblDisclaimer", 240, 1560, 3870, 825},
-            {"cmdOK", 4245, 1560, 1260, 345},       {"cmdSysInfo", 4260, 2040, 1245, 345},
+            {"picIcon", 240, 240, 540, 540},       {"lblTitle", 1050, 240, 3885, 240},
+            {"lblVersion", 1080, 1080, 3885, 225}, {"lblDisclaimer", 240, 1560, 3870, 825},
+            {"cmdOK", 4245, 1560, 1260, 345},      {"cmdSysInfo", 4260, 2040, 1245, 345},
         };
         for (const auto& c : layout) {
             SCOPED_TRACE(c.name);
@@ -91,9 +92,9 @@ TEST_F(AboutBox, LoadsCaptionTitleVersionAndItsControls) {
         auto* icon = control<QLabel>(WindowId::frmAbout, "picIcon");
         EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
         EXPECT_FALSE(QApplication::windowIcon().isNull());
-        EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage().convertToFormat(
-                      QImage::Format_ARGB32),
-                  icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(
+            QApplication::windowIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
+            icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32));
 
         // The etched rule: grey, then white below it, across the box.
         QWidget* grey = control(WindowId::frmAbout, "Line1(0)");
@@ -156,7 +157,8 @@ TEST_F(AboutBox, WithoutAToolTheButtonSaysSoUnderTheApplicationTitle) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(about));
         QTest::keyClick(about->focusWidget(), Qt::Key_S, Qt::AltModifier);
         // An access key presses its button after a short animation.
-        for (int i = 0; i < 100 && messages_.messages.size() < 2; ++i) QTest::qWait(20);
+        for (int i = 0; i < 100 && messages_.messages.size() < 2; ++i)
+            QTest::qWait(20);
         ASSERT_EQ(messages_.messages.size(), 2u);
         EXPECT_EQ(messages_.messages[1].text, kUnavailable);
     });
@@ -187,10 +189,12 @@ TEST_F(AboutBox, LaunchesTheToolWithoutWaitingForIt) {
         EXPECT_TRUE(shell().isOpen(WindowId::frmAbout));
     });
     EXPECT_TRUE(messages_.messages.empty());
-    for (int i = 0; i < 200 && !QFile::exists(started); ++i) QThread::msleep(50);
+    for (int i = 0; i < 200 && !QFile::exists(started); ++i)
+        QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(started));
     QFile(release).open(QIODevice::WriteOnly);
-    for (int i = 0; i < 200 && !QFile::exists(finished); ++i) QThread::msleep(50);
+    for (int i = 0; i < 200 && !QFile::exists(finished); ++i)
+        QThread::msleep(50);
 }
 
 TEST_F(AboutBox, ModalOverTheManaWindow) {

@@ -101,8 +101,8 @@ TEST_F(ManaWindow, ControlsAtTheirPlaces) {
             EXPECT_EQ(label->text(), c.caption ? c.caption : "");
             // Captions fit their boxes in the window's font.
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
-            const bool result = QString(c.name).startsWith("lblShow") ||
-                                QString(c.name).startsWith("lblManaLevel");
+            const bool result =
+                QString(c.name).startsWith("lblShow") || QString(c.name).startsWith("lblManaLevel");
             EXPECT_EQ(label->frameShape() != QFrame::NoFrame, result);
         } else if (auto* field = qobject_cast<QLineEdit*>(w)) {
             EXPECT_EQ(field->text(), "");
@@ -118,7 +118,8 @@ TEST_F(ManaWindow, ClassListIsPickOnlyInItsOrderWithNothingPicked) {
     QComboBox* list = classList();
     EXPECT_FALSE(list->isEditable());
     QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
     EXPECT_EQ(items, (QStringList{"Cleric", "Druid", "Enchanter", "Magician", "Necromancer",
                                   "Paladin", "Ranger", "Shadow Knight", "Shaman", "Wizard"}));
     EXPECT_EQ(list->currentText(), "");
@@ -132,29 +133,30 @@ TEST_F(ManaWindow, TabOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"cboClass", "wisint", "equip", "level", "manaequip", "Command1"}));
+    EXPECT_EQ(order,
+              (QStringList{"cboClass", "wisint", "equip", "level", "manaequip", "Command1"}));
 }
 
 TEST_F(ManaWindow, CalculatesThroughTheControls) {
     pick("Cleric");
     enter("150", "50", "50", "200");
     click(WindowId::Form1, "Command1");
-    EXPECT_EQ(shown(), (QStringList{"1600", "700", "48:2236", "49:2268", "50:2300", "51:2332",
-                                    "52:2364"}));
+    EXPECT_EQ(shown(),
+              (QStringList{"1600", "700", "48:2236", "49:2268", "50:2300", "51:2332", "52:2364"}));
 
     // A second press overwrites every label; the neighbours stay unrounded.
     pick("Wizard");
     enter("103", "7", "20", "0");
     click(WindowId::Form1, "Command1");
-    EXPECT_EQ(shown(), (QStringList{"452", "28", "18:434.8", "19:457.4", "20:480", "21:502.6",
-                                    "22:525.2"}));
+    EXPECT_EQ(shown(),
+              (QStringList{"452", "28", "18:434.8", "19:457.4", "20:480", "21:502.6", "22:525.2"}));
 
     // The current level's label shows the level as typed.
     pick("Paladin");
     enter("150", "50", "050", "200");
     click(WindowId::Form1, "Command1");
-    EXPECT_EQ(shown(), (QStringList{"1344", "620", "48:1900", "49:1932", "050:1964", "51:1996",
-                                    "52:2028"}));
+    EXPECT_EQ(shown(),
+              (QStringList{"1344", "620", "48:1900", "49:1932", "050:1964", "51:1996", "52:2028"}));
     EXPECT_TRUE(messages_.messages.empty());
 }
 
