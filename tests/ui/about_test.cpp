@@ -17,6 +17,7 @@ namespace {
 
 const char* const kUnavailable = "System Information Is Unavailable At This Time";
 
+#ifndef _WIN32
 // PATH points at one folder for the length of a test.
 class ScopedPath {
 public:
@@ -28,6 +29,7 @@ public:
 private:
     QByteArray saved_;
 };
+#endif
 
 class AboutBox : public UiTest {
 protected:
@@ -37,6 +39,7 @@ protected:
         choose(WindowId::FrmWeapon, "AboutZARN");
     }
 
+#ifndef _WIN32
     // A system information tool of the host's list that runs body.
     void installTool(const QByteArray& body) {
         const QString path =
@@ -47,6 +50,7 @@ protected:
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+#endif
 
     QTemporaryDir tools_;
 };
@@ -143,6 +147,8 @@ TEST_F(AboutBox, OkEnterAndEscCloseItAndTheMainWindowIsActiveAgain) {
     EXPECT_TRUE(messages_.messages.empty());
 }
 
+// These stand the host's tool in with a script found on PATH.
+#ifndef _WIN32
 TEST_F(AboutBox, WithoutAToolTheButtonSaysSoUnderTheApplicationTitle) {
     ScopedPath path(tools_.path()); // nothing there
     withAbout([&] {
@@ -196,6 +202,8 @@ TEST_F(AboutBox, LaunchesTheToolWithoutWaitingForIt) {
     for (int i = 0; i < 200 && !QFile::exists(finished); ++i)
         QThread::msleep(50);
 }
+
+#endif
 
 TEST_F(AboutBox, ModalOverTheManaWindow) {
     choose(WindowId::FrmWeapon, "ManaCalculator");
