@@ -1,5 +1,9 @@
 #include "ui/program.h"
 
+#include "core/app_info.h"
+#include "core/numbers.h"
+#include "ui/app_icon.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -7,17 +11,18 @@ namespace zarn::ui {
 
 void setupApplication(QApplication& app) {
     app.setApplicationName(QString::fromLatin1(kAppTitle));
-    app.setApplicationVersion(QStringLiteral("3.8.0"));
-    // The captions were measured for an 8-point sans-serif face at 96 dpi (about
-    // 11 pixels); DejaVu Sans Condensed has the metrics they need to fit their boxes.
+    app.setApplicationVersion(QString::fromStdString(integerText(kVersionMajor) + "." +
+                                                      integerText(kVersionMinor) + "." +
+                                                      integerText(kVersionRevision)));
+    app.setWindowIcon(appIcon());
+    // The layouts were drawn for a narrow 8-point face (about 11 pixels at
+    // 96 dpi); Arial's metrics, narrowed a touch, let the longest captions
+    // ("Wis or Int gained from Equipment", "Max Damage/Second") fit their boxes.
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans")});
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.0);
-    // Whole-pixel advances, as the old bitmap faces had: the widest captions
-    // fill their boxes to the pixel.
-    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setPixelSize(11);
+    font.setStretch(97);
     app.setFont(font);
     // Hidden results windows must not keep the program alive; the shell ends
     // it when nothing is visible any more.

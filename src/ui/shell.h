@@ -3,6 +3,8 @@
 // and closes them, ends the program, presents messages and reports the
 // activation of a window as a program-level event.
 
+#include "core/app_info.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -94,6 +96,6 @@ private:
 };
 
 // The application title, the default title of messages.
-inline const char* const kAppTitle = "ZARN";
+inline const char* const kAppTitle = zarn::kApplicationTitle;
 
 } // namespace zarn::ui

@@ -1,0 +1,41 @@
+#include "ui/controls.h"
+
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zarn::ui {
+
+QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                     int width, int height) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsRect(left, top, width, height));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* resultLabel(QWidget* parent, const QString& name, int left, int top, int width,
+                    int height) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsRect(left, top, width, height));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, int width,
+                     int height) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setGeometry(twipsRect(left, top, width, height));
+    field->setMaxLength(32767 * 32); // no practical limit
+    return field;
+}
+
+} // namespace zarn::ui
