@@ -55,7 +55,9 @@ struct Column {
     int size = 0;
 };
 
-struct Null {};
+struct Null {
+    friend bool operator==(Null, Null) = default;
+};
 inline constexpr Null null{};
 using Bytes = std::vector<std::uint8_t>;
 

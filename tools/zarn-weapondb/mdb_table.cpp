@@ -67,11 +67,13 @@ TableRead readMdbTable(const std::filesystem::path& file, const std::string& nam
     }
     const unsigned count = table->num_cols;
     TableData result;
-    std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize));
+    std::vector<std::vector<char>> buffers(count);
     std::vector<int> lengths(count, 0);
     for (unsigned i = 0; i < count; ++i) {
         auto* col = static_cast<::MdbColumn*>(g_ptr_array_index(table->columns, i));
         result.columns.push_back({col->name, col->col_type});
+        // Only memo texts grow past what one page can hold.
+        buffers[i].resize(col->col_type == MDB_MEMO ? kBindSize : 2 * 4096);
         mdb_bind_column(table, static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
     }
     mdb_rewind_table(table);
