@@ -9,7 +9,7 @@
 #include <map>
 #include <random>
 
-namespace zarn::testing {
+namespace zarn::jettest {
 
 TempDir::TempDir() {
     std::random_device rd;
@@ -259,4 +259,4 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
     }
 }
 
-} // namespace zarn::testing
+} // namespace zarn::jettest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zarn::testing {
+namespace zarn::jettest {
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempDir {
@@ -39,4 +39,4 @@ weapondb::TableData readWithLibmdb(const std::filesystem::path& file, const std:
 // with libmdb on all of it.
 void expectRoundTrip(const jet::Database& db, const std::string& label);
 
-} // namespace zarn::testing
+} // namespace zarn::jettest

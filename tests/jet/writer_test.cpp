@@ -9,8 +9,8 @@
 namespace {
 
 using namespace zarn::jet;
-using zarn::testing::expectRoundTrip;
-using zarn::testing::TempDir;
+using zarn::jettest::expectRoundTrip;
+using zarn::jettest::TempDir;
 
 Value text(const std::string& s) { return s; }
 Value num(std::int64_t n) { return n; }
