@@ -41,8 +41,7 @@ void WriteTwentyThousandWeapons(benchmark::State& state) {
             return;
         }
     }
-    state.counters["file_bytes"] =
-        static_cast<double>(std::filesystem::file_size(benchFile()));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(benchFile()));
     state.counters["rows"] = 20000;
 }
 BENCHMARK(WriteTwentyThousandWeapons)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -62,8 +61,7 @@ void MdbExportSameTable(benchmark::State& state) {
             return;
         }
     }
-    state.counters["file_bytes"] =
-        static_cast<double>(std::filesystem::file_size(benchFile()));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(benchFile()));
 }
 BENCHMARK(MdbExportSameTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 

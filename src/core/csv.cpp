@@ -58,8 +58,7 @@ Parsed parse(std::string_view text) {
                 ++i;
                 while (true) {
                     if (i >= text.size())
-                        return fail(fieldLine, column,
-                                    "the quote opened here is never closed");
+                        return fail(fieldLine, column, "the quote opened here is never closed");
                     const char c = text[i];
                     if (c == '"') {
                         if (i + 1 < text.size() && text[i + 1] == '"') {

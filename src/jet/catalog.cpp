@@ -57,7 +57,7 @@ Query selectQuery(const SelectQuery& q) {
     for (const auto& order : q.orderBy) {
         QueryRow& row = add(11);
         row.expression = order.expression;
-        if (order.descending) row.name1 = "D";
+        if (order.descending) row.name1 = std::string(1, 'D');
     }
     add(255);
     return out;

@@ -64,7 +64,9 @@ std::optional<std::u16string> toUcs2(std::string_view utf8, std::string& error) 
 
 namespace {
 
-bool oneByte(char16_t c) { return c >= 1 && c <= 0xFF; }
+bool oneByte(char16_t c) {
+    return c >= 1 && c <= 0xFF;
+}
 
 // Mixed-mode compressed form, or nothing when some character can be written
 // in neither mode (a two-byte character whose low byte is 0 would read as a

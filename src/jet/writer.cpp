@@ -29,15 +29,15 @@ namespace {
 
 using u8 = std::uint8_t;
 
-constexpr int kDataHeader = 14;           // data page header up to the row offsets
-constexpr int kMaxRowsPerPage = 255;      // a row is addressed by one byte
-constexpr int kMapRowBytes = 69;          // type, start page, 64 bytes of bitmap
-constexpr int kInlineMapPages = 64 * 8;   // pages an inline (type 0) map covers
-constexpr int kMapPagesPerRow = 17;       // page pointers in a type 1 map row
+constexpr int kDataHeader = 14;         // data page header up to the row offsets
+constexpr int kMaxRowsPerPage = 255;    // a row is addressed by one byte
+constexpr int kMapRowBytes = 69;        // type, start page, 64 bytes of bitmap
+constexpr int kInlineMapPages = 64 * 8; // pages an inline (type 0) map covers
+constexpr int kMapPagesPerRow = 17;     // page pointers in a type 1 map row
 constexpr int kPagesPerMapPage = (kPageSize - 4) * 8;
-constexpr int kMaxInlineLongValue = 64;   // longer memo/OLE data goes to LVAL pages
+constexpr int kMaxInlineLongValue = 64; // longer memo/OLE data goes to LVAL pages
 constexpr int kLvalRecordBytes = kPageSize - kDataHeader - 2;
-constexpr int kLvalChunkBytes = kLvalRecordBytes - 4; // chained records start with a pointer
+constexpr int kLvalChunkBytes = kLvalRecordBytes - 4;  // chained records start with a pointer
 constexpr std::uint32_t kMaxLongValueBytes = 0xFFFFFF; // 3-byte length field
 constexpr int kMaxMemoCompressChars = 1024;
 constexpr std::uint32_t kFormatStamp = 0x0659; // the value Access keeps beside each definition
@@ -52,12 +52,14 @@ void put16(u8* p, std::uint32_t v) {
     p[1] = static_cast<u8>(v >> 8);
 }
 void put32(u8* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<u8>(v >> (8 * i));
 }
 void putDouble(u8* p, double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, 8);
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<u8>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<u8>(bits >> (8 * i));
 }
 void append16(std::vector<u8>& v, std::uint32_t x) {
     v.push_back(static_cast<u8>(x));
@@ -66,7 +68,8 @@ void append16(std::vector<u8>& v, std::uint32_t x) {
 
 void rc4(const u8* key, int keyLength, u8* data, int length) {
     std::array<u8, 256> s{};
-    for (int i = 0; i < 256; ++i) s[i] = static_cast<u8>(i);
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<u8>(i);
     for (int i = 0, j = 0; i < 256; ++i) {
         j = (j + s[i] + key[i % keyLength]) & 0xFF;
         std::swap(s[i], s[j]);
@@ -117,7 +120,7 @@ struct ColumnDef {
     std::string name;
     ColumnType type;
     u8 code;
-    int length;  // bytes in the definition (Text: 2 per character)
+    int length;   // bytes in the definition (Text: 2 per character)
     int maxChars; // Text only
     bool fixed;
     int number;
@@ -144,44 +147,70 @@ struct TableDef {
 
 u8 typeCode(ColumnType t) {
     switch (t) {
-    case ColumnType::Boolean: return 0x01;
-    case ColumnType::Byte: return 0x02;
-    case ColumnType::Integer: return 0x03;
-    case ColumnType::Long: return 0x04;
-    case ColumnType::Double: return 0x07;
-    case ColumnType::DateTime: return 0x08;
-    case ColumnType::Binary: return 0x09;
-    case ColumnType::Text: return 0x0A;
-    case ColumnType::Ole: return 0x0B;
-    case ColumnType::Memo: return 0x0C;
+    case ColumnType::Boolean:
+        return 0x01;
+    case ColumnType::Byte:
+        return 0x02;
+    case ColumnType::Integer:
+        return 0x03;
+    case ColumnType::Long:
+        return 0x04;
+    case ColumnType::Double:
+        return 0x07;
+    case ColumnType::DateTime:
+        return 0x08;
+    case ColumnType::Binary:
+        return 0x09;
+    case ColumnType::Text:
+        return 0x0A;
+    case ColumnType::Ole:
+        return 0x0B;
+    case ColumnType::Memo:
+        return 0x0C;
     }
     return 0;
 }
 
 int fixedLength(ColumnType t) {
     switch (t) {
-    case ColumnType::Boolean: return 0; // lives in the null mask
-    case ColumnType::Byte: return 1;
-    case ColumnType::Integer: return 2;
-    case ColumnType::Long: return 4;
+    case ColumnType::Boolean:
+        return 0; // lives in the null mask
+    case ColumnType::Byte:
+        return 1;
+    case ColumnType::Integer:
+        return 2;
+    case ColumnType::Long:
+        return 4;
     case ColumnType::Double:
-    case ColumnType::DateTime: return 8;
-    default: return -1;
+    case ColumnType::DateTime:
+        return 8;
+    default:
+        return -1;
     }
 }
 
 const char* typeName(ColumnType t) {
     switch (t) {
-    case ColumnType::Boolean: return "Yes/No";
-    case ColumnType::Byte: return "Byte";
-    case ColumnType::Integer: return "Integer";
-    case ColumnType::Long: return "Long";
-    case ColumnType::Double: return "Double";
-    case ColumnType::DateTime: return "Date/Time";
-    case ColumnType::Binary: return "Binary";
-    case ColumnType::Text: return "Text";
-    case ColumnType::Ole: return "OLE";
-    case ColumnType::Memo: return "Memo";
+    case ColumnType::Boolean:
+        return "Yes/No";
+    case ColumnType::Byte:
+        return "Byte";
+    case ColumnType::Integer:
+        return "Integer";
+    case ColumnType::Long:
+        return "Long";
+    case ColumnType::Double:
+        return "Double";
+    case ColumnType::DateTime:
+        return "Date/Time";
+    case ColumnType::Binary:
+        return "Binary";
+    case ColumnType::Text:
+        return "Text";
+    case ColumnType::Ole:
+        return "OLE";
+    case ColumnType::Memo:
+        return "Memo";
     }
     return "?";
 }
@@ -356,7 +385,8 @@ std::vector<u8> Builder::tableDefinition(const TableDef& t) const {
     for (const ColumnDef& c : t.columns) {
         const std::u16string n = nameUcs2(c.name);
         append16(d, static_cast<std::uint32_t>(n.size() * 2));
-        for (char16_t ch : n) append16(d, ch);
+        for (char16_t ch : n)
+            append16(d, ch);
     }
     append16(d, 0xFFFF); // no long-value column maps follow
     put32(&d[8], static_cast<std::uint32_t>(d.size()));
@@ -398,7 +428,8 @@ std::uint32_t Builder::storeLongValue(const std::vector<u8>& data, OpenPage& lva
     chained = true;
     const std::size_t chunks = (data.size() + kLvalChunkBytes - 1) / kLvalChunkBytes;
     std::vector<OpenPage> pages(chunks);
-    for (auto& p : pages) startDataPage(p, 0, true);
+    for (auto& p : pages)
+        startDataPage(p, 0, true);
     for (std::size_t i = 0; i < chunks; ++i) {
         const std::size_t from = i * kLvalChunkBytes;
         const std::size_t take = std::min<std::size_t>(kLvalChunkBytes, data.size() - from);
@@ -460,7 +491,9 @@ std::vector<u8> Builder::encodeRow(const TableDef& t, std::size_t r, OpenPage& l
             if (*b) setBit();
             continue;
         }
-        case ColumnType::Byte: *at = static_cast<u8>(integer(0, 255)); break;
+        case ColumnType::Byte:
+            *at = static_cast<u8>(integer(0, 255));
+            break;
         case ColumnType::Integer:
             put16(at, static_cast<std::uint32_t>(integer(-32768, 32767)));
             break;
@@ -490,12 +523,10 @@ std::vector<u8> Builder::encodeRow(const TableDef& t, std::size_t r, OpenPage& l
             auto text = toUcs2(*s, why);
             if (!text) throw Failure{where(t, r, c) + " " + why};
             if (c.type == ColumnType::Text && static_cast<int>(text->size()) > c.maxChars)
-                throw Failure{where(t, r, c) + ": the text has " +
-                              std::to_string(text->size()) + " characters; the column holds " +
-                              std::to_string(c.maxChars)};
-            const bool compress =
-                c.compressed &&
-                (c.type == ColumnType::Text || text->size() <= kMaxMemoCompressChars);
+                throw Failure{where(t, r, c) + ": the text has " + std::to_string(text->size()) +
+                              " characters; the column holds " + std::to_string(c.maxChars)};
+            const bool compress = c.compressed && (c.type == ColumnType::Text ||
+                                                   text->size() <= kMaxMemoCompressChars);
             auto stored = storedText(*text, compress, why);
             if (!stored) throw Failure{where(t, r, c) + ": the text " + why};
             if (c.type == ColumnType::Memo)
@@ -532,8 +563,10 @@ std::vector<u8> Builder::encodeRow(const TableDef& t, std::size_t r, OpenPage& l
     auto rowBytes = [&] {
         std::size_t n = 2 + fixedArea.size() + maskBytes;
         if (t.varCount > 0) n += 2 + 2 * (t.varCount + 1);
-        for (const auto& d : varData) n += d.size();
-        for (const auto& lv : longValues) n += 12 + (lv.inlined ? lv.data.size() : 0);
+        for (const auto& d : varData)
+            n += d.size();
+        for (const auto& lv : longValues)
+            n += 12 + (lv.inlined ? lv.data.size() : 0);
         return n;
     };
     // A row that does not fit sends its largest inline long values out first.
@@ -575,7 +608,8 @@ std::vector<u8> Builder::encodeRow(const TableDef& t, std::size_t r, OpenPage& l
             row.insert(row.end(), d.begin(), d.end());
         }
         append16(row, static_cast<std::uint32_t>(row.size())); // end of the variable data
-        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) append16(row, *it);
+        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
+            append16(row, *it);
         append16(row, static_cast<std::uint32_t>(t.varCount));
     }
     row.insert(row.end(), mask.begin(), mask.end());
@@ -665,7 +699,8 @@ void Builder::writeHeader() {
     // An empty password is kept as the mask Jet derives from the creation date.
     u8 mask[4];
     put32(mask, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(created_))));
-    for (int i = 0; i < 40; ++i) h[0x42 + i] = mask[i % 4];
+    for (int i = 0; i < 40; ++i)
+        h[0x42 + i] = mask[i % 4];
     put16(h + 0x6E, kGeneralSortOrder);
     putDouble(h + 0x72, created_);
     static constexpr u8 kKey[] = {0xC7, 0xDA, 0x39, 0x6B};
@@ -724,11 +759,14 @@ std::vector<TableDef> systemTables() {
     out[0].columns[6].flags = 0x32;
     out[1].columns[1].flags = 0x32;
     for (auto& t : out)
-        for (auto& c : t.columns) c.compressed = c.type == ColumnType::Memo;
+        for (auto& c : t.columns)
+            c.compressed = c.type == ColumnType::Memo;
     return out;
 }
 
-Value text(const std::string& s) { return s; }
+Value text(const std::string& s) {
+    return s;
+}
 Value optionalText(const std::optional<std::string>& s) {
     if (s) return *s;
     return null;
@@ -745,8 +783,10 @@ std::vector<u8> Builder::build(const Database& db) {
         if (!names.insert(key).second)
             throw Failure{"two tables or queries are named \"" + name + "\""};
     };
-    for (const Table& t : db.tables) claim(t.name, "table");
-    for (const Query& q : db.queries) claim(q.name, "query");
+    for (const Table& t : db.tables)
+        claim(t.name, "table");
+    for (const Query& q : db.queries)
+        claim(q.name, "query");
 
     std::vector<TableDef> tables = systemTables();
     for (const Table& t : db.tables) {
@@ -760,12 +800,13 @@ std::vector<u8> Builder::build(const Database& db) {
     allocatePage(); // 1: file map
     for (auto& t : tables) {
         const std::size_t bytes = tableDefinition(t).size();
-        t.tdefPageCount = bytes <= kPageSize
-                              ? 1
-                              : 1 + static_cast<int>((bytes - kPageSize + kPageSize - 9) /
-                                                     (kPageSize - 8));
+        t.tdefPageCount =
+            bytes <= kPageSize
+                ? 1
+                : 1 + static_cast<int>((bytes - kPageSize + kPageSize - 9) / (kPageSize - 8));
         t.tdefPage = allocatePage();
-        for (int i = 1; i < t.tdefPageCount; ++i) allocatePage();
+        for (int i = 1; i < t.tdefPageCount; ++i)
+            allocatePage();
     }
 
     // Map rows: two per table on shared data pages owned by no table.
@@ -840,14 +881,16 @@ std::vector<u8> Builder::build(const Database& db) {
         }
     }
 
-    for (auto& t : tables) writeRows(t);
+    for (auto& t : tables)
+        writeRows(t);
     for (auto& t : tables) {
         const std::string owner = "table \"" + t.name + "\"";
         const std::vector<u8> used = usageMap(t.dataPages, owner);
         std::vector<std::uint32_t> withRoom;
         if (!t.dataPages.empty()) withRoom.push_back(t.dataPages.back());
         const std::vector<u8> free = usageMap(withRoom, owner);
-        for (auto [pgRow, map] : {std::pair{t.usageMapRow, &used}, std::pair{t.freeMapRow, &free}}) {
+        for (auto [pgRow, map] :
+             {std::pair{t.usageMapRow, &used}, std::pair{t.freeMapRow, &free}}) {
             u8* pg = page(pgRow >> 8);
             const std::uint32_t start = pg[kDataHeader + 2 * (pgRow & 0xFF)] |
                                         pg[kDataHeader + 2 * (pgRow & 0xFF) + 1] << 8;
@@ -862,8 +905,7 @@ std::vector<u8> Builder::build(const Database& db) {
 
 double currentAccessDate() {
     using namespace std::chrono;
-    const double seconds =
-        duration<double>(system_clock::now().time_since_epoch()).count();
+    const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
     return 25569.0 + seconds / 86400.0;
 }
 

@@ -129,9 +129,9 @@ struct SelectQuery {
     std::vector<Input> from;
     std::vector<Output> columns; // empty: all fields ("*")
     std::vector<Join> joins;
-    std::string where;           // empty: none
+    std::string where; // empty: none
     std::vector<std::string> groupBy;
-    std::string having;          // empty: none
+    std::string having; // empty: none
     std::vector<Order> orderBy;
 };
 
@@ -164,11 +164,11 @@ std::optional<Error> writeFile(const Database& db, const std::filesystem::path& 
 
 // Limits of the format, named in the errors.
 inline constexpr int kPageSize = 4096;
-inline constexpr int kMaxNameLength = 64;      // tables, columns, queries
+inline constexpr int kMaxNameLength = 64; // tables, columns, queries
 inline constexpr int kMaxColumns = 255;
-inline constexpr int kMaxTextLength = 255;     // characters
-inline constexpr int kMaxBinaryLength = 510;   // bytes
-inline constexpr int kMaxRowBytes = 4060;      // one row within a data page
+inline constexpr int kMaxTextLength = 255;        // characters
+inline constexpr int kMaxBinaryLength = 510;      // bytes
+inline constexpr int kMaxRowBytes = 4060;         // one row within a data page
 inline constexpr std::int64_t kMaxPages = 524288; // 2 GiB of 4 KiB pages
 
 } // namespace zarn::jet

@@ -10,7 +10,8 @@ std::vector<std::vector<std::string>> texts(const zarn::csv::Parsed& p) {
     std::vector<std::vector<std::string>> out;
     for (const auto& r : p.records) {
         auto& row = out.emplace_back();
-        for (const auto& f : r.fields) row.push_back(f.text);
+        for (const auto& f : r.fields)
+            row.push_back(f.text);
     }
     return out;
 }
@@ -21,10 +22,10 @@ TEST(Csv, ReadsWhatSpreadsheetsWrite) {
                          "\"two\nlines\",\r\n"
                          "Épée,\"\"\n");
     ASSERT_FALSE(p.error);
-    EXPECT_EQ(texts(p), (std::vector<std::vector<std::string>>{{"Name", "Note"},
-                                                              {"Axe, great", "say \"hi\""},
-                                                              {"two\nlines", ""},
-                                                              {"Épée", ""}}));
+    EXPECT_EQ(
+        texts(p),
+        (std::vector<std::vector<std::string>>{
+            {"Name", "Note"}, {"Axe, great", "say \"hi\""}, {"two\nlines", ""}, {"Épée", ""}}));
     // Records know their first line; an empty field differs from "".
     EXPECT_EQ(p.records[3].line, 5u);
     EXPECT_FALSE(p.records[2].fields[1].quoted);
@@ -32,8 +33,8 @@ TEST(Csv, ReadsWhatSpreadsheetsWrite) {
 }
 
 TEST(Csv, LastLineNeedsNoLineEnd) {
-    EXPECT_EQ(texts(parse("a,b\nc,")), (std::vector<std::vector<std::string>>{{"a", "b"},
-                                                                            {"c", ""}}));
+    EXPECT_EQ(texts(parse("a,b\nc,")),
+              (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", ""}}));
     EXPECT_TRUE(parse("").records.empty());
 }
 

@@ -30,13 +30,27 @@ std::string json(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -62,16 +76,26 @@ std::string hex(const std::uint8_t* p, std::size_t n) {
 
 const char* typeName(int code) {
     switch (code) {
-    case 0x01: return "boolean";
-    case 0x02: return "byte";
-    case 0x03: return "integer";
-    case 0x04: return "long";
-    case 0x07: return "double";
-    case 0x08: return "datetime";
-    case 0x09: return "binary";
-    case 0x0A: return "text";
-    case 0x0B: return "ole";
-    case 0x0C: return "memo";
+    case 0x01:
+        return "boolean";
+    case 0x02:
+        return "byte";
+    case 0x03:
+        return "integer";
+    case 0x04:
+        return "long";
+    case 0x07:
+        return "double";
+    case 0x08:
+        return "datetime";
+    case 0x09:
+        return "binary";
+    case 0x0A:
+        return "text";
+    case 0x0B:
+        return "ole";
+    case 0x0C:
+        return "memo";
     }
     return "?";
 }
@@ -98,7 +122,8 @@ std::string cell(int type, const jet::Value& v) {
 
 std::string columnList(const std::vector<std::string>& names) {
     std::string out = "[";
-    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + json(names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i ? "," : "") + json(names[i]);
     return out + "]";
 }
 
@@ -122,9 +147,10 @@ std::string canonical(const std::vector<std::string>& userTables,
 
 std::string readWithMdbReader(const std::filesystem::path& file,
                               const std::vector<std::string>& tables) {
-    std::string command = std::string("'") + ZARN_NODE + "' '" + ZARN_MDB_READER_SCRIPT + "' '" +
-                          file.string() + "'";
-    for (const auto& t : tables) command += " '" + t + "'";
+    std::string command =
+        std::string("'") + ZARN_NODE + "' '" + ZARN_MDB_READER_SCRIPT + "' '" + file.string() + "'";
+    for (const auto& t : tables)
+        command += " '" + t + "'";
     command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -134,7 +160,8 @@ std::string readWithMdbReader(const std::filesystem::path& file,
     std::string out;
     std::array<char, 65536> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        out.append(buf.data(), n);
     const int status = pclose(pipe);
     EXPECT_EQ(status, 0) << "mdb-reader failed: " << out.substr(0, 2000);
     return out;
@@ -164,8 +191,8 @@ void expectRows(const std::vector<std::vector<jet::Value>>& expected,
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
             if (actual[r][c] != expected[r][c] && reported++ < 5)
                 ADD_FAILURE() << where << ", row " << r + 1 << ", column \"" << columnNames[c]
-                              << "\": wrote " << cell(0, expected[r][c]).substr(0, 200)
-                              << ", read " << cell(0, actual[r][c]).substr(0, 200);
+                              << "\": wrote " << cell(0, expected[r][c]).substr(0, 200) << ", read "
+                              << cell(0, actual[r][c]).substr(0, 200);
         }
     }
 }
@@ -183,7 +210,8 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
     const auto userTables = weapondb::mdbUserTables(file, why);
     ASSERT_TRUE(userTables) << why;
     std::vector<std::string> names;
-    for (const auto& t : db.tables) names.push_back(t.name);
+    for (const auto& t : db.tables)
+        names.push_back(t.name);
     EXPECT_EQ(*userTables, names);
 
     std::vector<std::pair<std::string, weapondb::TableData>> read;
@@ -210,8 +238,9 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> byName; // name -> type, id
     for (const auto& row : objects.rows)
         byName[std::get<std::string>(row[2])] = {std::get<std::int64_t>(row[3]),
-                                                  std::get<std::int64_t>(row[0])};
-    for (const auto& t : db.tables) EXPECT_EQ(byName[t.name].first, 1) << t.name;
+                                                 std::get<std::int64_t>(row[0])};
+    for (const auto& t : db.tables)
+        EXPECT_EQ(byName[t.name].first, 1) << t.name;
     std::vector<std::vector<jet::Value>> expectedQueries;
     for (const auto& q : db.queries) {
         ASSERT_EQ(byName[q.name].first, 5) << q.name;
@@ -236,10 +265,10 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
         }
     }
     weapondb::TableData queries = readWithLibmdb(file, "MSysQueries");
-    expectRows(expectedQueries, queries.rows,
-               {"ObjectId", "Attribute", "Order", "Name1", "Name2", "Expression", "Flag",
-                "LvExtra"},
-               "MSysQueries");
+    expectRows(
+        expectedQueries, queries.rows,
+        {"ObjectId", "Attribute", "Order", "Name1", "Name2", "Expression", "Flag", "LvExtra"},
+        "MSysQueries");
 
     // The second reader must see exactly what libmdb saw.
     std::vector<std::string> tableNames = names;
@@ -251,7 +280,8 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
     const std::string actual = readWithMdbReader(file, tableNames);
     if (expected != actual) {
         std::size_t at = 0;
-        while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+        while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+            ++at;
         const std::size_t from = at > 200 ? at - 200 : 0;
         ADD_FAILURE() << "mdb-reader differs from libmdb at byte " << at << "\nlibmdb:    ..."
                       << expected.substr(from, 400) << "\nmdb-reader: ..."

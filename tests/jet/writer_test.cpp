@@ -12,12 +12,17 @@ using namespace zarn::jet;
 using zarn::jettest::expectRoundTrip;
 using zarn::jettest::TempDir;
 
-Value text(const std::string& s) { return s; }
-Value num(std::int64_t n) { return n; }
+Value text(const std::string& s) {
+    return s;
+}
+Value num(std::int64_t n) {
+    return n;
+}
 
 std::string repeat(const std::string& unit, std::size_t times) {
     std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += unit;
+    for (std::size_t i = 0; i < times; ++i)
+        out += unit;
     return out;
 }
 
@@ -62,16 +67,19 @@ TEST(JetWriter, UnicodeTextInEveryStoredForm) {
     const std::vector<std::string> samples = {
         "plain ASCII, compressed",
         "Épée de Corbèneau – «ÿ»", // one-byte characters with accents
-        "Ω",                                      // too short to gain from compression
-        "ĀĀĀ",                                   // low byte 0: never compressed
+        "Ω",                       // too short to gain from compression
+        "ĀĀĀ",                     // low byte 0: never compressed
         "mixed Ωmega then ascii again then 漢字 and more ascii text",
-        "\xEF\xBB\xBF" "starts with U+FEFF",      // must not read as a compressed marker
-        "\xEF\xBB\xBF" "\xE4\xB8\x81",            // U+FEFF U+4E01 kept in two-byte mode
+        "\xEF\xBB\xBF"
+        "starts with U+FEFF", // must not read as a compressed marker
+        "\xEF\xBB\xBF"
+        "\xE4\xB8\x81", // U+FEFF U+4E01 kept in two-byte mode
         "tab\there, new\nline, quote \" and backslash \\",
-        repeat("日本", 127) + "x",                // 255 two-byte characters
+        repeat("日本", 127) + "x", // 255 two-byte characters
         repeat("é", 255),
     };
-    for (const auto& s : samples) t.rows.push_back({s, s + s});
+    for (const auto& s : samples)
+        t.rows.push_back({s, s + s});
     db.tables.push_back(t);
     expectRoundTrip(db, "unicode");
 }
@@ -79,8 +87,8 @@ TEST(JetWriter, UnicodeTextInEveryStoredForm) {
 TEST(JetWriter, MemoTextsInlineOnOnePageAndChained) {
     Database db;
     Table t = table("Lore", {{"Id", ColumnType::Long}, {"Text", ColumnType::Memo}});
-    const std::vector<std::size_t> lengths = {0,    1,    32,   33,    64,     500,     1024,
-                                              1025, 2039, 2040, 2041,  4076,   20000,   150000};
+    const std::vector<std::size_t> lengths = {0,    1,    32,   33,   64,   500,   1024,
+                                              1025, 2039, 2040, 2041, 4076, 20000, 150000};
     std::int64_t id = 0;
     for (std::size_t n : lengths) {
         t.rows.push_back({num(++id), text(repeat("k", n))});
@@ -99,7 +107,8 @@ TEST(JetWriter, EmptyTablesAndManyTables) {
     // More tables than one page of usage-map rows holds.
     for (int i = 0; i < 40; ++i) {
         Table t = table("T" + std::to_string(i), {{"N", ColumnType::Long}});
-        for (int r = 0; r < i; ++r) t.rows.push_back({num(r * i)});
+        for (int r = 0; r < i; ++r)
+            t.rows.push_back({num(r * i)});
         db.tables.push_back(t);
     }
     expectRoundTrip(db, "empty and many tables");
@@ -113,8 +122,8 @@ TEST(JetWriter, TwentyThousandRowsOverManyPages) {
                                 {"Ratio", ColumnType::Double},
                                 {"Notes", ColumnType::Memo}});
     for (int i = 0; i < 20000; ++i) {
-        t.rows.push_back({text("Weapon number " + std::to_string(i) + repeat(" of the long series", 4) +
-                               (i % 7 ? "" : " Åsa")),
+        t.rows.push_back({text("Weapon number " + std::to_string(i) +
+                               repeat(" of the long series", 4) + (i % 7 ? "" : " Åsa")),
                           num(i % 97), num(10 + i % 50), i / 7.0,
                           i % 5 ? Value(null) : text(repeat("lore ", i % 40))});
     }
@@ -131,14 +140,15 @@ TEST(JetWriter, TwentyThousandRowsOverManyPages) {
     ASSERT_FALSE(e.error);
     auto at = [&](std::size_t offset) { return e.bytes.at(offset); };
     auto u32 = [&](std::size_t o) {
-        return at(o) | at(o + 1) << 8 | at(o + 2) << 16 | static_cast<std::uint32_t>(at(o + 3)) << 24;
+        return at(o) | at(o + 1) << 8 | at(o + 2) << 16 |
+               static_cast<std::uint32_t>(at(o + 3)) << 24;
     };
     const std::size_t tdef = 6 * kPageSize; // after the four system tables
     ASSERT_EQ(at(tdef), 0x02);
     const std::uint32_t mapRow = u32(tdef + 55);
     const std::size_t mapPage = (mapRow >> 8) * std::size_t{kPageSize};
-    const std::size_t rowStart = at(mapPage + 14 + 2 * (mapRow & 0xFF)) |
-                                 at(mapPage + 15 + 2 * (mapRow & 0xFF)) << 8;
+    const std::size_t rowStart =
+        at(mapPage + 14 + 2 * (mapRow & 0xFF)) | at(mapPage + 15 + 2 * (mapRow & 0xFF)) << 8;
     EXPECT_EQ(at(mapPage + rowStart), 0x01);
     EXPECT_GT(e.bytes.size(), 600u * kPageSize);
 }
@@ -198,7 +208,8 @@ TEST(JetWriter, SavedQueriesKeepTheirRows) {
 
     const Query built = selectQuery(q);
     std::vector<int> attributes;
-    for (const auto& r : built.rows) attributes.push_back(r.attribute);
+    for (const auto& r : built.rows)
+        attributes.push_back(r.attribute);
     EXPECT_EQ(attributes, (std::vector<int>{0, 1, 3, 5, 5, 6, 6, 7, 8, 9, 10, 11, 11, 255}));
     EXPECT_EQ(built.rows[2].flag, 2 | 16 | 32);
     EXPECT_EQ(built.rows[2].name1, "10");
@@ -234,7 +245,9 @@ struct Refusal {
     const char* message; // part of the expected error
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.label;
+}
 
 class JetWriterRefuses : public ::testing::TestWithParam<Refusal> {};
 
@@ -270,11 +283,9 @@ const Refusal kRefusals[] = {
          db.tables.push_back(t);
      },
      "a row holds at most 4060 bytes"},
-    {"NameTooLong",
-     [](Database& db) { db.tables.push_back(table(repeat("n", 65), {{"A"}})); },
+    {"NameTooLong", [](Database& db) { db.tables.push_back(table(repeat("n", 65), {{"A"}})); },
      "names hold at most 64"},
-    {"ColumnNameWithDot",
-     [](Database& db) { db.tables.push_back(table("T", {{"a.b"}})); },
+    {"ColumnNameWithDot", [](Database& db) { db.tables.push_back(table("T", {{"a.b"}})); },
      "names cannot hold"},
     {"DuplicateNamesIgnoringCase",
      [](Database& db) {
@@ -283,44 +294,64 @@ const Refusal kRefusals[] = {
      },
      "two tables or queries are named"},
     {"DuplicateColumn",
-     [](Database& db) { db.tables.push_back(table("T", {{"A"}, {"a"}})); },
+     [](Database& db) {
+         db.tables.push_back(table("T", {{"A"}, {"a"}}));
+     },
      "two columns named"},
-    {"SystemPrefix",
-     [](Database& db) { db.tables.push_back(table("MSysMine", {{"A"}})); },
+    {"SystemPrefix", [](Database& db) { db.tables.push_back(table("MSysMine", {{"A"}})); },
      "kept for system tables"},
     {"TooManyColumns",
      [](Database& db) {
          std::vector<Column> cols;
-         for (int i = 0; i < 256; ++i) cols.push_back({"C" + std::to_string(i)});
+         for (int i = 0; i < 256; ++i)
+             cols.push_back({"C" + std::to_string(i)});
          db.tables.push_back(table("T", cols));
      },
      "at most 255"},
     {"TextLongerThanColumn",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Text, 5}, text("sixsix")); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Text, 5}, text("sixsix"));
+     },
      "the column holds 5"},
     {"TextColumnTooWide",
-     [](Database& db) { db.tables.push_back(table("T", {{"A", ColumnType::Text, 256}})); },
+     [](Database& db) {
+         db.tables.push_back(table("T", {{"A", ColumnType::Text, 256}}));
+     },
      "Text holds 1 to 255"},
     {"WrongKindOfValue",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Long}, text("12")); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Long}, text("12"));
+     },
      "cannot take this kind of value"},
     {"LongOutOfRange",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Long}, num(2147483648LL)); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Long}, num(2147483648LL));
+     },
      "outside the Long range"},
     {"NullYesNo",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Boolean}, null); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Boolean}, null);
+     },
      "cannot hold NULL"},
     {"Infinity",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Double}, 1e308 * 10); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Double}, 1e308 * 10);
+     },
      "only finite numbers"},
     {"NulCharacter",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Text}, std::string("a\0b", 3)); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Text}, std::string("a\0b", 3));
+     },
      "U+0000"},
     {"BeyondUcs2",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Memo}, text("sword \xF0\x9F\x97\xA1")); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Memo}, text("sword \xF0\x9F\x97\xA1"));
+     },
      "U+1F5E1, beyond the UCS-2 range"},
     {"BadUtf8",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Text}, text("caf\xE9")); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Text}, text("caf\xE9"));
+     },
      "not valid UTF-8"},
     {"AmbiguousLeadingFeff",
      [](Database& db) {
@@ -328,7 +359,9 @@ const Refusal kRefusals[] = {
      },
      "starts with U+FEFF"},
     {"MemoBeyond16MiB",
-     [](Database& db) { oneCell(db, {"A", ColumnType::Memo}, text(std::string(8400000, 'x'))); },
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Memo}, text(std::string(8400000, 'x')));
+     },
      "the most is 16777215"},
     {"RowWithTooFewValues",
      [](Database& db) {

@@ -30,7 +30,8 @@ ToolRun run(const std::string& arguments) {
     if (!pipe) return r;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        r.output.append(buf.data(), n);
     const int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -55,7 +56,8 @@ TEST_P(WeaponCsvRefuses, NamingLineAndColumn) {
 }
 
 const BadWeapons kBad[] = {
-    {"MissingColumn", "Weapon Name,Damage,Delay\nAxe,1,2\n", "line 1: the column \"1h / 2h\" is missing"},
+    {"MissingColumn", "Weapon Name,Damage,Delay\nAxe,1,2\n",
+     "line 1: the column \"1h / 2h\" is missing"},
     {"UnknownColumn", std::string(kHeader).replace(0, 11, "Weapon Nmae"),
      "line 1, column 1: \"Weapon Nmae\" is not a column"},
     {"ColumnTwice", std::string("Damage,") + kHeader, "\"Damage\" is named twice"},
@@ -80,7 +82,9 @@ const BadWeapons kBad[] = {
     {"Empty", "", "the file is empty"},
 };
 
-void PrintTo(const BadWeapons& b, std::ostream* os) { *os << b.label; }
+void PrintTo(const BadWeapons& b, std::ostream* os) {
+    *os << b.label;
+}
 
 INSTANTIATE_TEST_SUITE_P(Errors, WeaponCsvRefuses, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -90,8 +94,8 @@ TEST(WeaponDb, BuildsTableAndQueriesFromCsv) {
     const std::string csv = "Bonuses,Procs,Races,Classes,Magic,Lore,Weapon Type,1h / 2h,Delay,"
                             "Damage,Weapon Name\r\n"
                             ",,ALL,,\"\",No,2H Blunt,2h,40,35,Grünwehr Maul\r\n"
-                            "\"STR +2, HP +10\"," + std::string(300, 'p') +
-                            ",,,Yes,,,1H,,,\"Dirk, \"\"Quiet\"\"\"\r\n";
+                            "\"STR +2, HP +10\"," +
+                            std::string(300, 'p') + ",,,Yes,,,1H,,,\"Dirk, \"\"Quiet\"\"\"\r\n";
     const auto result = weapondb::weaponsFromCsv(csv);
     ASSERT_TRUE(result.database) << result.error;
     const jet::Database& db = *result.database;
@@ -107,7 +111,8 @@ TEST(WeaponDb, BuildsTableAndQueriesFromCsv) {
     EXPECT_EQ(db.tables[0].rows, expected);
 
     std::vector<std::string> names;
-    for (const auto& q : db.queries) names.push_back(q.name);
+    for (const auto& q : db.queries)
+        names.push_back(q.name);
     EXPECT_EQ(names, (std::vector<std::string>{"2Handed All", "1Handed All", "Weapons All Alpha"}));
     auto expressionOf = [](const jet::Query& q, int attribute) {
         for (const auto& r : q.rows)
@@ -117,7 +122,8 @@ TEST(WeaponDb, BuildsTableAndQueriesFromCsv) {
     EXPECT_EQ(expressionOf(db.queries[0], 8), "(((Weapons.[1h / 2h])=\"2h\"))");
     EXPECT_EQ(expressionOf(db.queries[1], 8), "(((Weapons.[1h / 2h])=\"1h\"))");
     EXPECT_EQ(expressionOf(db.queries[2], 8), "(none)");
-    for (const auto& q : db.queries) EXPECT_EQ(expressionOf(q, 11), "Weapons.[Weapon Name]");
+    for (const auto& q : db.queries)
+        EXPECT_EQ(expressionOf(q, 11), "Weapons.[Weapon Name]");
     jettest::expectRoundTrip(db, "weapons from CSV");
 }
 
@@ -128,8 +134,8 @@ TEST(WeaponDbTool, BuildThenDumpGivesTheSameCsvBack) {
                             "\"Human Dwarf\",\"Rootgrip: roots, then \"\"holds\"\"\",\n"
                             "\"Cudgel\",,7,\"1h\",,,,,,,\"STA +1\"\n";
     writeText(dir / "w.csv", csv);
-    const ToolRun build = run("build '" + (dir / "w.csv").string() + "' -o '" +
-                          (dir / "w.mdb").string() + "'");
+    const ToolRun build =
+        run("build '" + (dir / "w.csv").string() + "' -o '" + (dir / "w.mdb").string() + "'");
     ASSERT_EQ(build.status, 0) << build.output;
     EXPECT_EQ(build.output, "");
     const ToolRun dump = run("dump '" + (dir / "w.mdb").string() + "'");
@@ -140,8 +146,8 @@ TEST(WeaponDbTool, BuildThenDumpGivesTheSameCsvBack) {
 TEST(WeaponDbTool, BadCsvWritesNoFile) {
     TempDir dir;
     writeText(dir / "w.csv", std::string(kHeader) + "Axe,12,slow,1h,,,,,,,\n");
-    const ToolRun build = run("build '" + (dir / "w.csv").string() + "' -o '" +
-                          (dir / "w.mdb").string() + "'");
+    const ToolRun build =
+        run("build '" + (dir / "w.csv").string() + "' -o '" + (dir / "w.mdb").string() + "'");
     EXPECT_EQ(build.status, 1);
     EXPECT_NE(build.output.find("line 2, column 3 (Delay): \"slow\" is not a whole number"),
               std::string::npos)
@@ -154,7 +160,8 @@ TEST(WeaponDbTool, BadCsvWritesNoFile) {
 TEST(WeaponDbTool, HelpAndUsageErrors) {
     const ToolRun help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("zarn-weapondb build WEAPONS.csv -o Weapons.mdb"), std::string::npos);
+    EXPECT_NE(help.output.find("zarn-weapondb build WEAPONS.csv -o Weapons.mdb"),
+              std::string::npos);
     EXPECT_NE(help.output.find("zarn-weapondb dump Weapons.mdb [TABLE]"), std::string::npos);
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run("build only.csv").status, 2);
@@ -169,7 +176,8 @@ std::string shell(const std::string& command) {
     std::string out;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        out.append(buf.data(), n);
     EXPECT_EQ(pclose(pipe), 0) << command << ": " << out.substr(0, 500);
     return out;
 }
@@ -179,8 +187,9 @@ TEST(WeaponDbSample, MdbtoolsAcceptIt) {
     EXPECT_EQ(shell("mdb-ver " + file), "JET4\n");
     EXPECT_EQ(shell("mdb-tables -1 " + file), "Weapons\n");
     const std::string exported = shell("mdb-export " + file + " Weapons");
-    EXPECT_EQ(exported.substr(0, exported.find('\n')),
-              "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses");
+    EXPECT_EQ(
+        exported.substr(0, exported.find('\n')),
+        "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses");
     const std::string queries = shell("mdb-queries -L " + file);
     EXPECT_NE(queries.find("2Handed All"), std::string::npos);
     EXPECT_NE(queries.find("Weapons All Alpha"), std::string::npos);
@@ -201,7 +210,8 @@ TEST(WeaponDbSample, HoldsWhatTheProgramNeeds) {
                 ++accented;
                 break;
             }
-        for (const auto& v : row) nulls += std::holds_alternative<jet::Null>(v);
+        for (const auto& v : row)
+            nulls += std::holds_alternative<jet::Null>(v);
     }
     EXPECT_EQ(hands, (std::set<std::string>{"1h", "2h"}));
     EXPECT_GE(accented, 3);

@@ -101,7 +101,9 @@ TableRead readMdbTable(const std::filesystem::path& file, const std::string& nam
             }
             auto* raw = static_cast<unsigned char*>(f.value);
             switch (col->col_type) {
-            case MDB_BYTE: row.emplace_back(std::int64_t{mdb_get_byte(raw, 0)}); break;
+            case MDB_BYTE:
+                row.emplace_back(std::int64_t{mdb_get_byte(raw, 0)});
+                break;
             case MDB_INT:
                 row.emplace_back(std::int64_t{static_cast<std::int16_t>(mdb_get_int16(raw, 0))});
                 break;
@@ -109,8 +111,12 @@ TableRead readMdbTable(const std::filesystem::path& file, const std::string& nam
                 row.emplace_back(std::int64_t{static_cast<std::int32_t>(mdb_get_int32(raw, 0))});
                 break;
             case MDB_DOUBLE:
-            case MDB_DATETIME: row.emplace_back(mdb_get_double(raw, 0)); break;
-            case MDB_BINARY: row.emplace_back(jet::Bytes(raw, raw + f.siz)); break;
+            case MDB_DATETIME:
+                row.emplace_back(mdb_get_double(raw, 0));
+                break;
+            case MDB_BINARY:
+                row.emplace_back(jet::Bytes(raw, raw + f.siz));
+                break;
             case MDB_OLE: {
                 size_t n = 0;
                 void* data = mdb_ole_read_full(h.mdb, col, &n);

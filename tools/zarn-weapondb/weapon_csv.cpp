@@ -32,10 +32,17 @@ std::string quotedForMessage(const std::string& s) {
 const std::vector<jet::Column>& weaponColumns() {
     using T = jet::ColumnType;
     static const std::vector<jet::Column> columns = {
-        {"Weapon Name", T::Text, 255}, {"Damage", T::Long},         {"Delay", T::Long},
-        {"1h / 2h", T::Text, 255},     {"Weapon Type", T::Text, 255}, {"Lore", T::Text, 255},
-        {"Magic", T::Text, 255},       {"Classes", T::Text, 255},   {"Races", T::Text, 255},
-        {"Procs", T::Memo},            {"Bonuses", T::Memo},
+        {"Weapon Name", T::Text, 255},
+        {"Damage", T::Long},
+        {"Delay", T::Long},
+        {"1h / 2h", T::Text, 255},
+        {"Weapon Type", T::Text, 255},
+        {"Lore", T::Text, 255},
+        {"Magic", T::Text, 255},
+        {"Classes", T::Text, 255},
+        {"Races", T::Text, 255},
+        {"Procs", T::Memo},
+        {"Bonuses", T::Memo},
     };
     return columns;
 }
@@ -52,7 +59,8 @@ jet::Database weaponDatabase(std::vector<std::vector<jet::Value>> rows) {
         jet::SelectQuery q;
         q.name = name;
         q.from = {{t, ""}};
-        for (const auto& c : weaponColumns()) q.columns.push_back({t + ".[" + c.name + "]", ""});
+        for (const auto& c : weaponColumns())
+            q.columns.push_back({t + ".[" + c.name + "]", ""});
         if (!hands.empty()) q.where = "(((" + t + ".[1h / 2h])=\"" + hands + "\"))";
         q.orderBy = {{t + ".[Weapon Name]", false}};
         db.queries.push_back(jet::selectQuery(q));
@@ -137,8 +145,7 @@ CsvWeapons weaponsFromCsv(std::string_view text) {
                     return out;
                 }
                 if (ec != std::errc{} || ptr != end) {
-                    out.error = where + ": " + quotedForMessage(f.text) +
-                                " is not a whole number";
+                    out.error = where + ": " + quotedForMessage(f.text) + " is not a whole number";
                     return out;
                 }
                 row[c] = std::int64_t{n};
@@ -167,8 +174,8 @@ CsvWeapons weaponsFromCsv(std::string_view text) {
         }
         if (!std::holds_alternative<std::string>(row[Name]) ||
             std::get<std::string>(row[Name]).empty()) {
-            out.error = position(rec.line, seen[Name], columns[Name].name) +
-                        ": every weapon needs a name";
+            out.error =
+                position(rec.line, seen[Name], columns[Name].name) + ": every weapon needs a name";
             return out;
         }
         rows.push_back(std::move(row));
