@@ -8,7 +8,7 @@ SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
                 libgtest-dev libbenchmark-dev mdbtools-dev libglib2.0-dev \
                 libsqlite3-dev locales fonts-dejavu-core xvfb xauth \
-                mdbtools hyperfine
+                mdbtools
 
 .PHONY: deps configure build run test bench clean
 
