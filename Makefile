@@ -7,14 +7,20 @@ SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
                 libgtest-dev libbenchmark-dev mdbtools-dev libglib2.0-dev \
-                libsqlite3-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth
+                libsqlite3-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth \
+                mdbtools
 
 .PHONY: deps configure build run test bench clean
 
+# Node.js runs the second, independent reader of the files we write (tests
+# only). A machine may carry another build of it that ships npm inside, so
+# these two are looked for as commands rather than as packages.
 deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	  done); \
+	command -v node >/dev/null 2>&1 || missing="$$missing nodejs"; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing npm"; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  $(SUDO) apt-get update -qq && \
@@ -43,7 +49,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@ls $(BUILD)/bench/ 2>/dev/null || echo "no benchmarks yet"
+	$(BUILD)/bench/zarn_jet_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 clean:
 	rm -rf $(BUILD)
