@@ -8,13 +8,9 @@
 
 namespace zarn::ui {
 
-namespace {
-
-int textWidth(const QLabel* label) {
+int captionWidth(const QLabel* label) {
     return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1;
 }
-
-} // namespace
 
 QLabel* placeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                    int width, int height) {
@@ -27,13 +23,13 @@ QLabel* placeLabel(QWidget* parent, const QString& name, const QString& caption,
 
 void widenToText(QLabel* label, int designWidth, int rightLimit) {
     const int room = std::max(designWidth, rightLimit - label->x());
-    label->resize(std::clamp(textWidth(label), designWidth, room), label->height());
+    label->resize(std::clamp(captionWidth(label), designWidth, room), label->height());
 }
 
 void growLeftToText(QLabel* label, int designLeft, int designWidth, int leftLimit) {
     const int right = designLeft + designWidth;
     const int width =
-        std::clamp(textWidth(label), designWidth, right - std::min(leftLimit, designLeft));
+        std::clamp(captionWidth(label), designWidth, right - std::min(leftLimit, designLeft));
     label->setGeometry(right - width, label->y(), width, label->height());
 }
 

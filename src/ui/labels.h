@@ -14,6 +14,9 @@ namespace zarn::ui {
 QLabel* placeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                    int width, int height);
 
+// The width the label's caption needs in its font.
+int captionWidth(const QLabel* label);
+
 // Widens the label to its text, keeping its left edge; its right edge stays
 // at or left of rightLimit (pixels). Never narrower than designWidth.
 void widenToText(QLabel* label, int designWidth, int rightLimit);

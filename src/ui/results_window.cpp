@@ -5,6 +5,9 @@
 
 #include <QLabel>
 
+#include <map>
+#include <vector>
+
 namespace zarn::ui {
 
 namespace {
@@ -67,11 +70,27 @@ DamageResultsWindow::DamageResultsWindow(Shell& shell, const WindowDesign& desig
         figures_[static_cast<std::size_t>(caption)]->setAlignment(Qt::AlignRight | Qt::AlignTop);
         fitCaption(caption);
     }
+    placeCaptions(dx, dy);
+}
+
+// Where a caption runs into its figure, its whole column moves left as far
+// as the longest caption in it needs, so the column stays aligned.
+void DamageResultsWindow::placeCaptions(int dx, int dy) {
+    std::vector<std::pair<QLabel*, int>> labels; // with the right edge of their room
+    std::map<int, int> shortfall;                // by the column's design left
     for (const auto& c : kCaptions) {
         const Place& p = c.place;
         QLabel* label = placeLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
                                    p.left - dx, p.top - dy, p.width, p.height);
-        widenToText(label, px(p.width), px(placeOf(c.figure).left - dx) - kGap);
+        const int roomRight = px(placeOf(c.figure).left - dx) - kGap;
+        labels.push_back({label, roomRight});
+        int& most = shortfall[p.left];
+        most = std::max(most, captionWidth(label) - (roomRight - label->x()));
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        auto [label, roomRight] = labels[i];
+        label->move(label->x() - shortfall[kCaptions[i].place.left], label->y());
+        widenToText(label, px(kCaptions[i].place.width), roomRight);
     }
 }
 

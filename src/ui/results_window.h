@@ -23,6 +23,7 @@ protected:
     DamageResultsWindow(Shell& shell, const WindowDesign& design, int dx, int dy, int leftLimit);
 
 private:
+    void placeCaptions(int dx, int dy);
     void fitCaption(ResultLabel label);
 
     int dx_;
