@@ -43,7 +43,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@ls $(BUILD)/bench/ 2>/dev/null || echo "no benchmarks yet"
+	@for b in $(BUILD)/bench/zarn_bench_*; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf $(BUILD)

@@ -129,10 +129,12 @@ private:
     bool twoHandedLoop() {
         if (r_.swings2h > kMostSwings)
             return stop(RunStep::TwoHandedLoop, swingsOutOfRange("2 Handed"));
+        // The counts add the comparisons rather than branch on them: a branch
+        // on a random roll is mispredicted half the time.
+        const std::int16_t daPercent = r_.daPercent;
         int numDA2 = 0;
-        rollLoop(r_.swings2h, rolls_, [&](std::int16_t roll) {
-            if (roll < r_.daPercent) ++numDA2;
-        });
+        rollLoop(r_.swings2h, rolls_,
+                 [&](std::int16_t roll) { numDA2 += roll < daPercent ? 1 : 0; });
         r_.numDA2 = static_cast<std::int16_t>(numDA2); // at most 32767 rolls
         write(ResultLabel::NumDA2, integerText(shownCount(r_.numDA2, r_.accountDA2h)));
         return true;
@@ -144,9 +146,11 @@ private:
             return stop(RunStep::OneHandedLoop, swingsOutOfRange("1 Handed (Right Hand)"));
         int numDW = 0;
         int numDA1 = 0;
+        const std::int16_t dwPercent = r_.dwPercent;
+        const std::int16_t daPercent = r_.daPercent;
         rollLoop(r_.swings1h, rolls_, [&](std::int16_t roll) {
-            if (roll < r_.dwPercent) ++numDW;
-            if (roll < r_.daPercent) ++numDA1;
+            numDW += roll < dwPercent ? 1 : 0;
+            numDA1 += roll < daPercent ? 1 : 0;
         });
         r_.numDW = static_cast<std::int16_t>(numDW);
         r_.numDA1 = static_cast<std::int16_t>(numDA1);

@@ -12,16 +12,28 @@
 
 namespace zarn::platform {
 
-std::uint64_t highResolutionClockReading() {
+namespace {
+
+struct HighResolutionClock {
+    std::uint64_t operator()() const {
 #ifdef ZARN_HAVE_TSC
-    return __rdtsc();
+        return __rdtsc();
 #else
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
 #endif
+    }
+};
+
+} // namespace
+
+std::uint64_t highResolutionClockReading() {
+    return HighResolutionClock()();
 }
 
 RollSource& programRolls() {
-    static ClockSeededRolls rolls(&highResolutionClockReading);
+    // The clock is read inline: a press takes tens of thousands of readings.
+    static ClockSeededRolls rolls{HighResolutionClock{}};
     return rolls;
 }
 

@@ -44,7 +44,7 @@ std::uint64_t coarseClock() {
 // Reseeding keeps the state, so rolls taken within one tick do not repeat a
 // value; a generator restarted from the reading would give one value per tick.
 TEST(ClockSeededRolls, RollsWithinOneTickDoNotRepeat) {
-    for (ClockSeededRolls::Clock clock : {&frozenClock, &coarseClock}) {
+    for (std::uint64_t (*clock)() : {&frozenClock, &coarseClock}) {
         ClockSeededRolls rolls(clock);
         std::array<int, 101> seen{};
         int longestRun = 0;
