@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace zarn::ui;
 using zarn::testing::UiTest;
@@ -95,6 +97,21 @@ TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
             EXPECT_FALSE(check->isChecked());
             EXPECT_LE(w->geometry().right(), w->parentWidget()->width());
         }
+    }
+    auto* level = control<QLabel>(WindowId::FrmWeapon, "Label1");
+    EXPECT_LE(level->fontMetrics().horizontalAdvance(level->text()), level->width());
+    EXPECT_LT(level->geometry().right(), control(WindowId::FrmWeapon, "txtLevel")->x());
+    auto* seconds = control<QLabel>(WindowId::FrmWeapon, "Label2"); // two lines
+    EXPECT_LE(seconds->heightForWidth(seconds->width()), seconds->height());
+    EXPECT_LT(seconds->geometry().right(), control(WindowId::FrmWeapon, "txtSeconds")->x());
+    for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"}) {
+        auto* check = control<QCheckBox>(WindowId::FrmWeapon, box);
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        const QRect text =
+            check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+        EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), text.width()) << box;
     }
     EXPECT_EQ(control(WindowId::FrmWeapon, "chkDA2h")->parentWidget()->objectName(), "Frame1");
     EXPECT_EQ(control(WindowId::FrmWeapon, "chkDW1h")->parentWidget()->objectName(), "Frame3");
@@ -199,7 +216,6 @@ TEST_F(TotalDamageTest, ResultsWindowsHoldTheirControlsAtTheirPlaces) {
         expectCaptionsFit(w);
         expectNoOverlaps(w);
     }
-    expectCaptionsFit(window(WindowId::FrmWeapon)->findChild<QWidget*>("Label1"));
 }
 
 TEST_F(TotalDamageTest, ARefusedPressShowsTheWindowOfTheModeAndTheMessageOnly) {
