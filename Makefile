@@ -49,7 +49,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/bench/zarn_jet_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+	@for b in $(BUILD)/bench/zarn_bench_*; do echo "== $$b"; $$b --benchmark_repetitions=10 --benchmark_report_aggregates_only=true; done
 
 clean:
 	rm -rf $(BUILD)

@@ -1,14 +1,24 @@
 #pragma once
 
-#include "ui/shell_window.h"
+#include "ui/results_window.h"
+
+class QListWidget;
 
 namespace zarn::ui {
 
-class FrmDamageResults : public ShellWindow {
+// The last result above, the history of every run since the window was
+// opened below; the history goes when the window closes.
+class FrmDamageResults : public DamageResultsWindow {
     Q_OBJECT
 public:
     static constexpr WindowId kId = WindowId::FrmDamageResults;
     explicit FrmDamageResults(Shell& shell);
+
+    void appendHistoryLine(const QString& line);
+    QStringList historyLines() const;
+
+private:
+    QListWidget* listResults_;
 };
 
 } // namespace zarn::ui

@@ -2,6 +2,7 @@
 
 #include "core/slot_figures.h"
 #include "ui/WeaponList.h"
+#include "ui/total_damage_controls.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -74,6 +75,7 @@ FrmWeapon::FrmWeapon(Shell& shell)
             previous = next;
         }
     }
+    totalDamage_ = new TotalDamageControls(*this, previous);
 }
 
 void FrmWeapon::buildMenus() {
@@ -164,6 +166,8 @@ void FrmWeapon::recalculateSlotFigures(int i) {
                                                   slot.delay->text().toStdString(),
                                                   labelsOf(slot)));
 }
+
+bool FrmWeapon::historyMode() const { return history_->isChecked(); }
 
 // Leaving history mode discards the full results window and its history;
 // entering it discards the short one.

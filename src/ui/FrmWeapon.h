@@ -13,6 +13,7 @@ class QPushButton;
 namespace zarn::ui {
 
 class WeaponList;
+class TotalDamageControls;
 
 // One weapon column of the main window.
 struct WeaponSlot {
@@ -33,6 +34,9 @@ public:
     explicit FrmWeapon(Shell& shell);
 
     const WeaponSlot& slot(int index) const { return slots_[index]; }
+    TotalDamageControls& totalDamage() const { return *totalDamage_; }
+    // Options > Show Weapon Damage History carries its check mark.
+    bool historyMode() const;
 
     // Click of a slot's "Calculate Manual Input" button.
     void calculateManualInput(int slot);
@@ -48,6 +52,7 @@ private:
     std::array<WeaponSlot, 3> slots_;
     QAction* history_ = nullptr;
     QAction* export_ = nullptr;
+    TotalDamageControls* totalDamage_ = nullptr;
 };
 
 } // namespace zarn::ui

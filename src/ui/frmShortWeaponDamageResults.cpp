@@ -3,7 +3,9 @@
 namespace zarn::ui {
 
 frmShortWeaponDamageResults::frmShortWeaponDamageResults(Shell& shell)
-    : ShellWindow(shell, {kId, QStringLiteral("Short Weapon Damage Results"),
-                          FrameStyle::FixedSingle, 6585, 1965, 2430, 6885}) {}
+    : DamageResultsWindow(shell,
+                          {kId, QStringLiteral("Short Weapon Damage Results"),
+                           FrameStyle::FixedSingle, 6585, 1965, 2430, 6885},
+                          600, 480, 4) {}
 
 } // namespace zarn::ui

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui/shell_window.h"
+#include "ui/results_window.h"
 
 namespace zarn::ui {
 
-class frmShortWeaponDamageResults : public ShellWindow {
+// The last result only; shown while history mode is off.
+class frmShortWeaponDamageResults : public DamageResultsWindow {
     Q_OBJECT
 public:
     static constexpr WindowId kId = WindowId::frmShortWeaponDamageResults;
