@@ -2,9 +2,10 @@
 // (Jet 3 / Jet 4) database. The program runs it as a child process, so that
 // a damaged file can crash or hang this reader and never the program.
 //
-//   zarn-dbread [--sql] [--] FILE QUERY
+//   zarn-dbread [--sql | --table] [--] FILE QUERY
 //
-// --sql prints the reconstructed SQLite select instead of the rows.
+// --sql prints the reconstructed SQLite select instead of the rows;
+// --table reads the table of that name instead of a saved query.
 
 #include "data/jet_reader.h"
 #include "data/row_stream.h"
@@ -30,14 +31,14 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 int usage() {
-    std::fputs("usage: zarn-dbread [--sql] [--] FILE QUERY\n", stderr);
+    std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY\n", stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool printSql = false;
+    bool printSql = false, table = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (std::strcmp(argv[i], "--sql") == 0) printSql = true;
+        else if (std::strcmp(argv[i], "--table") == 0) table = true;
         else return usage();
     }
     if (argc - i != 2) return usage();
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
     const int out = ::dup(1);
     if (out < 0 || ::dup2(2, 1) < 0) return 1;
 
-    const zarn::data::QueryOutcome outcome = zarn::data::runSavedQuery(file, query);
+    const zarn::data::QueryOutcome outcome =
+        table ? zarn::data::readTable(file, query) : zarn::data::runSavedQuery(file, query);
     if (!outcome.ok()) {
         std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
         writeAll(out, zarn::data::encodeError(outcome.error));

@@ -1,5 +1,6 @@
 #include "data/jet_reader.h"
 
+#include "data/access_expr.h"
 #include "data/access_text.h"
 #include "data/jet_file_check.h"
 
@@ -380,6 +381,24 @@ QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName
         }
     out.sql = engine.sqlOf(r.plan, out.error);
     if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
+    return out;
+}
+
+QueryOutcome readTable(const std::string& path, const std::string& tableName) {
+    QueryOutcome out;
+    Handle mdb = openDatabase(path, out.error);
+    if (!mdb) return out;
+    MdbCatalogEntry* table = findEntry(mdb.get(), tableName, MDB_TABLE);
+    if (!table) {
+        out.error = "the database has no table " + tableName;
+        return out;
+    }
+    SqlEngine engine;
+    Loader loader(mdb.get(), engine);
+    out.error = loader.loadSource(table->object_name, 1);
+    if (!out.error.empty()) return out;
+    out.sql = "SELECT * FROM " + quoteName(table->object_name);
+    out.error = engine.runSql(out.sql, out.table);
     return out;
 }
 

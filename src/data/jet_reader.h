@@ -34,4 +34,7 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
 // SQLite database and runs it.
 QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName);
 
+// Every row of one table, in stored order.
+QueryOutcome readTable(const std::string& path, const std::string& tableName);
+
 } // namespace zarn::data
