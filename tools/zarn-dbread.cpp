@@ -45,9 +45,12 @@ int main(int argc, char** argv) {
             ++i;
             break;
         }
-        if (std::strcmp(argv[i], "--sql") == 0) printSql = true;
-        else if (std::strcmp(argv[i], "--table") == 0) table = true;
-        else return usage();
+        if (std::strcmp(argv[i], "--sql") == 0)
+            printSql = true;
+        else if (std::strcmp(argv[i], "--table") == 0)
+            table = true;
+        else
+            return usage();
     }
     if (argc - i != 2) return usage();
     const std::string file = argv[i], query = argv[i + 1];

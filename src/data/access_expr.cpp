@@ -14,12 +14,16 @@ enum class Tok { End, Number, String, Date, Name, Op };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;      // the name, the string's value, the operator, the number
+    std::string text;       // the name, the string's value, the operator, the number
     bool bracketed = false; // a [name]
 };
 
-bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool isNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
+bool isNameStart(unsigned char c) {
+    return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+bool isNameChar(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c >= 0x80;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -71,16 +75,19 @@ std::optional<std::string> tokenize(std::string_view s, std::vector<Token>& out)
         } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
                                        std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             std::size_t k = i;
-            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
+                ++k;
             if (k < s.size() && s[k] == '.') {
                 ++k;
-                while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+                while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
+                    ++k;
             }
             if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
                 std::size_t e = k + 1;
                 if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
                 if (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) {
-                    while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
+                    while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e])))
+                        ++e;
                     k = e;
                 }
             }
@@ -91,7 +98,8 @@ std::optional<std::string> tokenize(std::string_view s, std::vector<Token>& out)
             i = k;
         } else if (isNameStart(c)) {
             std::size_t k = i;
-            while (k < s.size() && isNameChar(static_cast<unsigned char>(s[k]))) ++k;
+            while (k < s.size() && isNameChar(static_cast<unsigned char>(s[k])))
+                ++k;
             t.kind = Tok::Name;
             t.text = std::string(s.substr(i, k - i));
             i = k;
@@ -167,9 +175,12 @@ private:
     }
     static std::string describe(const Token& t) {
         switch (t.kind) {
-        case Tok::End: return "end";
-        case Tok::Op: return "'" + t.text + "'";
-        default: return "'" + t.text + "'";
+        case Tok::End:
+            return "end";
+        case Tok::Op:
+            return "'" + t.text + "'";
+        default:
+            return "'" + t.text + "'";
         }
     }
     bool expectOp(const char* op) {
@@ -333,9 +344,14 @@ private:
     std::string primary() {
         const Token tok = peek();
         switch (tok.kind) {
-        case Tok::End: return fail("an incomplete expression");
-        case Tok::Number: ++p_; return tok.text;
-        case Tok::String: ++p_; return quoteText(tok.text);
+        case Tok::End:
+            return fail("an incomplete expression");
+        case Tok::Number:
+            ++p_;
+            return tok.text;
+        case Tok::String:
+            ++p_;
+            return quoteText(tok.text);
         case Tok::Date: {
             ++p_;
             std::string text = dateLiteralText(tok.text);
@@ -356,7 +372,8 @@ private:
             }
             if (tok.text == "!") return fail("a form reference (!) is not supported");
             return fail("unexpected " + describe(tok));
-        case Tok::Name: break;
+        case Tok::Name:
+            break;
         }
         if (!tok.bracketed) {
             if (isWord("True") || isWord("Yes") || isWord("On")) {
@@ -372,8 +389,8 @@ private:
                 return "NULL";
             }
             if (isWord("Select")) return fail("a subquery is not supported");
-            static const char* const reserved[] = {"And", "Or", "Not", "Like", "In",
-                                                   "Between", "Is"};
+            static const char* const reserved[] = {"And", "Or",      "Not", "Like",
+                                                   "In",  "Between", "Is"};
             for (const char* w : reserved)
                 if (isWord(w)) return fail(std::string("a misplaced ") + w);
         }
@@ -449,7 +466,8 @@ int readNumber(std::string_view s, std::size_t& i, int maxDigits) {
 }
 
 void skipSpaces(std::string_view s, std::size_t& i) {
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
 }
 
 } // namespace
@@ -512,8 +530,8 @@ std::string dateLiteralText(std::string_view s) {
             if (second < 0) return {};
         }
         skipSpaces(s, i);
-        if (i + 2 <= s.size() && (equalsNoCase(s.substr(i, 2), "AM") ||
-                                  equalsNoCase(s.substr(i, 2), "PM"))) {
+        if (i + 2 <= s.size() &&
+            (equalsNoCase(s.substr(i, 2), "AM") || equalsNoCase(s.substr(i, 2), "PM"))) {
             if (hour < 1 || hour > 12) return {};
             const bool pm = equalsNoCase(s.substr(i, 2), "PM");
             hour = hour % 12 + (pm ? 12 : 0);
@@ -524,8 +542,8 @@ std::string dateLiteralText(std::string_view s) {
         hasTime = true;
     }
     if (!hasDate && !hasTime) return {};
-    return dateText(year, month, day, hour, minute, second, !hasDate && hasTime &&
-                                                               (hour || minute || second));
+    return dateText(year, month, day, hour, minute, second,
+                    !hasDate && hasTime && (hour || minute || second));
 }
 
 Translation translateExpression(std::string_view access, bool allowStar) {

@@ -67,7 +67,7 @@ char32_t lowerCase(char32_t c) {
     if (c == 0x178) return 0xFF;
     if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32; // Greek
-    if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic
+    if (c >= 0x410 && c <= 0x42F) return c + 32;               // Cyrillic
     if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }
@@ -92,8 +92,10 @@ std::uint32_t primaryOf(char32_t lower) {
 int unitsOf(char32_t c, Unit out[2]) {
     const char32_t lower = lowerCase(c);
     char base = 0;
-    if (lower >= 0xC0 && lower <= 0xFF) base = kLatin1[lower - 0xC0];
-    else if (lower >= 0x100 && lower <= 0x17F) base = kLatinExtA[lower - 0x100];
+    if (lower >= 0xC0 && lower <= 0xFF)
+        base = kLatin1[lower - 0xC0];
+    else if (lower >= 0x100 && lower <= 0x17F)
+        base = kLatinExtA[lower - 0x100];
     if (base == 0 || base == '.') {
         out[0] = {primaryOf(lower), 0};
         return 1;
@@ -105,12 +107,19 @@ int unitsOf(char32_t c, Unit out[2]) {
         return 2;
     };
     switch (base) {
-    case '1': return pair('a', 'e');
-    case '2': return pair('o', 'e');
-    case '3': return pair('t', 'h');
-    case '4': return pair('s', 's');
-    case '5': return pair('i', 'j');
-    default: out[0] = {primaryOf(static_cast<char32_t>(base)), accent}; return 1;
+    case '1':
+        return pair('a', 'e');
+    case '2':
+        return pair('o', 'e');
+    case '3':
+        return pair('t', 'h');
+    case '4':
+        return pair('s', 's');
+    case '5':
+        return pair('i', 'j');
+    default:
+        out[0] = {primaryOf(static_cast<char32_t>(base)), accent};
+        return 1;
     }
 }
 
@@ -156,7 +165,8 @@ bool inCharList(const std::u32string& list, bool negate, char32_t c) {
 
 std::u32string decode(std::string_view s) {
     std::u32string out;
-    for (std::size_t i = 0; i < s.size();) out.push_back(nextCodePoint(s, i));
+    for (std::size_t i = 0; i < s.size();)
+        out.push_back(nextCodePoint(s, i));
     return out;
 }
 
@@ -164,7 +174,8 @@ bool likeFrom(const std::u32string& t, std::size_t ti, const std::u32string& p, 
     while (pi < p.size()) {
         const char32_t pc = p[pi];
         if (pc == '*') {
-            while (pi < p.size() && p[pi] == '*') ++pi;
+            while (pi < p.size() && p[pi] == '*')
+                ++pi;
             if (pi == p.size()) return true;
             for (std::size_t k = ti; k <= t.size(); ++k)
                 if (likeFrom(t, k, p, pi)) return true;
@@ -212,7 +223,8 @@ void plainFromScientific(std::string_view sci, std::string& out) {
     std::string_view expText = sci.substr(e + 1);
     if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
     std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
     out.clear();
     if (negative) out.push_back('-');
@@ -292,7 +304,9 @@ bool accessLike(std::string_view text, std::string_view pattern) {
     return likeFrom(decode(text), 0, decode(pattern), 0);
 }
 
-std::string displayInteger(std::int64_t value) { return std::to_string(value); }
+std::string displayInteger(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string displayDouble(double value) {
     if (!std::isfinite(value)) return {};
@@ -326,7 +340,8 @@ std::string displayCurrency(std::int64_t tenThousandths) {
         char buf[8];
         std::snprintf(buf, sizeof buf, ".%04u", frac);
         std::string f(buf);
-        while (f.back() == '0') f.pop_back();
+        while (f.back() == '0')
+            f.pop_back();
         out += f;
     }
     return out;

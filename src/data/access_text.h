@@ -29,7 +29,6 @@ std::string displayCurrency(std::int64_t tenThousandths);
 // ' HH:MM:SS' when there is a time of day; a time alone shows as 'HH:MM:SS'.
 std::string displayDate(double days);
 // Same text for a calendar date and a time of day; empty when out of range.
-std::string dateText(int year, int month, int day, int hour, int minute, int second,
-                     bool timeOnly);
+std::string dateText(int year, int month, int day, int hour, int minute, int second, bool timeOnly);
 
 } // namespace zarn::data

@@ -80,7 +80,8 @@ const unsigned char* rawValue(MdbHandle* mdb, const MdbColumn* col, int size) {
 
 std::int64_t littleEndian(const unsigned char* p, int size) {
     std::uint64_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | p[i];
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
     if (size < 8 && (p[size - 1] & 0x80)) v |= ~std::uint64_t{0} << (size * 8);
     return static_cast<std::int64_t>(v);
 }
@@ -105,7 +106,8 @@ std::string decimalText(const unsigned char* p, int scale) {
     Wide magnitude = 0;
     for (int word = 3; word >= 0; --word) {
         std::uint32_t w = 0;
-        for (int b = 3; b >= 0; --b) w = (w << 8) | p[1 + (3 - word) * 4 + b];
+        for (int b = 3; b >= 0; --b)
+            w = (w << 8) | p[1 + (3 - word) * 4 + b];
         magnitude = (magnitude << 32) | w;
     }
     std::string digits;
@@ -121,7 +123,8 @@ std::string decimalText(const unsigned char* p, int scale) {
 }
 
 std::string guidText(const unsigned char* p) {
-    static const int order[] = {3, 2, 1, 0, -1, 5, 4, -1, 7, 6, -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
+    static const int order[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
+                                -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
     std::string out = "{";
     static const char hex[] = "0123456789ABCDEF";
     for (int i : order) {
@@ -137,24 +140,32 @@ std::string guidText(const unsigned char* p) {
 
 ColumnKind kindOf(int type) {
     switch (type) {
-    case MDB_BOOL: return ColumnKind::YesNo;
+    case MDB_BOOL:
+        return ColumnKind::YesNo;
     case MDB_BYTE:
     case MDB_INT:
     case MDB_LONGINT:
-    case MDB_COMPLEX: return ColumnKind::Integer;
+    case MDB_COMPLEX:
+        return ColumnKind::Integer;
     case MDB_MONEY:
     case MDB_FLOAT:
     case MDB_DOUBLE:
-    case MDB_NUMERIC: return ColumnKind::Real;
-    case MDB_DATETIME: return ColumnKind::Date;
+    case MDB_NUMERIC:
+        return ColumnKind::Real;
+    case MDB_DATETIME:
+        return ColumnKind::Date;
     case MDB_TEXT:
     case MDB_MEMO:
-    case MDB_REPID: return ColumnKind::Text;
-    default: return ColumnKind::Other;
+    case MDB_REPID:
+        return ColumnKind::Text;
+    default:
+        return ColumnKind::Other;
     }
 }
 
-bool isBound(int type) { return type == MDB_TEXT || type == MDB_MEMO; }
+bool isBound(int type) {
+    return type == MDB_TEXT || type == MDB_MEMO;
+}
 
 // One value of the current row, read as the typed value it is: libmdb's own
 // text of numbers and dates follows the process locale.
@@ -164,8 +175,10 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
         // The value lives in the null mask: a set bit (no "null") is Yes.
         return Cell::ofInteger(col->cur_value_len == 0 ? -1 : 0);
     case MDB_TEXT:
-    case MDB_MEMO: return col->cur_value_len == 0 ? Cell::null() : Cell::ofText(bound);
-    default: break;
+    case MDB_MEMO:
+        return col->cur_value_len == 0 ? Cell::null() : Cell::ofText(bound);
+    default:
+        break;
     }
     const unsigned char* p = nullptr;
     switch (col->col_type) {
@@ -209,7 +222,8 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
     case MDB_REPID:
         if ((p = rawValue(mdb, col, 16))) return Cell::ofText(guidText(p));
         break;
-    default: break;
+    default:
+        break;
     }
     return Cell::null();
 }
@@ -278,7 +292,9 @@ public:
         }
         if (objectId < 0 || attribute < 0) return rows;
         Bindings bound(mdb_, t);
-        auto text = [&](int i) { return i < 0 ? std::string() : bound.text(static_cast<unsigned>(i)); };
+        auto text = [&](int i) {
+            return i < 0 ? std::string() : bound.text(static_cast<unsigned>(i));
+        };
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
             const unsigned char* id = rawValue(mdb_, columnAt(t, objectId), 4);

@@ -104,7 +104,8 @@ RunOutput runReader(const std::string& exe, const std::string& path, const std::
 
     std::vector<std::string> env = childEnvironment();
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string arg0 = exe, arg1 = "--", arg2 = path, arg3 = query;
     char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
@@ -149,7 +150,8 @@ RunOutput runReader(const std::string& exe, const std::string& path, const std::
     // Reap the child; one that is still there at the deadline is killed.
     int status = 0;
     pid_t waited = 0;
-    while (eof && !overflow && (waited = ::waitpid(pid, &status, WNOHANG)) == 0 && remainingMs() > 0)
+    while (eof && !overflow && (waited = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           remainingMs() > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (waited != pid) {
         ::kill(pid, SIGKILL);

@@ -13,10 +13,18 @@ void appendField(std::string& out, std::string_view field) {
     for (char ch : field) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 out += "\\x";
@@ -55,10 +63,18 @@ bool unescape(std::string_view in, std::string& out) {
         }
         if (++i >= in.size()) return false;
         switch (in[i]) {
-        case '\\': out.push_back('\\'); break;
-        case 't': out.push_back('\t'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
+        case '\\':
+            out.push_back('\\');
+            break;
+        case 't':
+            out.push_back('\t');
+            break;
+        case 'n':
+            out.push_back('\n');
+            break;
+        case 'r':
+            out.push_back('\r');
+            break;
         case 'x': {
             if (i + 2 >= in.size()) return false;
             const int hi = hexDigit(in[i + 1]), lo = hexDigit(in[i + 2]);
@@ -69,7 +85,8 @@ bool unescape(std::string_view in, std::string& out) {
             i += 2;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;
@@ -99,7 +116,8 @@ std::string encodeRows(const ResultTable& table) {
     std::string out(kHeader);
     out.push_back('\n');
     appendLine(out, "names", table.names);
-    for (const auto& row : table.rows) appendLine(out, "row", row);
+    for (const auto& row : table.rows)
+        appendLine(out, "row", row);
     out += "end\t" + std::to_string(table.rows.size()) + "\n";
     return out;
 }

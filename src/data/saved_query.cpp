@@ -29,30 +29,48 @@ enum Options { kAllFields = 1, kDistinct = 2, kDistinctRow = 8, kTop = 16, kPerc
 
 const char* typeName(int type) {
     switch (type) {
-    case 2: return "make-table";
-    case 3: return "append";
-    case 4: return "update";
-    case 5: return "delete";
-    case 6: return "crosstab";
-    case 7: return "data-definition";
-    case 8: return "pass-through";
-    case 9: return "union";
-    default: return nullptr;
+    case 2:
+        return "make-table";
+    case 3:
+        return "append";
+    case 4:
+        return "update";
+    case 5:
+        return "delete";
+    case 6:
+        return "crosstab";
+    case 7:
+        return "data-definition";
+    case 8:
+        return "pass-through";
+    case 9:
+        return "union";
+    default:
+        return nullptr;
     }
 }
 
 // MSysObjects.Flags keeps the type in its second hex digit.
 int typeFromObjectFlags(int flags) {
     switch (flags & 0xF0) {
-    case 16: return 6;
-    case 32: return 5;
-    case 48: return 4;
-    case 64: return 3;
-    case 80: return 2;
-    case 96: return 7;
-    case 112: return 8;
-    case 128: return 9;
-    default: return 1;
+    case 16:
+        return 6;
+    case 32:
+        return 5;
+    case 48:
+        return 4;
+    case 64:
+        return 3;
+    case 80:
+        return 2;
+    case 96:
+        return 7;
+    case 112:
+        return 8;
+    case 128:
+        return 9;
+    default:
+        return 1;
     }
 }
 
@@ -63,8 +81,8 @@ std::string lower(std::string s) {
 }
 
 struct FromNode {
-    std::string leafSql;               // set for a table
-    std::vector<std::string> names;    // names (lower case) reachable in this node
+    std::string leafSql;            // set for a table
+    std::vector<std::string> names; // names (lower case) reachable in this node
     std::unique_ptr<FromNode> left, right;
     int kind = 0;
     std::vector<std::string> conditions;
@@ -78,9 +96,10 @@ std::string emit(const FromNode& n, bool nested) {
     if (!n.left) return n.leafSql;
     static const char* const kinds[] = {"", "INNER", "LEFT", "RIGHT"};
     std::string on;
-    for (const auto& c : n.conditions) on += (on.empty() ? "" : " AND ") + c;
-    std::string sql = emit(*n.left, true) + " " + kinds[n.kind] + " JOIN " +
-                      emit(*n.right, true) + " ON " + on;
+    for (const auto& c : n.conditions)
+        on += (on.empty() ? "" : " AND ") + c;
+    std::string sql =
+        emit(*n.left, true) + " " + kinds[n.kind] + " JOIN " + emit(*n.right, true) + " ON " + on;
     return nested ? "(" + sql + ")" : sql;
 }
 
@@ -129,7 +148,8 @@ std::optional<std::pair<std::string, std::string>> plainColumn(const std::string
 
 std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < size && i < 4; ++i) value = (value << 8) | bytes[i];
+    for (std::size_t i = 0; i < size && i < 4; ++i)
+        value = (value << 8) | bytes[i];
     return value;
 }
 
@@ -150,7 +170,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     for (const auto& row : rows) {
         switch (row.attribute) {
         case kStart:
-        case kEnd: break;
+        case kEnd:
+            break;
         case kType:
             if (row.flag && *row.flag != 1) type = *row.flag;
             break;
@@ -161,14 +182,29 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
             options = row.flag.value_or(0);
             if (options & kTop) topCount = row.name1;
             break;
-        case kRemoteDatabase: return refuse("a table in another database (IN clause) is not supported");
-        case kInput: inputs.push_back(row); break;
-        case kColumn: columns.push_back(row); break;
-        case kJoin: joins.push_back(row); break;
-        case kWhere: wheres.push_back(row); break;
-        case kGroupBy: groups.push_back(row); break;
-        case kHaving: havings.push_back(row); break;
-        case kOrderBy: orders.push_back(row); break;
+        case kRemoteDatabase:
+            return refuse("a table in another database (IN clause) is not supported");
+        case kInput:
+            inputs.push_back(row);
+            break;
+        case kColumn:
+            columns.push_back(row);
+            break;
+        case kJoin:
+            joins.push_back(row);
+            break;
+        case kWhere:
+            wheres.push_back(row);
+            break;
+        case kGroupBy:
+            groups.push_back(row);
+            break;
+        case kHaving:
+            havings.push_back(row);
+            break;
+        case kOrderBy:
+            orders.push_back(row);
+            break;
         default:
             return refuse("an unknown part (attribute " + std::to_string(row.attribute) +
                           ") of a query is not supported");
@@ -191,7 +227,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     if (options & kTop) {
         long long n = 0;
         bool valid = !topCount.empty() && topCount.size() < 10;
-        for (char c : topCount) valid = valid && std::isdigit(static_cast<unsigned char>(c));
+        for (char c : topCount)
+            valid = valid && std::isdigit(static_cast<unsigned char>(c));
         if (valid) n = std::stoll(topCount);
         if (!valid || n <= 0) return refuse("TOP " + topCount + " is not supported");
         plan.top = n;
@@ -200,7 +237,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     // FROM: one node per input table, then joins merge nodes.
     std::vector<std::unique_ptr<FromNode>> nodes;
     for (const auto& in : inputs) {
-        if (!in.expression.empty() || in.name1.empty()) return refuse("a subquery in FROM is not supported");
+        if (!in.expression.empty() || in.name1.empty())
+            return refuse("a subquery in FROM is not supported");
         auto node = std::make_unique<FromNode>();
         node->leafSql = quoteName(in.name1);
         std::string name = in.name1;
@@ -245,7 +283,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         *na = std::move(node);
         nodes.erase(nb);
     }
-    for (const auto& n : nodes) plan.from += (plan.from.empty() ? "" : ", ") + emit(*n, false);
+    for (const auto& n : nodes)
+        plan.from += (plan.from.empty() ? "" : ", ") + emit(*n, false);
 
     // Output columns: Access names an unnamed expression Expr1000, Expr1001, ...
     std::vector<std::optional<std::pair<std::string, std::string>>> plain;
@@ -324,7 +363,8 @@ std::string sqlText(const SelectPlan& plan, int columnCount) {
     if (plan.sortByAllColumns)
         for (int c = 1; c <= columnCount; ++c)
             keys.push_back(std::to_string(c) + " COLLATE " + kAccessCollation);
-    for (std::size_t k = 0; k < keys.size(); ++k) sql += (k ? ", " : " ORDER BY ") + keys[k];
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        sql += (k ? ", " : " ORDER BY ") + keys[k];
     if (plan.top) sql += " LIMIT " + std::to_string(*plan.top);
     return sql;
 }

@@ -24,8 +24,8 @@ struct QueryRow {
 std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size);
 
 struct Join {
-    std::string left, right; // table names or aliases
-    int kind = 1;            // 1 inner, 2 left, 3 right
+    std::string left, right;             // table names or aliases
+    int kind = 1;                        // 1 inner, 2 left, 3 right
     std::vector<std::string> conditions; // translated ON expressions, ANDed
 };
 
@@ -35,8 +35,8 @@ struct Join {
 struct SelectPlan {
     bool distinct = false;
     std::optional<long long> top;
-    std::vector<std::string> columns;  // translated, with their AS names
-    std::vector<std::string> sources;  // tables (or saved queries) the query reads
+    std::vector<std::string> columns; // translated, with their AS names
+    std::vector<std::string> sources; // tables (or saved queries) the query reads
     std::string from;
     std::string where, groupBy, having;
     std::vector<std::string> orderKeys;    // with ASC/DESC and the collation

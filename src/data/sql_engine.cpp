@@ -13,12 +13,18 @@ namespace {
 
 const char* declaredType(ColumnKind kind) {
     switch (kind) {
-    case ColumnKind::Integer: return "INTEGER";
-    case ColumnKind::Real: return "REAL";
-    case ColumnKind::YesNo: return "YESNO";
-    case ColumnKind::Text: return "TEXT COLLATE ACCESS";
-    case ColumnKind::Date: return "DATETEXT";
-    case ColumnKind::Other: return "BLOB";
+    case ColumnKind::Integer:
+        return "INTEGER";
+    case ColumnKind::Real:
+        return "REAL";
+    case ColumnKind::YesNo:
+        return "YESNO";
+    case ColumnKind::Text:
+        return "TEXT COLLATE ACCESS";
+    case ColumnKind::Date:
+        return "DATETEXT";
+    case ColumnKind::Other:
+        return "BLOB";
     }
     return "BLOB";
 }
@@ -31,12 +37,15 @@ int collate(void*, int lenA, const void* a, int lenB, const void* b) {
 // The display text of any value, as Access turns a value into text.
 std::string valueText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return displayInteger(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return displayDouble(sqlite3_value_double(v));
+    case SQLITE_INTEGER:
+        return displayInteger(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return displayDouble(sqlite3_value_double(v));
     case SQLITE_TEXT:
         return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
                            static_cast<size_t>(sqlite3_value_bytes(v)));
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -64,12 +73,15 @@ std::string cellText(sqlite3_stmt* st, int col) {
     if (decl && std::strcmp(decl, "YESNO") == 0 && type == SQLITE_INTEGER)
         return sqlite3_column_int64(st, col) != 0 ? "True" : "False";
     switch (type) {
-    case SQLITE_INTEGER: return displayInteger(sqlite3_column_int64(st, col));
-    case SQLITE_FLOAT: return displayDouble(sqlite3_column_double(st, col));
+    case SQLITE_INTEGER:
+        return displayInteger(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+        return displayDouble(sqlite3_column_double(st, col));
     case SQLITE_TEXT:
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
                            static_cast<size_t>(sqlite3_column_bytes(st, col)));
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -128,9 +140,15 @@ std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
         const int i = static_cast<int>(k) + 1;
         const Cell& c = cells[k];
         switch (c.kind) {
-        case Cell::Kind::Null: sqlite3_bind_null(insert_, i); break;
-        case Cell::Kind::Integer: sqlite3_bind_int64(insert_, i, c.integer); break;
-        case Cell::Kind::Real: sqlite3_bind_double(insert_, i, c.real); break;
+        case Cell::Kind::Null:
+            sqlite3_bind_null(insert_, i);
+            break;
+        case Cell::Kind::Integer:
+            sqlite3_bind_int64(insert_, i, c.integer);
+            break;
+        case Cell::Kind::Real:
+            sqlite3_bind_double(insert_, i, c.real);
+            break;
         case Cell::Kind::Text:
             sqlite3_bind_text(insert_, i, c.text.data(), static_cast<int>(c.text.size()),
                               SQLITE_STATIC);
@@ -186,8 +204,9 @@ std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
         std::string error = lastError();
         sqlite3_finalize(st);
         if (error.starts_with("no such column: "))
-            return "the name " + error.substr(16) + " is no field of the query's tables "
-                                                    "(a parameter is not supported)";
+            return "the name " + error.substr(16) +
+                   " is no field of the query's tables "
+                   "(a parameter is not supported)";
         return error;
     }
     const int n = sqlite3_column_count(st);
@@ -209,7 +228,8 @@ std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<std::string> row;
         row.reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) row.push_back(cellText(st, c));
+        for (int c = 0; c < n; ++c)
+            row.push_back(cellText(st, c));
         out.rows.push_back(std::move(row));
     }
     std::string error = rc == SQLITE_DONE ? std::string() : lastError();

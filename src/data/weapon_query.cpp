@@ -77,7 +77,9 @@ std::optional<RowBookmark> WeaponQuery::currentRow() const {
     return RowBookmark(id_, *current_);
 }
 
-std::size_t WeaponQuery::rowCount() const { return table_ ? table_->rows.size() : 0; }
+std::size_t WeaponQuery::rowCount() const {
+    return table_ ? table_->rows.size() : 0;
+}
 
 void WeaponQuery::setCurrentRowChanged(std::function<void()> listener) {
     changed_ = std::move(listener);

@@ -104,7 +104,8 @@ TEST(TranslateExpression, DeepNestingIsRefusedNotOverflowed) {
     const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
     EXPECT_FALSE(translateExpression(deep).ok());
     std::string negations;
-    for (int i = 0; i < 100000; ++i) negations += "Not ";
+    for (int i = 0; i < 100000; ++i)
+        negations += "Not ";
     EXPECT_FALSE(translateExpression(negations + "x").ok());
     EXPECT_FALSE(translateExpression(std::string(100000, '-') + "1").ok());
 }
@@ -130,7 +131,8 @@ TEST(DateLiteral, ReadsTheFormsAccessWrites) {
         {"abc", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(dateLiteralText(c.inside), c.text) << c.inside;
+    for (const auto& c : cases)
+        EXPECT_EQ(dateLiteralText(c.inside), c.text) << c.inside;
 }
 
 } // namespace

@@ -16,14 +16,30 @@ TEST(AccessCompare, IgnoresCaseAndSortsAccentsBesideTheirLetters) {
         const char* b;
         int order; // sign of the comparison
     } cases[] = {
-        {"abc", "ABC", 0},          {"Axe", "axe", 0},          {"a", "b", -1},
-        {"B", "a", 1},              {"e", "é", -1},             {"é", "É", 0},
-        {"é", "f", -1},             {"éa", "eb", -1},           {"Zweihänder", "zweihander", 1},
-        {"Ärmel", "Armel", 1},      {"Ärmel", "Arn", -1},       {"straße", "strasse", 1},
-        {"straße", "strasst", -1},  {"Æther", "aether", 1},     {"Œuvre", "oeuvres", -1},
-        {"Łuk", "Luk", 1},          {"Łuk", "Lul", -1},         {"", "a", -1},
-        {"a", "", 1},               {"", "", 0},                {"9", "a", -1},
-        {"Sword 2", "sword 10", 1}, {"-axe", "axe", -1},        {"ab", "abc", -1},
+        {"abc", "ABC", 0},
+        {"Axe", "axe", 0},
+        {"a", "b", -1},
+        {"B", "a", 1},
+        {"e", "é", -1},
+        {"é", "É", 0},
+        {"é", "f", -1},
+        {"éa", "eb", -1},
+        {"Zweihänder", "zweihander", 1},
+        {"Ärmel", "Armel", 1},
+        {"Ärmel", "Arn", -1},
+        {"straße", "strasse", 1},
+        {"straße", "strasst", -1},
+        {"Æther", "aether", 1},
+        {"Œuvre", "oeuvres", -1},
+        {"Łuk", "Luk", 1},
+        {"Łuk", "Lul", -1},
+        {"", "a", -1},
+        {"a", "", 1},
+        {"", "", 0},
+        {"9", "a", -1},
+        {"Sword 2", "sword 10", 1},
+        {"-axe", "axe", -1},
+        {"ab", "abc", -1},
     };
     for (const auto& c : cases) {
         const int got = accessCompare(c.a, c.b);
@@ -34,8 +50,8 @@ TEST(AccessCompare, IgnoresCaseAndSortsAccentsBesideTheirLetters) {
 }
 
 TEST(AccessCompare, SortsAListAsAccessDoes) {
-    std::vector<std::string> names = {"zebra", "Éclair", "apple", "Eclair", "éclat", "Banana",
-                                      "eclair", "Zèbre"};
+    std::vector<std::string> names = {"zebra", "Éclair", "apple",  "Eclair",
+                                      "éclat", "Banana", "eclair", "Zèbre"};
     std::stable_sort(names.begin(), names.end(),
                      [](const auto& a, const auto& b) { return accessCompare(a, b) < 0; });
     const std::vector<std::string> expected = {"apple",  "Banana", "Eclair", "eclair",
@@ -55,15 +71,33 @@ TEST(AccessLike, MatchesAccessWildcards) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"dd1", "d*#", true},      {"ddd", "d*#", false},     {"D1", "d*#", true},
-        {"d", "d*", true},         {"xd1", "d*#", false},     {"abc", "a?c", true},
-        {"ac", "a?c", false},      {"abc", "A*", true},       {"abc", "*C", true},
-        {"a*c", "a[*]c", true},    {"abc", "a[*]c", false},   {"b", "[a-c]", true},
-        {"B", "[a-c]", true},      {"d", "[a-c]", false},     {"d", "[!a-c]", true},
-        {"a", "[!a-c]", false},    {"é", "e", false},         {"É", "é", true},
-        {"a1b", "a#b", true},      {"aXb", "a#b", false},     {"", "*", true},
-        {"", "?", false},          {"Longsword", "*sword", true}, {"a[b", "a[b", false},
-        {"ab", "**b", true},       {"abc", "abc", true},      {"abcd", "abc", false},
+        {"dd1", "d*#", true},
+        {"ddd", "d*#", false},
+        {"D1", "d*#", true},
+        {"d", "d*", true},
+        {"xd1", "d*#", false},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"abc", "A*", true},
+        {"abc", "*C", true},
+        {"a*c", "a[*]c", true},
+        {"abc", "a[*]c", false},
+        {"b", "[a-c]", true},
+        {"B", "[a-c]", true},
+        {"d", "[a-c]", false},
+        {"d", "[!a-c]", true},
+        {"a", "[!a-c]", false},
+        {"é", "e", false},
+        {"É", "é", true},
+        {"a1b", "a#b", true},
+        {"aXb", "a#b", false},
+        {"", "*", true},
+        {"", "?", false},
+        {"Longsword", "*sword", true},
+        {"a[b", "a[b", false},
+        {"ab", "**b", true},
+        {"abc", "abc", true},
+        {"abcd", "abc", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(accessLike(c.text, c.pattern), c.match) << c.text << " Like " << c.pattern;
@@ -87,7 +121,8 @@ TEST(DisplayText, NumbersArePlainDecimalsWithAPoint) {
         {1.5e300, "1.5E+300"},
         {-2.5e-30, "-2.5E-30"},
     };
-    for (const auto& c : doubles) EXPECT_EQ(displayDouble(c.value), c.text) << c.text;
+    for (const auto& c : doubles)
+        EXPECT_EQ(displayDouble(c.value), c.text) << c.text;
     EXPECT_EQ(displayDouble(std::numeric_limits<double>::infinity()), "");
     EXPECT_EQ(displayDouble(std::numeric_limits<double>::quiet_NaN()), "");
 
@@ -123,7 +158,8 @@ TEST(DisplayText, DatesAreIsoWhateverTheLocale) {
         {3e6, ""},
         {-7e5, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(displayDate(c.days), c.text) << c.days;
+    for (const auto& c : cases)
+        EXPECT_EQ(displayDate(c.days), c.text) << c.days;
 }
 
 } // namespace

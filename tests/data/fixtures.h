@@ -5,7 +5,9 @@
 
 namespace zarn::data::testing {
 
-inline std::string fixture(const char* name) { return std::string(ZARN_FIXTURES_DIR) + "/" + name; }
+inline std::string fixture(const char* name) {
+    return std::string(ZARN_FIXTURES_DIR) + "/" + name;
+}
 
 inline const char* const kJet3Queries = "jackcess_queryTestV1997.mdb";
 inline const char* const kJet4Queries = "jackcess_queryTestV2000.mdb";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -84,7 +85,8 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
     const ReaderResult codes = readSavedQuery(file, "qryCodeAll");
     ASSERT_TRUE(codes.table) << codes.reason;
     ASSERT_EQ(codes.table->rows.size(), 9u);
-    for (std::size_t k = 0; k < 9; ++k) EXPECT_EQ(codes.table->rows[k][0], all.table->rows[k][0]);
+    for (std::size_t k = 0; k < 9; ++k)
+        EXPECT_EQ(codes.table->rows[k][0], all.table->rows[k][0]);
 
     // Its tables, memo and date columns included, read in-process (a sound file).
     const QueryOutcome names = readTable(file, "tblName");
@@ -93,6 +95,25 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
     const QueryOutcome authors = readTable(file, "Authors");
     ASSERT_TRUE(authors.ok()) << authors.error;
     EXPECT_EQ(authors.table.rows.size(), 9u);
+    // Numbers and dates of the system table come out the same in any locale.
+    const QueryOutcome objects = readTable(file, "MSysObjects");
+    ASSERT_TRUE(objects.ok()) << objects.error;
+    const auto& fields = objects.table.names;
+    const auto column = [&](const char* n) {
+        return static_cast<std::size_t>(std::find(fields.begin(), fields.end(), n) -
+                                        fields.begin());
+    };
+    bool found = false;
+    for (const auto& row : objects.table.rows)
+        if (row[column("Name")] == "tblName") {
+            found = true;
+            EXPECT_EQ(row[column("Type")], "1");
+            EXPECT_EQ(row[column("Flags")], "0");
+            EXPECT_EQ(row[column("DateCreate")].size(), 19u) << row[column("DateCreate")];
+            EXPECT_EQ(row[column("DateCreate")][4], '-');
+        }
+    EXPECT_TRUE(found);
+
     const QueryOutcome contacts = readTable(file, "tblContact");
     ASSERT_TRUE(contacts.ok()) << contacts.error;
     EXPECT_EQ(contacts.table.names.size(), 20u);
@@ -248,8 +269,8 @@ TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
             if (kind < 2) {
                 // Cut at a page boundary (passes the size check) or anywhere.
                 const std::size_t pages = bytes.size() / src.page;
-                const std::size_t keep = kind == 0 ? src.page * (1 + rng() % (pages - 1))
-                                                   : rng() % bytes.size();
+                const std::size_t keep =
+                    kind == 0 ? src.page * (1 + rng() % (pages - 1)) : rng() % bytes.size();
                 bytes.resize(keep);
             } else {
                 // Keep the header so that libmdb gets to see the damage.
@@ -257,7 +278,8 @@ TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
                 for (int b = 0; b < count; ++b)
                     bytes[0x20 + rng() % (bytes.size() - 0x20)] = static_cast<char>(rng());
             }
-            const fs::path file = dir / ("case" + std::to_string(src.page) + "_" + std::to_string(k) + ".mdb");
+            const fs::path file =
+                dir / ("case" + std::to_string(src.page) + "_" + std::to_string(k) + ".mdb");
             std::ofstream(file, std::ios::binary) << bytes;
             const auto start = Clock::now();
             const ReaderResult r = readSavedQuery(file.string(), src.query);

@@ -36,20 +36,20 @@ TEST(RowStream, AnythingOffTheFormatIsGarbage) {
         "",
         "zarn-rows 1\n",
         "zarn-rows 2\nnames\ta\nend\t0\n",
-        "zarn-rows 1\nnames\ta\nend\t0",              // unfinished line
-        "zarn-rows 1\nnames\ta\nrow\t1\nend\t0\n",    // wrong count
-        "zarn-rows 1\nnames\ta\nrow\t1\nend\t01\n",   // padded count
+        "zarn-rows 1\nnames\ta\nend\t0",            // unfinished line
+        "zarn-rows 1\nnames\ta\nrow\t1\nend\t0\n",  // wrong count
+        "zarn-rows 1\nnames\ta\nrow\t1\nend\t01\n", // padded count
         "zarn-rows 1\nnames\ta\nrow\t1\nend\t+1\n",
         "zarn-rows 1\nnames\ta\tb\nrow\t1\nend\t1\n", // wrong width
         "zarn-rows 1\nnames\ta\nrow\t1\n",            // no end
         "zarn-rows 1\nnames\ta\nend\t0\nrow\t1\n",    // after the end
         "zarn-rows 1\nnames\ta\nend\t0\n\n",
-        "zarn-rows 1\nnames\ta\\q\nend\t0\n",         // unknown escape
-        "zarn-rows 1\nnames\ta\\\nend\t0\n",          // dangling backslash
-        "zarn-rows 1\nnames\ta\\x41\nend\t0\n",       // escape of a plain character
+        "zarn-rows 1\nnames\ta\\q\nend\t0\n",   // unknown escape
+        "zarn-rows 1\nnames\ta\\\nend\t0\n",    // dangling backslash
+        "zarn-rows 1\nnames\ta\\x41\nend\t0\n", // escape of a plain character
         "zarn-rows 1\nnames\ta\\x0\nend\t0\n",
-        "zarn-rows 1\nnames\ta\rb\nend\t0\n",         // raw control character
-        "zarn-rows 1\nnames\nend\t0\n",               // no field
+        "zarn-rows 1\nnames\ta\rb\nend\t0\n", // raw control character
+        "zarn-rows 1\nnames\nend\t0\n",       // no field
         "zarn-rows 1\nrows\ta\nend\t0\n",
         "zarn-rows 1\nerror\tx\textra\n",
         "zarn-rows 1\nerror\tx\nend\t0\n",

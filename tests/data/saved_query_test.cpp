@@ -98,9 +98,12 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
         {{row(5, 1, "Select a From T", {}, "q"), row(6, 1, "a")}, 0, "subquery in FROM"},
         {{row(3, 1, {}, "10", {}, 48), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "PERCENT"},
         {{row(5, 1, {}, "T"), row(6, 1, "a"), row(12, 1, "x")}, 0, "attribute 12"},
-        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(7, 1, "a = b", "T", "U", 1)}, 0, "join of T and U"},
+        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(7, 1, "a = b", "T", "U", 1)},
+         0,
+         "join of T and U"},
         {{row(5, 1, {}, "T"), row(6, 1, "Left(a, 1)")}, 0, "function Left"},
-        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(8, 1, "[Forms]![f]![c] = a")}, 0,
+        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(8, 1, "[Forms]![f]![c] = a")},
+         0,
          "form reference"},
         {{row(6, 1, "a")}, 0, "without a table"},
     };
@@ -115,7 +118,8 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
 // rows for one pair of tables, WHERE with Or and In, ORDER BY. The Jet 4 file
 // stores its rows in another physical order than the Jet 3 one.
 TEST(ReconstructSelect, TheAccessMadeSelectQuery) {
-    for (const char* file : {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries}) {
+    for (const char* file :
+         {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries}) {
         SCOPED_TRACE(file);
         const QueryDefinition def = readQueryDefinition(fixture(file), "SelectQuery");
         ASSERT_TRUE(def.error.empty()) << def.error;
@@ -123,13 +127,15 @@ TEST(ReconstructSelect, TheAccessMadeSelectQuery) {
         ASSERT_TRUE(r.ok()) << r.error;
         const SelectPlan& p = r.plan;
         EXPECT_TRUE(p.distinct);
-        EXPECT_EQ(p.columns, (std::vector<std::string>{R"("Table1".*)", R"("Table2"."col1")",
-                                                       R"("Table2"."col2")", R"("Table3"."col3")"}));
+        EXPECT_EQ(p.columns,
+                  (std::vector<std::string>{R"("Table1".*)", R"("Table2"."col1")",
+                                            R"("Table2"."col2")", R"("Table3"."col3")"}));
         EXPECT_EQ(p.from, R"(("Table1" LEFT JOIN "Table3" ON ("Table1"."col1" = "Table3"."col1")) )"
                           R"(INNER JOIN "Table2" ON ("Table3"."col1" = "Table2"."col1") AND )"
                           R"(("Table3"."col1" = "Table2"."col2"))");
-        EXPECT_EQ(p.where, R"(((((("Table2"."col2") = ('foo' COLLATE ACCESS)) OR (("Table2"."col2") )"
-                           R"(IN (('buzz' COLLATE ACCESS), ('bazz' COLLATE ACCESS)))))))");
+        EXPECT_EQ(p.where,
+                  R"(((((("Table2"."col2") = ('foo' COLLATE ACCESS)) OR (("Table2"."col2") )"
+                  R"(IN (('buzz' COLLATE ACCESS), ('bazz' COLLATE ACCESS)))))))");
         EXPECT_EQ(p.orderKeys, (std::vector<std::string>{R"("Table2"."col1" COLLATE ACCESS ASC)"}));
 
         const QueryOutcome run = runSavedQuery(fixture(file), "SelectQuery");
@@ -146,10 +152,14 @@ TEST(ReconstructSelect, RefusesTheOtherAccessQueryTypesByName) {
         const char* query;
         const char* named;
     } cases[] = {
-        {"AppendQuery", "append query"},         {"CrosstabQuery", "crosstab query"},
-        {"DeleteQuery", "delete query"},         {"MakeTableQuery", "make-table query"},
-        {"UpdateQuery", "update query"},         {"UnionQuery", "union query"},
-        {"PassthroughQuery", "pass-through query"}, {"DataDefinitionQuery", "data-definition query"},
+        {"AppendQuery", "append query"},
+        {"CrosstabQuery", "crosstab query"},
+        {"DeleteQuery", "delete query"},
+        {"MakeTableQuery", "make-table query"},
+        {"UpdateQuery", "update query"},
+        {"UnionQuery", "union query"},
+        {"PassthroughQuery", "pass-through query"},
+        {"DataDefinitionQuery", "data-definition query"},
     };
     for (const char* file : {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries})
         for (const auto& c : cases) {
@@ -162,10 +172,13 @@ TEST(ReconstructSelect, RefusesTheOtherAccessQueryTypesByName) {
 
 TEST(ReadQueryDefinition, FindsQueriesByNameAndTypeOnly) {
     // A table is no saved query, whatever its name.
-    EXPECT_FALSE(readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "tblName").error.empty());
-    EXPECT_FALSE(readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "qryNone").error.empty());
+    EXPECT_FALSE(
+        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "tblName").error.empty());
+    EXPECT_FALSE(
+        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "qryNone").error.empty());
     // Access's names ignore case.
-    EXPECT_TRUE(readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "QRYNAMEALL").error.empty());
+    EXPECT_TRUE(
+        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "QRYNAMEALL").error.empty());
 }
 
 } // namespace

@@ -69,8 +69,9 @@ QueryRow row(int attribute, std::uint32_t order, std::string expression = {},
 TEST_F(EngineTest, ValuesBecomeDisplayTexts) {
     EXPECT_EQ(run(R"(SELECT * FROM "Weapons" WHERE "Weapon Name" = 'Éclair' COLLATE BINARY)"),
               (Rows{{"Éclair", "7", "0.15", "False", "2023-12-24 18:30:00"}}));
-    EXPECT_EQ(run(R"(SELECT "Damage", "Magic", "Found" FROM "Weapons" WHERE "Weapon Name" = 'Dagger')"),
-              (Rows{{"", "False", ""}}));
+    EXPECT_EQ(
+        run(R"(SELECT "Damage", "Magic", "Found" FROM "Weapons" WHERE "Weapon Name" = 'Dagger')"),
+        (Rows{{"", "False", ""}}));
     EXPECT_EQ(run(R"(SELECT "Magic" FROM "Weapons" WHERE "Damage" = 25)"), (Rows{{"True"}}));
 }
 
@@ -103,11 +104,12 @@ TEST_F(EngineTest, RunsReconstructedQueries) {
                         row(8, 1, "Magic = Yes And Damage Between 20 And 30")}),
               (Rows{{"Zweihänder"}}));
     // &, Is Null, In, and division in floating point.
-    EXPECT_EQ(runQuery({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name] & \": \" & Damage", "Label"),
-                        row(6, 2, "Damage / 4", "Quarter"),
-                        row(8, 1, "Damage Is Not Null And [Weapon Name] In (\"AXE\", \"dagger\")"),
-                        row(11, 1, "Damage")}),
-              (Rows{{"axe: 10", "2.5"}, {"Axe: 12", "3"}}));
+    EXPECT_EQ(
+        runQuery({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name] & \": \" & Damage", "Label"),
+                  row(6, 2, "Damage / 4", "Quarter"),
+                  row(8, 1, "Damage Is Not Null And [Weapon Name] In (\"AXE\", \"dagger\")"),
+                  row(11, 1, "Damage")}),
+        (Rows{{"axe: 10", "2.5"}, {"Axe: 12", "3"}}));
     EXPECT_EQ(runQuery({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name] & Damage"),
                         row(8, 1, "Damage Is Null")}),
               (Rows{{"Dagger"}}));
@@ -127,18 +129,33 @@ TEST_F(EngineTest, GroupsDistinctRowsAndAggregates) {
               (Rows{{"True"}, {"False"}}));
 }
 
+TEST_F(EngineTest, AQueryReadsAnotherSavedQuery) {
+    const Reconstruction magic =
+        reconstructSelect({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name]"), row(6, 2, "Magic"),
+                           row(6, 3, "Delay", "Speed"), row(8, 1, "Damage > 9")},
+                          0);
+    ASSERT_TRUE(magic.ok()) << magic.error;
+    ASSERT_EQ(engine.createView("Strong Weapons", magic.plan), "");
+    EXPECT_EQ(runQuery({row(5, 1, {}, "Strong Weapons"), row(6, 1, "[Weapon Name]"),
+                        row(6, 2, "Magic"), row(6, 3, "Speed"), row(11, 1, "Speed", "D")}),
+              (Rows{{"Zweihänder", "True", "5.5"}, {"Axe", "False", "4"}, {"axe", "True", "3"}}));
+}
+
 TEST(Engine, JoinsKeepTheRowsTheirKindKeeps) {
     SqlEngine engine;
-    ASSERT_EQ(engine.createTable("W", {{"Name", ColumnKind::Text}, {"TypeId", ColumnKind::Integer}}), "");
+    ASSERT_EQ(
+        engine.createTable("W", {{"Name", ColumnKind::Text}, {"TypeId", ColumnKind::Integer}}), "");
     for (auto [n, t] : {std::pair{"Axe", 1}, {"Bow", 2}, {"Club", 9}})
         ASSERT_EQ(engine.insertRow({Cell::ofText(n), Cell::ofInteger(t)}), "");
-    ASSERT_EQ(engine.createTable("T", {{"Id", ColumnKind::Integer}, {"Kind", ColumnKind::Text}}), "");
+    ASSERT_EQ(engine.createTable("T", {{"Id", ColumnKind::Integer}, {"Kind", ColumnKind::Text}}),
+              "");
     for (auto [i, k] : {std::pair{1, "Slash"}, {2, "Range"}, {3, "Magic"}})
         ASSERT_EQ(engine.insertRow({Cell::ofInteger(i), Cell::ofText(k)}), "");
 
     auto query = [&](int kind) {
-        std::vector<QueryRow> rows = {row(5, 1, {}, "W"), row(5, 2, {}, "T"), row(6, 1, "W.Name"),
-                                      row(6, 2, "T.Kind"), row(11, 1, "T.Kind"), row(11, 2, "W.Name")};
+        std::vector<QueryRow> rows = {row(5, 1, {}, "W"),   row(5, 2, {}, "T"),
+                                      row(6, 1, "W.Name"),  row(6, 2, "T.Kind"),
+                                      row(11, 1, "T.Kind"), row(11, 2, "W.Name")};
         QueryRow join = row(7, 1, "W.TypeId = T.Id", "W", kind);
         join.name2 = "T";
         rows.push_back(join);

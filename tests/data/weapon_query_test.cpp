@@ -19,7 +19,8 @@ protected:
 };
 
 TEST_F(WeaponQueryTest, OpensOnTheFirstRowAndListsRowsInOrder) {
-    OpenedQuery opened = WeaponQuery::openQuery(fixture(zarn::data::testing::kJet3Biblio), "qryNameAll");
+    OpenedQuery opened =
+        WeaponQuery::openQuery(fixture(zarn::data::testing::kJet3Biblio), "qryNameAll");
     ASSERT_TRUE(opened.query) << opened.error;
     WeaponQuery& q = *opened.query;
     EXPECT_EQ(q.fieldText("Name_Code"), "EB");
@@ -62,7 +63,8 @@ TEST_F(WeaponQueryTest, MovesOnlyToItsOwnRows) {
 }
 
 TEST_F(WeaponQueryTest, AQueryWithoutRowsHasNoCurrentRow) {
-    OpenedQuery opened = WeaponQuery::openQuery(fixture(zarn::data::testing::kJet4Queries), "SelectQuery");
+    OpenedQuery opened =
+        WeaponQuery::openQuery(fixture(zarn::data::testing::kJet4Queries), "SelectQuery");
     ASSERT_TRUE(opened.query) << opened.error;
     EXPECT_FALSE(opened.query->currentRow());
     EXPECT_TRUE(opened.query->rowsInOrder().empty());
