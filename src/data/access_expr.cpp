@@ -334,7 +334,8 @@ private:
             if (++depth_ > 200) return fail("an expression nested too deeply");
             std::string inner = unary();
             --depth_;
-            return "(" + op + inner + ")";
+            // A space, so that "- -1" never becomes the comment "--1".
+            return "(" + op + " " + inner + ")";
         }
         std::string value = primary();
         if (error_.empty()) refuseOperator();
@@ -378,7 +379,7 @@ private:
         if (!tok.bracketed) {
             if (isWord("True") || isWord("Yes") || isWord("On")) {
                 ++p_;
-                return "-1";
+                return "(-1)";
             }
             if (isWord("False") || isWord("No") || isWord("Off")) {
                 ++p_;

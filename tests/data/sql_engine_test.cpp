@@ -1,7 +1,10 @@
+#include "data/access_expr.h"
 #include "data/saved_query.h"
 #include "data/sql_engine.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace zarn::data;
 
@@ -168,6 +171,52 @@ TEST(Engine, JoinsKeepTheRowsTheirKindKeeps) {
     EXPECT_EQ(query(1), (Rows{{"Bow", "Range"}, {"Axe", "Slash"}}));
     EXPECT_EQ(query(2), (Rows{{"Club", ""}, {"Bow", "Range"}, {"Axe", "Slash"}}));
     EXPECT_EQ(query(3), (Rows{{"", "Magic"}, {"Bow", "Range"}, {"Axe", "Slash"}}));
+}
+
+} // namespace
+
+namespace {
+
+// Random token soup: whatever the translator accepts must be SQL that SQLite
+// takes, and nothing it is given may crash it.
+TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
+    SqlEngine engine;
+    ASSERT_EQ(
+        engine.createTable(
+            "t", {{"a", ColumnKind::Text}, {"b", ColumnKind::Integer}, {"c", ColumnKind::Real}}),
+        "");
+    ASSERT_EQ(engine.insertRow({Cell::ofText("x"), Cell::ofInteger(2), Cell::ofReal(0.5)}), "");
+    static const char* const tokens[] = {
+        "a",   "b",          "c",    "[a]", "t.b",     "[t].[c]", "1",      "2.5",  "\"x\"",
+        "'y'", "#1/2/2024#", "True", "No",  "Null",    "=",       "<>",     "<",    ">=",
+        "+",   "-",          "*",    "/",   "&",       "And",     "Or",     "Not",  "Like",
+        "In",  "(",          ")",    ",",   "Between", "Is",      "Count(", "Max(", "Mod",
+        "!",   "Forms",      "\"",   "[",   "Sum(",    "Avg(",    ".",      "#",    "Left(",
+    };
+    std::mt19937 rng(20240131);
+    int accepted = 0;
+    for (int k = 0; k < 20000; ++k) {
+        std::string text;
+        const int length = 1 + static_cast<int>(rng() % 12);
+        for (int i = 0; i < length; ++i)
+            text += std::string(tokens[rng() % std::size(tokens)]) + (rng() % 3 ? " " : "");
+        const Translation t = translateExpression(text);
+        if (!t.ok()) {
+            EXPECT_TRUE(t.sql.empty()) << text;
+            continue;
+        }
+        ++accepted;
+        ResultTable out;
+        const std::string error = engine.runSql("SELECT " + t.sql + " FROM \"t\"", out);
+        // Unknown names (the soup glues words together) and nested aggregates
+        // are SQLite's to refuse; a syntax error would be the translator's fault.
+        EXPECT_TRUE(error.empty() || error.find("misuse of aggregate") != std::string::npos ||
+                    error.find("is no field") != std::string::npos)
+            << text << "\n"
+            << t.sql << "\n"
+            << error;
+    }
+    EXPECT_GT(accepted, 500); // the soup does reach the SQL side
 }
 
 } // namespace
