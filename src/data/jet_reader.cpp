@@ -53,6 +53,9 @@ Handle openDatabase(const std::string& path, std::string& error) {
         error = "the database cannot be opened";
         return nullptr;
     }
+    // Room for a memo of Access's 65,535 characters typed in by hand (libmdb
+    // cuts texts at this size; its default is a quarter of it).
+    mdb_set_bind_size(mdb.get(), 4 * 65536);
     if (!mdb_read_catalog(mdb.get(), MDB_ANY) || mdb->num_catalog == 0) {
         error = "the database's list of objects cannot be read";
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace zarn::data;
 
 namespace {
@@ -59,6 +61,30 @@ TEST(RowStream, AnythingOffTheFormatIsGarbage) {
         const DecodedRows d = decodeRows(text);
         EXPECT_FALSE(d.table) << text;
         EXPECT_TRUE(d.garbage) << text;
+    }
+}
+
+// Damaged output: every byte flip, cut or insertion decodes to rows of the
+// right shape or to garbage, never to anything in between.
+TEST(RowStream, DamagedOutputIsRowsOrGarbage) {
+    ResultTable t;
+    t.names = {"Weapon Name", "Damage"};
+    t.rows = {{"Axe", "12"}, {"Bow\tof\n", ""}, {"Zweihänder", "-0.5"}};
+    const std::string good = encodeRows(t);
+    std::mt19937 rng(99);
+    for (int k = 0; k < 5000; ++k) {
+        std::string text = good;
+        switch (rng() % 3) {
+        case 0: text[rng() % text.size()] = static_cast<char>(rng()); break;
+        case 1: text.resize(rng() % text.size()); break;
+        default: text.insert(rng() % text.size(), 1, static_cast<char>(rng())); break;
+        }
+        const DecodedRows d = decodeRows(text);
+        if (d.table) {
+            for (const auto& row : d.table->rows) EXPECT_EQ(row.size(), d.table->names.size());
+        } else {
+            EXPECT_FALSE(d.error.empty());
+        }
     }
 }
 
