@@ -26,7 +26,7 @@ namespace zarn::data {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kMaxOutput = 256u << 20; // far beyond any weapon list
+constexpr std::size_t kMaxOutput = 64u << 20; // far beyond any weapon list
 
 struct FileIdentity {
     std::string path;

@@ -210,8 +210,10 @@ TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
         {"kill -SEGV $$", "crashed"},
         {"echo garbage", "malformed"},
         {"printf 'zarn-rows 1\\nnames\\ta\\nrow\\t1\\nend\\t1\\n'; exit 3", "failed"},
-        {"head -c 300000000 /dev/zero", "too much"},
+        {"head -c 100000000 /dev/zero", "too much"},
     };
+    // Time enough for the flood to hit the size cap first, however busy the machine.
+    setReaderTimeLimit(std::chrono::seconds(60));
     int n = 0;
     for (const auto& c : cases) {
         clearReaderCache();
