@@ -120,6 +120,27 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
     EXPECT_TRUE(contacts.table.rows.empty());
 }
 
+// Yes/No lives in a row's null mask; MSysACEs.FInheritable holds both values.
+TEST_F(ReaderTest, YesNoValuesReadAsTrueAndFalse) {
+    const struct {
+        const char* file;
+        int yes, no;
+    } cases[] = {{zarn::data::testing::kJet3Biblio, 30, 44},
+                 {zarn::data::testing::kJet4Queries, 31, 57}};
+    for (const auto& c : cases) {
+        const QueryOutcome aces = readTable(fixture(c.file), "MSysACEs");
+        ASSERT_TRUE(aces.ok()) << aces.error;
+        ASSERT_EQ(aces.table.names.back(), "FInheritable");
+        int yes = 0, no = 0;
+        for (const auto& row : aces.table.rows) {
+            yes += row.back() == "True";
+            no += row.back() == "False";
+        }
+        EXPECT_EQ(yes, c.yes) << c.file;
+        EXPECT_EQ(no, c.no) << c.file;
+    }
+}
+
 TEST_F(ReaderTest, RefusalsMissingQueriesAndForeignFilesGiveNoRows) {
     const struct {
         std::string file, query, reason;
