@@ -75,13 +75,20 @@ TEST(RowStream, DamagedOutputIsRowsOrGarbage) {
     for (int k = 0; k < 5000; ++k) {
         std::string text = good;
         switch (rng() % 3) {
-        case 0: text[rng() % text.size()] = static_cast<char>(rng()); break;
-        case 1: text.resize(rng() % text.size()); break;
-        default: text.insert(rng() % text.size(), 1, static_cast<char>(rng())); break;
+        case 0:
+            text[rng() % text.size()] = static_cast<char>(rng());
+            break;
+        case 1:
+            text.resize(rng() % text.size());
+            break;
+        default:
+            text.insert(rng() % text.size(), 1, static_cast<char>(rng()));
+            break;
         }
         const DecodedRows d = decodeRows(text);
         if (d.table) {
-            for (const auto& row : d.table->rows) EXPECT_EQ(row.size(), d.table->names.size());
+            for (const auto& row : d.table->rows)
+                EXPECT_EQ(row.size(), d.table->names.size());
         } else {
             EXPECT_FALSE(d.error.empty());
         }
