@@ -1,0 +1,34 @@
+#pragma once
+// Translation of the Access expression language, as saved queries store it,
+// into SQLite's. Only a known subset is translated; anything else is refused
+// with a message that names the construct, never guessed.
+
+#include <string>
+#include <string_view>
+
+namespace zarn::data {
+
+// The collation and the functions that translated SQL relies on; the engine
+// registers them under these names.
+inline constexpr const char* kAccessCollation = "ACCESS";
+inline constexpr const char* kLikeFunction = "zarn_like";
+inline constexpr const char* kConcatFunction = "zarn_cat";
+
+struct Translation {
+    std::string sql;   // set when error is empty
+    std::string error; // what was refused, e.g. "the function Left is not supported"
+    bool ok() const { return error.empty(); }
+};
+
+// One expression: a field, a condition, a sort key or an output column.
+// allowStar accepts a lone '*' or 'Table.*' (output columns only).
+Translation translateExpression(std::string_view access, bool allowStar = false);
+
+// An identifier quoted for SQLite ("name", with inner quotes doubled).
+std::string quoteName(std::string_view name);
+
+// A '#date#' literal's inside ("1/31/2024", "2024-01-31 13:05", "7:30 PM") as
+// the text dates are kept in; empty when it is no valid date.
+std::string dateLiteralText(std::string_view inside);
+
+} // namespace zarn::data

@@ -1,0 +1,389 @@
+#include "data/access_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zarn::data {
+namespace {
+
+// Decodes one UTF-8 sequence; a malformed byte stands for itself in a private
+// range so that every input still has a deterministic order.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    auto cont = [&](std::size_t k) -> int {
+        if (i + k >= s.size()) return -1;
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
+    };
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    if (b0 >= 0xC2 && b0 < 0xE0) {
+        int c1 = cont(1);
+        if (c1 >= 0) {
+            i += 2;
+            return static_cast<char32_t>(((b0 & 0x1F) << 6) | c1);
+        }
+    } else if (b0 >= 0xE0 && b0 < 0xF0) {
+        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1;
+        if (c2 >= 0) {
+            char32_t cp = ((b0 & 0x0F) << 12) | (c1 << 6) | c2;
+            if (cp >= 0x800) {
+                i += 3;
+                return cp;
+            }
+        }
+    } else if (b0 >= 0xF0 && b0 < 0xF5) {
+        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1, c3 = c2 >= 0 ? cont(3) : -1;
+        if (c3 >= 0) {
+            char32_t cp = ((b0 & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3;
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                i += 4;
+                return cp;
+            }
+        }
+    }
+    ++i;
+    return 0x110000 + b0;
+}
+
+// Base letters of U+00C0..U+00FF and U+0100..U+017F; '1' stands for "ae",
+// '2' for "oe", '3' for "th", '4' for "ss", '5' for "ij", '.' for no letter.
+constexpr std::string_view kLatin1 =
+    "aaaaaa1ceeeeiiiidnooooo.ouuuuy34aaaaaa1ceeeeiiiidnooooo.ouuuuy3y";
+constexpr std::string_view kLatinExtA =
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii55jjkkklllllllllln"
+    "nnnnnnnnoooooo22rrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+
+char32_t lowerCase(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c >= 0x100 && c <= 0x137) return c | 1;
+    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
+    if (c >= 0x14A && c <= 0x177) return c | 1;
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32; // Greek
+    if (c >= 0x410 && c <= 0x42F) return c + 32;               // Cyrillic
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    return c;
+}
+
+// One compared unit: the primary weight (base letter, case folded) and the
+// secondary one (which accent; 0 for none).
+struct Unit {
+    std::uint32_t primary = 0;
+    std::uint32_t secondary = 0;
+};
+
+// Primary weights put punctuation first, then digits, then letters, then
+// everything else, as Access's general sort order does.
+std::uint32_t primaryOf(char32_t lower) {
+    if (lower >= '0' && lower <= '9') return 0x1000 + lower;
+    if (lower >= 'a' && lower <= 'z') return 0x2000 + lower;
+    if (lower < 0x80) return lower;
+    return 0x3000 + lower;
+}
+
+// The units of one code point: up to two (ligatures and sharp s expand).
+int unitsOf(char32_t c, Unit out[2]) {
+    const char32_t lower = lowerCase(c);
+    char base = 0;
+    if (lower >= 0xC0 && lower <= 0xFF)
+        base = kLatin1[lower - 0xC0];
+    else if (lower >= 0x100 && lower <= 0x17F)
+        base = kLatinExtA[lower - 0x100];
+    if (base == 0 || base == '.') {
+        out[0] = {primaryOf(lower), 0};
+        return 1;
+    }
+    const std::uint32_t accent = lower;
+    auto pair = [&](char a, char b) {
+        out[0] = {primaryOf(static_cast<char32_t>(a)), accent};
+        out[1] = {primaryOf(static_cast<char32_t>(b)), accent};
+        return 2;
+    };
+    switch (base) {
+    case '1':
+        return pair('a', 'e');
+    case '2':
+        return pair('o', 'e');
+    case '3':
+        return pair('t', 'h');
+    case '4':
+        return pair('s', 's');
+    case '5':
+        return pair('i', 'j');
+    default:
+        out[0] = {primaryOf(static_cast<char32_t>(base)), accent};
+        return 1;
+    }
+}
+
+// Walks a text unit by unit.
+class UnitReader {
+public:
+    explicit UnitReader(std::string_view s) : s_(s) {}
+    bool next(Unit& u) {
+        if (pos_ < count_) {
+            u = buf_[pos_++];
+            return true;
+        }
+        if (i_ >= s_.size()) return false;
+        count_ = unitsOf(nextCodePoint(s_, i_), buf_);
+        pos_ = 1;
+        u = buf_[0];
+        return true;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+    Unit buf_[2];
+    int count_ = 0;
+    int pos_ = 0;
+};
+
+// Character class of Like: matches c (already a unit) against "[...]".
+bool inCharList(const std::u32string& list, bool negate, char32_t c) {
+    const char32_t lc = lowerCase(c);
+    bool found = false;
+    for (std::size_t k = 0; k < list.size() && !found; ++k) {
+        if (k + 2 < list.size() && list[k + 1] == '-') {
+            const char32_t lo = lowerCase(list[k]), hi = lowerCase(list[k + 2]);
+            found = lc >= lo && lc <= hi;
+            k += 2;
+        } else {
+            found = lowerCase(list[k]) == lc;
+        }
+    }
+    return found != negate;
+}
+
+std::u32string decode(std::string_view s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();)
+        out.push_back(nextCodePoint(s, i));
+    return out;
+}
+
+bool likeFrom(const std::u32string& t, std::size_t ti, const std::u32string& p, std::size_t pi) {
+    while (pi < p.size()) {
+        const char32_t pc = p[pi];
+        if (pc == '*') {
+            while (pi < p.size() && p[pi] == '*')
+                ++pi;
+            if (pi == p.size()) return true;
+            for (std::size_t k = ti; k <= t.size(); ++k)
+                if (likeFrom(t, k, p, pi)) return true;
+            return false;
+        }
+        if (ti >= t.size()) return false;
+        const char32_t tc = t[ti];
+        if (pc == '?') {
+            // any one character
+        } else if (pc == '#') {
+            if (tc < '0' || tc > '9') return false;
+        } else if (pc == '[') {
+            const std::size_t close = p.find(']', pi + 1);
+            if (close == std::u32string::npos) return false; // Access rejects the pattern
+            std::size_t start = pi + 1;
+            bool negate = false;
+            if (start < close && p[start] == '!') {
+                negate = true;
+                ++start;
+            }
+            if (!inCharList(p.substr(start, close - start), negate, tc)) return false;
+            pi = close;
+        } else if (lowerCase(pc) != lowerCase(tc)) {
+            return false;
+        }
+        ++ti;
+        ++pi;
+    }
+    return ti == t.size();
+}
+
+// Mantissa digits and decimal exponent of a number written by to_chars in
+// scientific form ("1.5e+02" gives "15" and 2).
+void plainFromScientific(std::string_view sci, std::string& out) {
+    bool negative = false;
+    if (!sci.empty() && sci.front() == '-') {
+        negative = true;
+        sci.remove_prefix(1);
+    }
+    const std::size_t e = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c != '.') digits.push_back(c);
+    int exponent = 0;
+    std::string_view expText = sci.substr(e + 1);
+    if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    out.clear();
+    if (negative) out.push_back('-');
+    if (exponent > 28 || exponent < -28) {
+        // Beyond any figure of a weapon list: keep the exponent form.
+        out.push_back(digits[0]);
+        if (digits.size() > 1) {
+            out.push_back('.');
+            out.append(digits, 1);
+        }
+        out.push_back('E');
+        out.push_back(exponent < 0 ? '-' : '+');
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d", std::abs(exponent));
+        out.append(buf);
+        return;
+    }
+    if (exponent < 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits);
+        return;
+    }
+    const auto intLen = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intLen) {
+        out.append(digits);
+        out.append(intLen - digits.size(), '0');
+    } else {
+        out.append(digits, 0, intLen);
+        out.push_back('.');
+        out.append(digits, intLen);
+    }
+}
+
+// Days from 1970-01-01 to a civil date and back (proleptic Gregorian).
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+} // namespace
+
+int accessCompare(std::string_view a, std::string_view b) {
+    UnitReader ra(a), rb(b);
+    int secondary = 0;
+    for (;;) {
+        Unit ua, ub;
+        const bool ha = ra.next(ua), hb = rb.next(ub);
+        if (!ha || !hb) {
+            if (ha != hb) return ha ? 1 : -1;
+            return secondary;
+        }
+        if (ua.primary != ub.primary) return ua.primary < ub.primary ? -1 : 1;
+        if (secondary == 0 && ua.secondary != ub.secondary)
+            secondary = ua.secondary < ub.secondary ? -1 : 1;
+    }
+}
+
+bool accessLike(std::string_view text, std::string_view pattern) {
+    return likeFrom(decode(text), 0, decode(pattern), 0);
+}
+
+std::string displayInteger(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string displayDouble(double value) {
+    if (!std::isfinite(value)) return {};
+    if (value == 0.0) return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string out;
+    plainFromScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), out);
+    return out;
+}
+
+std::string displaySingle(float value) {
+    if (!std::isfinite(value)) return {};
+    if (value == 0.0f) return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string out;
+    plainFromScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), out);
+    return out;
+}
+
+std::string displayCurrency(std::int64_t tenThousandths) {
+    const bool negative = tenThousandths < 0;
+    // Work in unsigned so that the smallest value does not overflow.
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(tenThousandths)
+                                            : static_cast<unsigned long long>(tenThousandths);
+    std::string out = negative ? "-" : "";
+    out += std::to_string(magnitude / 10000);
+    unsigned frac = static_cast<unsigned>(magnitude % 10000);
+    if (frac != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ".%04u", frac);
+        std::string f(buf);
+        while (f.back() == '0')
+            f.pop_back();
+        out += f;
+    }
+    return out;
+}
+
+std::string dateText(int year, int month, int day, int hour, int minute, int second,
+                     bool timeOnly) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return {};
+    char buf[40];
+    if (timeOnly) {
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+    } else if (hour == 0 && minute == 0 && second == 0) {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    } else {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
+                      minute, second);
+    }
+    return buf;
+}
+
+std::string displayDate(double days) {
+    // Access's limits: years 100 to 9999.
+    if (!std::isfinite(days) || days < -657434.0 || days > 2958465.999999) return {};
+    // Negative values count days backwards but keep the time as a positive
+    // fraction: -1.25 is 1899-12-29 06:00.
+    const double whole = std::trunc(days);
+    const double fraction = std::fabs(days - whole);
+    long long seconds = std::llround(fraction * 86400.0);
+    long long dayNumber = static_cast<long long>(whole);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        dayNumber += days < 0 ? -1 : 1;
+    }
+    long long y;
+    unsigned m, d;
+    civilFromDays(daysFromCivil(1899, 12, 30) + dayNumber, y, m, d);
+    const bool timeOnly = dayNumber == 0 && seconds != 0;
+    return dateText(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d),
+                    static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                    static_cast<int>(seconds % 60), timeOnly);
+}
+
+} // namespace zarn::data

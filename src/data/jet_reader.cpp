@@ -1,0 +1,424 @@
+#include "data/jet_reader.h"
+
+#include "data/access_expr.h"
+#include "data/access_text.h"
+#include "data/jet_file_check.h"
+
+// glib first: mdbtools.h uses its types without including it.
+#include <glib.h>
+#include <mdbtools.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace zarn::data {
+namespace {
+
+struct HandleCloser {
+    void operator()(MdbHandle* h) const { mdb_close(h); }
+};
+struct TableFreer {
+    void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
+};
+using Handle = std::unique_ptr<MdbHandle, HandleCloser>;
+using Table = std::unique_ptr<MdbTableDef, TableFreer>;
+
+bool sameName(const char* a, const std::string& b, bool ignoreCase) {
+    return ignoreCase ? g_ascii_strcasecmp(a, b.c_str()) == 0 : b == a;
+}
+
+// The catalog entry of that name and type; an exact match wins over one that
+// differs in case only, as Access's names ignore case.
+MdbCatalogEntry* findEntry(MdbHandle* mdb, const std::string& name, int type) {
+    for (bool ignoreCase : {false, true})
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (e->object_type == type && sameName(e->object_name, name, ignoreCase)) return e;
+        }
+    return nullptr;
+}
+
+Handle openDatabase(const std::string& path, std::string& error) {
+    const JetFileCheck check = checkJetFile(path);
+    if (!check.ok()) {
+        error = check.error;
+        return nullptr;
+    }
+    Handle mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
+    if (!mdb) {
+        error = "the database cannot be opened";
+        return nullptr;
+    }
+    // Room for a memo of Access's 65,535 characters typed in by hand (libmdb
+    // cuts texts at this size; its default is a quarter of it).
+    mdb_set_bind_size(mdb.get(), 4 * 65536);
+    if (!mdb_read_catalog(mdb.get(), MDB_ANY) || mdb->num_catalog == 0) {
+        error = "the database's list of objects cannot be read";
+        return nullptr;
+    }
+    return mdb;
+}
+
+Table openTable(MdbCatalogEntry* entry) {
+    Table table(mdb_read_table(entry));
+    if (!table || !mdb_read_columns(table.get()) || table->num_cols == 0) return nullptr;
+    return table;
+}
+
+MdbColumn* columnAt(MdbTableDef* t, unsigned i) {
+    return static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+}
+
+// The bytes of a fixed-size value of the current row, or null when the
+// value is empty or does not lie within the page.
+const unsigned char* rawValue(MdbHandle* mdb, const MdbColumn* col, int size) {
+    const int start = col->cur_value_start, len = col->cur_value_len;
+    if (len < size || start < 0 || start + size > mdb->fmt->pg_size) return nullptr;
+    return mdb->pg_buf + start;
+}
+
+std::int64_t littleEndian(const unsigned char* p, int size) {
+    std::uint64_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    if (size < 8 && (p[size - 1] & 0x80)) v |= ~std::uint64_t{0} << (size * 8);
+    return static_cast<std::int64_t>(v);
+}
+
+template <typename T> T readAs(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v); // the file is little-endian, as is every host we build for
+    return v;
+}
+
+double realOfText(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+// Jet 4's Decimal: a sign byte, then a 96-bit magnitude in 32-bit words,
+// most significant first, each little-endian.
+__extension__ using Wide = unsigned __int128;
+
+std::string decimalText(const unsigned char* p, int scale) {
+    Wide magnitude = 0;
+    for (int word = 3; word >= 0; --word) {
+        std::uint32_t w = 0;
+        for (int b = 3; b >= 0; --b)
+            w = (w << 8) | p[1 + (3 - word) * 4 + b];
+        magnitude = (magnitude << 32) | w;
+    }
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    scale = std::clamp(scale, 0, 28);
+    if (static_cast<int>(digits.size()) <= scale)
+        digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
+    if (scale > 0) digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
+    return (p[0] & 0x80 ? "-" : "") + digits;
+}
+
+std::string guidText(const unsigned char* p) {
+    static const int order[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
+                                -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
+    std::string out = "{";
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i : order) {
+        if (i < 0) {
+            out.push_back('-');
+            continue;
+        }
+        out.push_back(hex[p[i] >> 4]);
+        out.push_back(hex[p[i] & 15]);
+    }
+    return out + "}";
+}
+
+ColumnKind kindOf(int type) {
+    switch (type) {
+    case MDB_BOOL:
+        return ColumnKind::YesNo;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return ColumnKind::Integer;
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC:
+        return ColumnKind::Real;
+    case MDB_DATETIME:
+        return ColumnKind::Date;
+    case MDB_TEXT:
+    case MDB_MEMO:
+    case MDB_REPID:
+        return ColumnKind::Text;
+    default:
+        return ColumnKind::Other;
+    }
+}
+
+bool isBound(int type) {
+    return type == MDB_TEXT || type == MDB_MEMO;
+}
+
+// One value of the current row, read as the typed value it is: libmdb's own
+// text of numbers and dates follows the process locale.
+Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
+    switch (col->col_type) {
+    case MDB_BOOL:
+        // The value lives in the null mask: a set bit (no "null") is Yes.
+        return Cell::ofInteger(col->cur_value_len == 0 ? -1 : 0);
+    case MDB_TEXT:
+    case MDB_MEMO:
+        return col->cur_value_len == 0 ? Cell::null() : Cell::ofText(bound);
+    default:
+        break;
+    }
+    const unsigned char* p = nullptr;
+    switch (col->col_type) {
+    case MDB_BYTE:
+        if ((p = rawValue(mdb, col, 1))) return Cell::ofInteger(p[0]);
+        break;
+    case MDB_INT:
+        if ((p = rawValue(mdb, col, 2))) return Cell::ofInteger(littleEndian(p, 2));
+        break;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        if ((p = rawValue(mdb, col, 4))) return Cell::ofInteger(littleEndian(p, 4));
+        break;
+    case MDB_MONEY:
+        if ((p = rawValue(mdb, col, 8)))
+            return Cell::ofReal(realOfText(displayCurrency(littleEndian(p, 8))));
+        break;
+    case MDB_FLOAT:
+        // Kept as the double nearest the Single's short form, so 0.15 stays 0.15.
+        if ((p = rawValue(mdb, col, 4))) {
+            const std::string text = displaySingle(readAs<float>(p));
+            return text.empty() ? Cell::null() : Cell::ofReal(realOfText(text));
+        }
+        break;
+    case MDB_DOUBLE:
+        if ((p = rawValue(mdb, col, 8))) {
+            const double v = readAs<double>(p);
+            return std::isfinite(v) ? Cell::ofReal(v) : Cell::null();
+        }
+        break;
+    case MDB_DATETIME:
+        if ((p = rawValue(mdb, col, 8))) {
+            std::string text = displayDate(readAs<double>(p));
+            return text.empty() ? Cell::null() : Cell::ofText(std::move(text));
+        }
+        break;
+    case MDB_NUMERIC:
+        if ((p = rawValue(mdb, col, 17)))
+            return Cell::ofReal(realOfText(decimalText(p, col->col_scale)));
+        break;
+    case MDB_REPID:
+        if ((p = rawValue(mdb, col, 16))) return Cell::ofText(guidText(p));
+        break;
+    default:
+        break;
+    }
+    return Cell::null();
+}
+
+// Binds the text columns of a table to buffers of libmdb's bind size.
+struct Bindings {
+    std::vector<std::vector<char>> buffers;
+    Bindings(MdbHandle* mdb, MdbTableDef* t) : buffers(t->num_cols) {
+        for (unsigned i = 0; i < t->num_cols; ++i)
+            if (isBound(columnAt(t, i)->col_type)) {
+                buffers[i].assign(mdb->bind_size + 1, '\0');
+                mdb_bind_column(t, static_cast<int>(i) + 1, buffers[i].data(), nullptr);
+            }
+    }
+    std::string text(unsigned i) const {
+        return buffers[i].empty() ? std::string() : std::string(buffers[i].data());
+    }
+};
+
+class Loader {
+public:
+    Loader(MdbHandle* mdb, SqlEngine& engine) : mdb_(mdb), engine_(engine) {}
+
+    // Loads a table, or defines a saved select query as a view over its own
+    // sources, so that a query may read another query.
+    std::string loadSource(const std::string& name, int depth) {
+        if (loaded_.count(name)) return {};
+        if (depth > 8) return "saved queries nested too deeply";
+        if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) {
+            loaded_.insert(name);
+            return loadTable(table, name);
+        }
+        if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
+            loaded_.insert(name);
+            Reconstruction r = reconstructSelect(queryRows(query), query->flags);
+            if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
+            for (const auto& source : r.plan.sources)
+                if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
+            return engine_.createView(name, r.plan);
+        }
+        if (findEntry(mdb_, name, MDB_LINKED_TABLE))
+            return "the table " + name + " is linked from another file";
+        return "the table " + name + " is missing";
+    }
+
+    std::vector<QueryRow> queryRows(MdbCatalogEntry* query) {
+        std::vector<QueryRow> rows;
+        MdbCatalogEntry* entry = findEntry(mdb_, "MSysQueries", MDB_TABLE);
+        if (!entry) return rows;
+        Table table = openTable(entry);
+        if (!table) return rows;
+        MdbTableDef* t = table.get();
+        int objectId = -1, attribute = -1, order = -1, name1 = -1, name2 = -1, expression = -1,
+            flag = -1;
+        for (unsigned i = 0; i < t->num_cols; ++i) {
+            const char* n = columnAt(t, i)->name;
+            int* slot = !std::strcmp(n, "ObjectId")     ? &objectId
+                        : !std::strcmp(n, "Attribute")  ? &attribute
+                        : !std::strcmp(n, "Order")      ? &order
+                        : !std::strcmp(n, "Name1")      ? &name1
+                        : !std::strcmp(n, "Name2")      ? &name2
+                        : !std::strcmp(n, "Expression") ? &expression
+                        : !std::strcmp(n, "Flag")       ? &flag
+                                                        : nullptr;
+            if (slot) *slot = static_cast<int>(i);
+        }
+        if (objectId < 0 || attribute < 0) return rows;
+        Bindings bound(mdb_, t);
+        auto text = [&](int i) {
+            return i < 0 ? std::string() : bound.text(static_cast<unsigned>(i));
+        };
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            const unsigned char* id = rawValue(mdb_, columnAt(t, objectId), 4);
+            const unsigned char* attr = rawValue(mdb_, columnAt(t, attribute), 1);
+            if (!id || !attr) continue;
+            if ((static_cast<unsigned long>(littleEndian(id, 4)) & 0x00FFFFFF) != query->table_pg)
+                continue;
+            QueryRow row;
+            row.attribute = attr[0];
+            if (flag >= 0)
+                if (const unsigned char* f = rawValue(mdb_, columnAt(t, flag), 2))
+                    row.flag = static_cast<int>(littleEndian(f, 2));
+            if (order >= 0) {
+                const MdbColumn* oc = columnAt(t, order);
+                const int len = std::min(oc->cur_value_len, 4);
+                if (const unsigned char* o = rawValue(mdb_, oc, len); o && len > 0)
+                    row.order = orderCounter(o, static_cast<std::size_t>(len));
+            }
+            row.name1 = text(name1);
+            row.name2 = text(name2);
+            row.expression = text(expression);
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+private:
+    MdbHandle* mdb_;
+    SqlEngine& engine_;
+    std::set<std::string> loaded_;
+
+    std::string loadTable(MdbCatalogEntry* entry, const std::string& name) {
+        Table table = openTable(entry);
+        if (!table) return "the table " + name + " cannot be read";
+        MdbTableDef* t = table.get();
+        std::vector<ColumnDef> defs;
+        for (unsigned i = 0; i < t->num_cols; ++i) {
+            const MdbColumn* c = columnAt(t, i);
+            defs.push_back({c->name, kindOf(c->col_type)});
+        }
+        // The catalog's spelling, so that SQL naming the table in any case finds it.
+        if (auto error = engine_.createTable(entry->object_name, defs); !error.empty())
+            return error;
+        Bindings bound(mdb_, t);
+        std::vector<Cell> cells(t->num_cols);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            for (unsigned i = 0; i < t->num_cols; ++i)
+                cells[i] = cellOf(mdb_, columnAt(t, i), bound.text(i));
+            if (auto error = engine_.insertRow(cells); !error.empty())
+                return "the table " + name + ": " + error;
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
+    QueryDefinition def;
+    Handle mdb = openDatabase(path, def.error);
+    if (!mdb) return def;
+    MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+    if (!query) {
+        def.error = "the database has no saved query " + queryName;
+        return def;
+    }
+    SqlEngine unused;
+    def.rows = Loader(mdb.get(), unused).queryRows(query);
+    def.objectFlags = query->flags;
+    if (def.rows.empty()) def.error = "the saved query " + queryName + " has no definition";
+    return def;
+}
+
+QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName) {
+    QueryOutcome out;
+    Handle mdb = openDatabase(path, out.error);
+    if (!mdb) return out;
+    MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+    if (!query) {
+        out.error = "the database has no saved query " + queryName;
+        return out;
+    }
+    SqlEngine engine;
+    Loader loader(mdb.get(), engine);
+    std::vector<QueryRow> rows = loader.queryRows(query);
+    if (rows.empty()) {
+        out.error = "the saved query " + queryName + " has no definition";
+        return out;
+    }
+    Reconstruction r = reconstructSelect(std::move(rows), query->flags);
+    if (!r.ok()) {
+        out.error = "the saved query " + queryName + ": " + r.error;
+        return out;
+    }
+    for (const auto& source : r.plan.sources)
+        if (auto error = loader.loadSource(source, 1); !error.empty()) {
+            out.error = error;
+            return out;
+        }
+    out.sql = engine.sqlOf(r.plan, out.error);
+    if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
+    return out;
+}
+
+QueryOutcome readTable(const std::string& path, const std::string& tableName) {
+    QueryOutcome out;
+    Handle mdb = openDatabase(path, out.error);
+    if (!mdb) return out;
+    MdbCatalogEntry* table = findEntry(mdb.get(), tableName, MDB_TABLE);
+    if (!table) {
+        out.error = "the database has no table " + tableName;
+        return out;
+    }
+    SqlEngine engine;
+    Loader loader(mdb.get(), engine);
+    out.error = loader.loadSource(table->object_name, 1);
+    if (!out.error.empty()) return out;
+    out.sql = "SELECT * FROM " + quoteName(table->object_name);
+    out.error = engine.runSql(out.sql, out.table);
+    return out;
+}
+
+} // namespace zarn::data

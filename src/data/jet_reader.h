@@ -1,0 +1,40 @@
+#pragma once
+// Reading a saved query out of an Access (Jet 3 / Jet 4) file with libmdb:
+// its definition, the tables it needs, and its rows as display texts.
+//
+// libmdb can crash or loop on a damaged file, so the program never calls
+// this in its own process: only the reader tool does (see reader_client.h).
+
+#include "data/saved_query.h"
+#include "data/sql_engine.h"
+
+#include <string>
+#include <vector>
+
+namespace zarn::data {
+
+struct QueryDefinition {
+    std::vector<QueryRow> rows; // in the file's physical order
+    int objectFlags = 0;        // MSysObjects.Flags of the query
+    std::string error;
+};
+
+struct QueryOutcome {
+    ResultTable table;
+    std::string sql; // the reconstructed select
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// The MSysQueries rows of the saved query of that name (a form or table of
+// the same name does not count).
+QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName);
+
+// Reconstructs the saved query, loads the tables it reads into an in-memory
+// SQLite database and runs it.
+QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName);
+
+// Every row of one table, in stored order.
+QueryOutcome readTable(const std::string& path, const std::string& tableName);
+
+} // namespace zarn::data

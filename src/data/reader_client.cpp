@@ -1,0 +1,247 @@
+#include "data/reader_client.h"
+
+#include "data/jet_file_check.h"
+#include "data/row_stream.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace zarn::data {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kMaxOutput = 64u << 20; // far beyond any weapon list
+
+struct FileIdentity {
+    std::string path;
+    long long size = 0;
+    long long mtimeSec = 0;
+    long long mtimeNsec = 0;
+    auto tie() const { return std::tie(path, size, mtimeSec, mtimeNsec); }
+    bool operator<(const FileIdentity& o) const { return tie() < o.tie(); }
+};
+
+struct State {
+    std::mutex mutex;
+    std::string executable;
+    std::chrono::milliseconds limit{5000};
+    std::map<std::pair<FileIdentity, std::string>, ReaderResult> results;
+    std::map<FileIdentity, std::string> brokenFiles; // the reader crashed or hung on them
+    int runs = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string besideOwnExecutable() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "zarn-dbread";
+    std::string self(buf, static_cast<std::size_t>(n));
+    const std::size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/zarn-dbread";
+}
+
+// The child's environment: ours without libmdb's variables (an empty
+// MDBPATH entry makes it hang; the others change how it reads).
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "MDB", 3) != 0) env.emplace_back(*e);
+    return env;
+}
+
+struct RunOutput {
+    std::string text;
+    bool finished = false; // exited by itself within the limit
+    int status = 0;
+    std::string failure;
+    bool fileFault = false; // a crash, a hang or a flood: the file's doing
+};
+
+RunOutput runReader(const std::string& exe, const std::string& path, const std::string& query,
+                    std::chrono::milliseconds limit) {
+    RunOutput out;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        out.failure = "no pipe for the reader";
+        return out;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The child starts with default signal handling whatever the program set.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<std::string> env = childEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = exe, arg1 = "--", arg2 = path, arg3 = query;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, &attr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        out.failure = "the reader " + exe + " cannot be started";
+        return out;
+    }
+
+    const auto deadline = Clock::now() + limit;
+    auto remainingMs = [&] {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    };
+    bool eof = false, overflow = false;
+    char buf[65536];
+    while (!eof && !overflow) {
+        const int wait = remainingMs();
+        if (wait == 0) break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            eof = true;
+            break;
+        }
+        out.text.append(buf, static_cast<std::size_t>(n));
+        overflow = out.text.size() > kMaxOutput;
+    }
+    ::close(fds[0]);
+
+    // Reap the child; one that is still there at the deadline is killed.
+    int status = 0;
+    pid_t waited = 0;
+    while (eof && !overflow && (waited = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           remainingMs() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (waited != pid) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        out.failure = overflow ? "the reader wrote too much" : "the reader took too long";
+        out.fileFault = true;
+        return out;
+    }
+    out.finished = true;
+    out.status = status;
+    if (WIFSIGNALED(status)) {
+        out.failure = "the reader crashed";
+        out.fileFault = true;
+    }
+    return out;
+}
+
+bool identify(const std::string& path, FileIdentity& id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    char real[PATH_MAX];
+    id.path = ::realpath(path.c_str(), real) ? std::string(real) : path;
+    id.size = st.st_size;
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    return true;
+}
+
+} // namespace
+
+void setReaderExecutable(std::string path) {
+    std::lock_guard lock(state().mutex);
+    state().executable = std::move(path);
+}
+
+std::string readerExecutable() {
+    std::lock_guard lock(state().mutex);
+    return state().executable.empty() ? besideOwnExecutable() : state().executable;
+}
+
+void setReaderTimeLimit(std::chrono::milliseconds limit) {
+    std::lock_guard lock(state().mutex);
+    state().limit = limit;
+}
+
+void clearReaderCache() {
+    std::lock_guard lock(state().mutex);
+    state().results.clear();
+    state().brokenFiles.clear();
+}
+
+int readerRunCount() {
+    std::lock_guard lock(state().mutex);
+    return state().runs;
+}
+
+ReaderResult readSavedQuery(const std::string& path, const std::string& queryName) {
+    FileIdentity id;
+    if (!identify(path, id)) return {nullptr, "the file " + path + " does not exist"};
+    const JetFileCheck check = checkJetFile(path);
+    if (!check.ok()) return {nullptr, path + ": " + check.error};
+
+    const std::string exe = readerExecutable();
+    std::lock_guard lock(state().mutex);
+    State& s = state();
+    if (auto broken = s.brokenFiles.find(id); broken != s.brokenFiles.end())
+        return {nullptr, broken->second};
+    const auto key = std::make_pair(id, queryName);
+    if (auto hit = s.results.find(key); hit != s.results.end()) return hit->second;
+
+    ++s.runs;
+    RunOutput run = runReader(exe, id.path, queryName, s.limit);
+    ReaderResult result;
+    if (!run.failure.empty()) {
+        result.reason = path + ": " + run.failure;
+        // A file that made the reader crash or hang would do so for every query.
+        if (run.fileFault) s.brokenFiles[id] = result.reason;
+        return result;
+    }
+    DecodedRows decoded = decodeRows(run.text);
+    const bool cleanExit = WIFEXITED(run.status);
+    if (decoded.table && cleanExit && WEXITSTATUS(run.status) == 0) {
+        result.table = std::make_shared<const ResultTable>(std::move(*decoded.table));
+    } else {
+        result.reason = path + ": " + (decoded.error.empty() ? "the reader failed" : decoded.error);
+        if (decoded.garbage) s.brokenFiles[id] = result.reason;
+    }
+    s.results[key] = result;
+    return result;
+}
+
+} // namespace zarn::data

@@ -1,0 +1,37 @@
+#pragma once
+// The program's side of database reading. libmdb never runs in the program:
+// the reader tool (zarn-dbread) does the reading in a child process with a
+// time limit, and whatever goes wrong there (a crash, a hang, a refusal,
+// garbage) ends here as "no rows" with a reason.
+
+#include "data/sql_engine.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace zarn::data {
+
+struct ReaderResult {
+    std::shared_ptr<const ResultTable> table; // null: no rows to show
+    std::string reason;                       // why not, when table is null
+};
+
+// Rows of a saved query. Results are kept per file identity (path, size,
+// modification time), so the cursors that open one file share its reads.
+ReaderResult readSavedQuery(const std::string& path, const std::string& queryName);
+
+// Where the reader tool is; by default beside the running executable.
+void setReaderExecutable(std::string path);
+std::string readerExecutable();
+
+// How long one read may take before the reader is killed (default 5 s).
+void setReaderTimeLimit(std::chrono::milliseconds limit);
+
+// Forgets every kept result (tests; a file replaced in the same second).
+void clearReaderCache();
+
+// Counts child runs, so tests can see that a result was shared.
+int readerRunCount();
+
+} // namespace zarn::data

@@ -1,0 +1,59 @@
+#pragma once
+// A saved query's definition as the rows of MSysQueries keep it, and the
+// SQLite select that reconstructs it. Pure: the rows come from the Jet reader
+// or from a test.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarn::data {
+
+// One MSysQueries row of a query.
+struct QueryRow {
+    int attribute = 0;
+    std::optional<int> flag;
+    std::string name1;
+    std::string name2;
+    std::string expression;
+    std::uint32_t order = 0; // the 4-byte big-endian counter of the Order column
+};
+
+// Order as Access numbers it: the bytes of the Order column read big-endian.
+std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size);
+
+struct Join {
+    std::string left, right;             // table names or aliases
+    int kind = 1;                        // 1 inner, 2 left, 3 right
+    std::vector<std::string> conditions; // translated ON expressions, ANDed
+};
+
+// A select query taken apart and translated. The final text is built by
+// sqlText once the number of output columns is known (Access sorts the
+// results of DISTINCT by every column).
+struct SelectPlan {
+    bool distinct = false;
+    std::optional<long long> top;
+    std::vector<std::string> columns; // translated, with their AS names
+    std::vector<std::string> sources; // tables (or saved queries) the query reads
+    std::string from;
+    std::string where, groupBy, having;
+    std::vector<std::string> orderKeys;    // with ASC/DESC and the collation
+    std::vector<std::string> implicitKeys; // group keys: Access returns groups in order
+    bool sortByAllColumns = false;         // DISTINCT without its own order
+};
+
+struct Reconstruction {
+    SelectPlan plan;
+    std::string error; // names what is refused
+    bool ok() const { return error.empty(); }
+};
+
+// objectFlags: MSysObjects.Flags of the query, which also tells its type.
+Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags);
+
+// The SQL of a plan whose select list gives columnCount columns.
+std::string sqlText(const SelectPlan& plan, int columnCount);
+
+} // namespace zarn::data

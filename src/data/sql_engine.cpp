@@ -1,0 +1,241 @@
+#include "data/sql_engine.h"
+
+#include "data/access_expr.h"
+#include "data/access_text.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zarn::data {
+namespace {
+
+const char* declaredType(ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Integer:
+        return "INTEGER";
+    case ColumnKind::Real:
+        return "REAL";
+    case ColumnKind::YesNo:
+        return "YESNO";
+    case ColumnKind::Text:
+        return "TEXT COLLATE ACCESS";
+    case ColumnKind::Date:
+        return "DATETEXT";
+    case ColumnKind::Other:
+        return "BLOB";
+    }
+    return "BLOB";
+}
+
+int collate(void*, int lenA, const void* a, int lenB, const void* b) {
+    return accessCompare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(lenA)),
+                         std::string_view(static_cast<const char*>(b), static_cast<size_t>(lenB)));
+}
+
+// The display text of any value, as Access turns a value into text.
+std::string valueText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return displayInteger(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return displayDouble(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                           static_cast<size_t>(sqlite3_value_bytes(v)));
+    default:
+        return {};
+    }
+}
+
+void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, accessLike(valueText(argv[0]), valueText(argv[1])) ? 1 : 0);
+}
+
+// Access's &: text of both sides, Null counting as empty unless both are.
+void concatFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string text = valueText(argv[0]) + valueText(argv[1]);
+    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string cellText(sqlite3_stmt* st, int col) {
+    const char* decl = sqlite3_column_decltype(st, col);
+    const int type = sqlite3_column_type(st, col);
+    if (decl && std::strcmp(decl, "YESNO") == 0 && type == SQLITE_INTEGER)
+        return sqlite3_column_int64(st, col) != 0 ? "True" : "False";
+    switch (type) {
+    case SQLITE_INTEGER:
+        return displayInteger(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+        return displayDouble(sqlite3_column_double(st, col));
+    case SQLITE_TEXT:
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                           static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+SqlEngine::SqlEngine() {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db_, kLikeFunction, 2, flags, nullptr, likeFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db_, kConcatFunction, 2, flags, nullptr, concatFunction, nullptr,
+                               nullptr, nullptr);
+}
+
+SqlEngine::~SqlEngine() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
+
+std::string SqlEngine::lastError() const {
+    return db_ ? std::string(sqlite3_errmsg(db_)) : std::string("no database");
+}
+
+std::string SqlEngine::createTable(const std::string& name, const std::vector<ColumnDef>& columns) {
+    if (!db_) return "no database";
+    if (columns.empty()) return "the table " + name + " has no fields";
+    std::string sql = "CREATE TABLE " + quoteName(name) + " (";
+    std::string params;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        sql += (k ? ", " : "") + quoteName(columns[k].name) + " " + declaredType(columns[k].kind);
+        params += k ? ", ?" : "?";
+    }
+    sql += ")";
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return "the table " + name + ": " + lastError();
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    const std::string insert = "INSERT INTO " + quoteName(name) + " VALUES (" + params + ")";
+    if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
+        return "the table " + name + ": " + lastError();
+    return {};
+}
+
+std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
+    if (!insert_) return "no table to insert into";
+    sqlite3_reset(insert_);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const int i = static_cast<int>(k) + 1;
+        const Cell& c = cells[k];
+        switch (c.kind) {
+        case Cell::Kind::Null:
+            sqlite3_bind_null(insert_, i);
+            break;
+        case Cell::Kind::Integer:
+            sqlite3_bind_int64(insert_, i, c.integer);
+            break;
+        case Cell::Kind::Real:
+            sqlite3_bind_double(insert_, i, c.real);
+            break;
+        case Cell::Kind::Text:
+            sqlite3_bind_text(insert_, i, c.text.data(), static_cast<int>(c.text.size()),
+                              SQLITE_STATIC);
+            break;
+        }
+    }
+    if (sqlite3_step(insert_) != SQLITE_DONE) return lastError();
+    return {};
+}
+
+std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
+    if (!db_) {
+        error = "no database";
+        return {};
+    }
+    int columns = 0;
+    if (plan.sortByAllColumns) {
+        sqlite3_stmt* st = nullptr;
+        const std::string probe = sqlText(plan, 0);
+        if (sqlite3_prepare_v2(db_, probe.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            error = lastError();
+            sqlite3_finalize(st);
+            return {};
+        }
+        columns = sqlite3_column_count(st);
+        sqlite3_finalize(st);
+    }
+    return sqlText(plan, columns);
+}
+
+std::string SqlEngine::createView(const std::string& name, const SelectPlan& plan) {
+    std::string error;
+    const std::string sql = sqlOf(plan, error);
+    if (!error.empty()) return "the query " + name + ": " + error;
+    const std::string ddl = "CREATE VIEW " + quoteName(name) + " AS " + sql;
+    if (sqlite3_exec(db_, ddl.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return "the query " + name + ": " + lastError();
+    return {};
+}
+
+std::string SqlEngine::run(const SelectPlan& plan, ResultTable& out) {
+    std::string error;
+    const std::string sql = sqlOf(plan, error);
+    if (!error.empty()) return error;
+    return runSql(sql, out);
+}
+
+std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
+    out = {};
+    if (!db_) return "no database";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::string error = lastError();
+        sqlite3_finalize(st);
+        if (error.starts_with("no such column: "))
+            return "the name " + error.substr(16) +
+                   " is no field of the query's tables "
+                   "(a parameter is not supported)";
+        return error;
+    }
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c) {
+        const char* name = sqlite3_column_name(st, c);
+        out.names.push_back(name ? name : "");
+    }
+    // Fields of one name from two tables are told apart by their table, as
+    // Access does ("Table1.col1", "Table2.col1").
+    const std::vector<std::string> plainNames = out.names;
+    for (int c = 0; c < n; ++c) {
+        const auto same = std::count(plainNames.begin(), plainNames.end(), plainNames[c]);
+        const char* table = sqlite3_column_table_name(st, c);
+        const char* origin = sqlite3_column_origin_name(st, c);
+        if (same > 1 && table && origin && out.names[c] == origin)
+            out.names[c] = std::string(table) + "." + origin;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        row.reserve(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c)
+            row.push_back(cellText(st, c));
+        out.rows.push_back(std::move(row));
+    }
+    std::string error = rc == SQLITE_DONE ? std::string() : lastError();
+    sqlite3_finalize(st);
+    if (!error.empty()) out = {};
+    return error;
+}
+
+} // namespace zarn::data

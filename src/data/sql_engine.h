@@ -1,0 +1,66 @@
+#pragma once
+// An in-memory SQLite database that holds the tables a saved query reads and
+// runs its reconstruction. Text columns carry Access's collation; SQLite's
+// habit of reading "x" as a text when no column x exists is switched off.
+
+#include "data/saved_query.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zarn::data {
+
+enum class ColumnKind { Integer, Real, YesNo, Text, Date, Other };
+
+struct Cell {
+    enum class Kind { Null, Integer, Real, Text } kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+
+    static Cell null() { return {}; }
+    static Cell ofInteger(std::int64_t v) { return {Kind::Integer, v, 0, {}}; }
+    static Cell ofReal(double v) { return {Kind::Real, 0, v, {}}; }
+    static Cell ofText(std::string v) { return {Kind::Text, 0, 0, std::move(v)}; }
+};
+
+struct ColumnDef {
+    std::string name;
+    ColumnKind kind = ColumnKind::Text;
+};
+
+// Rows of display texts under their field names.
+struct ResultTable {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+};
+
+class SqlEngine {
+public:
+    SqlEngine();
+    ~SqlEngine();
+    SqlEngine(const SqlEngine&) = delete;
+    SqlEngine& operator=(const SqlEngine&) = delete;
+
+    // Every call returns an error text, empty on success.
+    std::string createTable(const std::string& name, const std::vector<ColumnDef>& columns);
+    std::string insertRow(const std::vector<Cell>& cells); // into the table created last
+    std::string createView(const std::string& name, const SelectPlan& plan);
+
+    // The final SQL of a plan (its column count found by preparing it).
+    std::string sqlOf(const SelectPlan& plan, std::string& error);
+    std::string run(const SelectPlan& plan, ResultTable& out);
+    std::string runSql(const std::string& sql, ResultTable& out);
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    std::string lastError() const;
+};
+
+} // namespace zarn::data

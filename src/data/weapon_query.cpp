@@ -1,0 +1,88 @@
+#include "data/weapon_query.h"
+
+#include "data/reader_client.h"
+
+#include <atomic>
+#include <cctype>
+
+namespace zarn::data {
+namespace {
+
+std::uint64_t nextQueryId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+// Field names as Access finds them: the exact spelling first, then any case.
+std::optional<std::size_t> fieldIndex(const ResultTable& table, std::string_view field) {
+    for (std::size_t k = 0; k < table.names.size(); ++k)
+        if (table.names[k] == field) return k;
+    for (std::size_t k = 0; k < table.names.size(); ++k) {
+        const std::string& name = table.names[k];
+        if (name.size() != field.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(name[i])) ==
+                   std::tolower(static_cast<unsigned char>(field[i]));
+        if (same) return k;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string WeaponRecord::fieldText(std::string_view field) const {
+    if (!table_ || row_ >= table_->rows.size()) return {};
+    const auto k = fieldIndex(*table_, field);
+    return k ? table_->rows[row_][*k] : std::string();
+}
+
+WeaponQuery::WeaponQuery() : id_(nextQueryId()) {}
+
+WeaponQuery::WeaponQuery(std::shared_ptr<const ResultTable> table)
+    : table_(std::move(table)), id_(nextQueryId()) {
+    if (table_ && !table_->rows.empty()) current_ = 0;
+}
+
+OpenedQuery WeaponQuery::openQuery(const std::string& fileName, const std::string& queryName) {
+    ReaderResult read = readSavedQuery(fileName, queryName);
+    if (!read.table) return {std::nullopt, read.reason};
+    return {WeaponQuery(read.table), {}};
+}
+
+std::vector<std::pair<RowBookmark, WeaponRecord>> WeaponQuery::rowsInOrder() const {
+    std::vector<std::pair<RowBookmark, WeaponRecord>> rows;
+    if (!table_) return rows;
+    rows.reserve(table_->rows.size());
+    for (std::size_t r = 0; r < table_->rows.size(); ++r)
+        rows.emplace_back(RowBookmark(id_, r), WeaponRecord(table_, r));
+    return rows;
+}
+
+bool WeaponQuery::moveTo(const std::optional<RowBookmark>& bookmark) {
+    if (!bookmark || bookmark->query_ != id_ || !table_ || bookmark->row_ >= table_->rows.size())
+        return false;
+    current_ = bookmark->row_;
+    if (changed_) changed_();
+    return true;
+}
+
+std::string WeaponQuery::fieldText(std::string_view field) const {
+    if (!current_) return {};
+    return WeaponRecord(table_, *current_).fieldText(field);
+}
+
+std::optional<RowBookmark> WeaponQuery::currentRow() const {
+    if (!current_) return std::nullopt;
+    return RowBookmark(id_, *current_);
+}
+
+std::size_t WeaponQuery::rowCount() const {
+    return table_ ? table_->rows.size() : 0;
+}
+
+void WeaponQuery::setCurrentRowChanged(std::function<void()> listener) {
+    changed_ = std::move(listener);
+}
+
+} // namespace zarn::data

@@ -1,0 +1,86 @@
+#pragma once
+// One saved query of the weapon database opened read-only, with a current
+// row: what a weapon slot's cursor and the weapon information window hold.
+
+#include "data/sql_engine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zarn::data {
+
+// The opaque identity of one row of one opened query.
+class RowBookmark {
+public:
+    bool operator==(const RowBookmark&) const = default;
+
+private:
+    friend class WeaponQuery;
+    RowBookmark(std::uint64_t query, std::size_t row) : query_(query), row_(row) {}
+    std::uint64_t query_ = 0;
+    std::size_t row_ = 0;
+};
+
+// One row read as display texts by field name.
+class WeaponRecord {
+public:
+    WeaponRecord() = default;
+    // The empty text for an empty value or an unknown field.
+    std::string fieldText(std::string_view field) const;
+
+private:
+    friend class WeaponQuery;
+    WeaponRecord(std::shared_ptr<const ResultTable> table, std::size_t row)
+        : table_(std::move(table)), row_(row) {}
+    std::shared_ptr<const ResultTable> table_;
+    std::size_t row_ = 0;
+};
+
+struct OpenedQuery;
+
+class WeaponQuery {
+public:
+    // An empty query: no rows, no current row (what a cursor holds when its
+    // open failed).
+    WeaponQuery();
+
+    // Fails when the file cannot be opened or read, has no such query, or the
+    // query is one this program does not read.
+    static OpenedQuery openQuery(const std::string& fileName, const std::string& queryName);
+
+    std::vector<std::pair<RowBookmark, WeaponRecord>> rowsInOrder() const;
+
+    // Fails on a missing bookmark or one of another query; the current row
+    // then stays.
+    bool moveTo(const std::optional<RowBookmark>& bookmark);
+
+    // The current row's text of that field; empty for an empty value, an
+    // unknown field or when there is no current row.
+    std::string fieldText(std::string_view field) const;
+
+    std::optional<RowBookmark> currentRow() const;
+    std::size_t rowCount() const;
+
+    // Called after every move, so that bound controls show the new row.
+    void setCurrentRowChanged(std::function<void()> listener);
+
+private:
+    explicit WeaponQuery(std::shared_ptr<const ResultTable> table);
+    std::shared_ptr<const ResultTable> table_;
+    std::uint64_t id_ = 0;
+    std::optional<std::size_t> current_;
+    std::function<void()> changed_;
+};
+
+struct OpenedQuery {
+    std::optional<WeaponQuery> query; // absent when the open failed
+    std::string error;                // why it failed
+};
+
+} // namespace zarn::data

@@ -1,0 +1,184 @@
+#include "data/jet_reader.h"
+#include "data/saved_query.h"
+
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarn::data;
+using zarn::data::testing::fixture;
+
+namespace {
+
+QueryRow row(int attribute, std::uint32_t order, std::string expression = {},
+             std::string name1 = {}, std::string name2 = {}, std::optional<int> flag = {}) {
+    QueryRow r;
+    r.attribute = attribute;
+    r.order = order;
+    r.expression = std::move(expression);
+    r.name1 = std::move(name1);
+    r.name2 = std::move(name2);
+    r.flag = flag;
+    return r;
+}
+
+TEST(OrderCounter, ReadsTheBytesBigEndian) {
+    const unsigned char two[] = {0, 0, 0, 2}, big[] = {0, 0, 1, 0}, top[] = {1, 0, 0, 0};
+    EXPECT_EQ(orderCounter(two, 4), 2u);
+    EXPECT_EQ(orderCounter(big, 4), 256u);
+    EXPECT_EQ(orderCounter(top, 4), 16777216u);
+    EXPECT_EQ(orderCounter(top, 0), 0u);
+}
+
+TEST(ReconstructSelect, OrdersRowsByAttributeAndCounterNotByStorage) {
+    // Stored backwards; the counter 256 comes after 2 only when read big-endian.
+    std::vector<QueryRow> rows = {
+        row(11, 256, "Name"),
+        row(6, 256, "Damage"),
+        row(11, 2, "Damage", "D"),
+        row(6, 2, "[Weapon Name]"),
+        row(5, 1, {}, "Weapons"),
+        row(255, 1),
+        row(0, 1),
+    };
+    const Reconstruction r = reconstructSelect(rows, 0);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(sqlText(r.plan, 2),
+              R"(SELECT "Weapon Name", "Damage" FROM "Weapons" ORDER BY "Damage" COLLATE ACCESS )"
+              R"(DESC, "Name" COLLATE ACCESS ASC)");
+}
+
+TEST(ReconstructSelect, BuildsEveryClauseOfASelect) {
+    std::vector<QueryRow> rows = {
+        row(1, 1, {}, {}, {}, 1),
+        row(3, 1, {}, "5", {}, 16),
+        row(5, 1, {}, "Weapons", "w"),
+        row(5, 2, {}, "Types", "t"),
+        row(6, 1, "w.[Weapon Type]", "Kind"),
+        row(6, 2, "Max(w.Damage)"),
+        row(6, 3, "Count(*)"),
+        row(7, 1, "w.TypeId = t.Id", "w", "t", 3),
+        row(8, 1, "w.Damage > 0"),
+        row(9, 1, "w.[Weapon Type]"),
+        row(10, 1, "Count(*) > 1"),
+        row(11, 1, "Max(w.Damage)", "D"),
+        row(11, 2, "w.[Weapon Type]"),
+    };
+    const Reconstruction r = reconstructSelect(rows, 0);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(sqlText(r.plan, 3),
+              R"(SELECT "w"."Weapon Type" AS "Kind", max("w"."Damage") AS "Expr1000", )"
+              R"(count(*) AS "Expr1001" FROM "Weapons" AS "w" RIGHT JOIN "Types" AS "t" ON )"
+              R"(("w"."TypeId" = "t"."Id") WHERE ("w"."Damage" > 0) GROUP BY "w"."Weapon Type" )"
+              R"(HAVING (count(*) > 1) ORDER BY max("w"."Damage") COLLATE ACCESS DESC, )"
+              R"("w"."Weapon Type" COLLATE ACCESS ASC, "w"."Weapon Type" COLLATE ACCESS LIMIT 5)");
+    EXPECT_EQ(r.plan.sources, (std::vector<std::string>{"Weapons", "Types"}));
+}
+
+TEST(ReconstructSelect, DistinctSortsByEveryColumnAfterItsOwnKeys) {
+    std::vector<QueryRow> rows = {row(3, 1, {}, {}, {}, 2), row(5, 1, {}, "T"), row(6, 1, "a"),
+                                  row(6, 2, "b")};
+    const Reconstruction r = reconstructSelect(rows, 0);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(sqlText(r.plan, 2),
+              R"(SELECT DISTINCT "a", "b" FROM "T" ORDER BY 1 COLLATE ACCESS, 2 COLLATE ACCESS)");
+}
+
+TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
+    const struct {
+        std::vector<QueryRow> rows;
+        int objectFlags;
+        const char* named;
+    } cases[] = {
+        {{row(5, 1, {}, "T"), row(6, 1, "a")}, 16, "crosstab"},
+        {{row(1, 1, {}, {}, {}, 9), row(6, 1, "a")}, 0, "union"},
+        {{row(1, 1, {}, {}, {}, 3), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "append"},
+        {{row(2, 1, {}, "Level"), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "parameters ([Level])"},
+        {{row(4, 1, {}, "C:\\other.mdb"), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "IN clause"},
+        {{row(5, 1, "Select a From T", {}, "q"), row(6, 1, "a")}, 0, "subquery in FROM"},
+        {{row(3, 1, {}, "10", {}, 48), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "PERCENT"},
+        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(12, 1, "x")}, 0, "attribute 12"},
+        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(7, 1, "a = b", "T", "U", 1)},
+         0,
+         "join of T and U"},
+        {{row(5, 1, {}, "T"), row(6, 1, "Left(a, 1)")}, 0, "function Left"},
+        {{row(5, 1, {}, "T"), row(6, 1, "a"), row(8, 1, "[Forms]![f]![c] = a")},
+         0,
+         "form reference"},
+        {{row(6, 1, "a")}, 0, "without a table"},
+    };
+    for (const auto& c : cases) {
+        const Reconstruction r = reconstructSelect(c.rows, c.objectFlags);
+        EXPECT_FALSE(r.ok()) << c.named;
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    }
+}
+
+// The select query of the query-test files: DISTINCT, a LEFT join, two ON
+// rows for one pair of tables, WHERE with Or and In, ORDER BY. The Jet 4 file
+// stores its rows in another physical order than the Jet 3 one.
+TEST(ReconstructSelect, TheAccessMadeSelectQuery) {
+    for (const char* file :
+         {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries}) {
+        SCOPED_TRACE(file);
+        const QueryDefinition def = readQueryDefinition(fixture(file), "SelectQuery");
+        ASSERT_TRUE(def.error.empty()) << def.error;
+        const Reconstruction r = reconstructSelect(def.rows, def.objectFlags);
+        ASSERT_TRUE(r.ok()) << r.error;
+        const SelectPlan& p = r.plan;
+        EXPECT_TRUE(p.distinct);
+        EXPECT_EQ(p.columns,
+                  (std::vector<std::string>{R"("Table1".*)", R"("Table2"."col1")",
+                                            R"("Table2"."col2")", R"("Table3"."col3")"}));
+        EXPECT_EQ(p.from, R"(("Table1" LEFT JOIN "Table3" ON ("Table1"."col1" = "Table3"."col1")) )"
+                          R"(INNER JOIN "Table2" ON ("Table3"."col1" = "Table2"."col1") AND )"
+                          R"(("Table3"."col1" = "Table2"."col2"))");
+        EXPECT_EQ(p.where,
+                  R"(((((("Table2"."col2") = ('foo' COLLATE ACCESS)) OR (("Table2"."col2") )"
+                  R"(IN (('buzz' COLLATE ACCESS), ('bazz' COLLATE ACCESS)))))))");
+        EXPECT_EQ(p.orderKeys, (std::vector<std::string>{R"("Table2"."col1" COLLATE ACCESS ASC)"}));
+
+        const QueryOutcome run = runSavedQuery(fixture(file), "SelectQuery");
+        ASSERT_TRUE(run.ok()) << run.error;
+        EXPECT_EQ(run.table.names,
+                  (std::vector<std::string>{"Table1.col1", "Table1.col2", "Table1.col3",
+                                            "Table2.col1", "Table2.col2", "Table3.col3"}));
+        EXPECT_TRUE(run.table.rows.empty()); // the tables are empty
+    }
+}
+
+TEST(ReconstructSelect, RefusesTheOtherAccessQueryTypesByName) {
+    const struct {
+        const char* query;
+        const char* named;
+    } cases[] = {
+        {"AppendQuery", "append query"},
+        {"CrosstabQuery", "crosstab query"},
+        {"DeleteQuery", "delete query"},
+        {"MakeTableQuery", "make-table query"},
+        {"UpdateQuery", "update query"},
+        {"UnionQuery", "union query"},
+        {"PassthroughQuery", "pass-through query"},
+        {"DataDefinitionQuery", "data-definition query"},
+    };
+    for (const char* file : {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries})
+        for (const auto& c : cases) {
+            const QueryOutcome run = runSavedQuery(fixture(file), c.query);
+            EXPECT_FALSE(run.ok()) << file << " " << c.query;
+            EXPECT_NE(run.error.find(c.named), std::string::npos) << run.error;
+            EXPECT_NE(run.error.find(c.query), std::string::npos) << run.error;
+        }
+}
+
+TEST(ReadQueryDefinition, FindsQueriesByNameAndTypeOnly) {
+    // A table is no saved query, whatever its name.
+    EXPECT_FALSE(
+        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "tblName").error.empty());
+    EXPECT_FALSE(
+        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "qryNone").error.empty());
+    // Access's names ignore case.
+    EXPECT_TRUE(
+        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "QRYNAMEALL").error.empty());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// zarn-dbread FILE QUERY: prints the rows of a saved query of an Access
+// (Jet 3 / Jet 4) database. The program runs it as a child process, so that
+// a damaged file can crash or hang this reader and never the program.
+//
+//   zarn-dbread [--sql | --table] [--] FILE QUERY
+//
+// --sql prints the reconstructed SQLite select instead of the rows;
+// --table reads the table of that name instead of a saved query.
+
+#include "data/jet_reader.h"
+#include "data/row_stream.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes all of text to the descriptor kept for our output.
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int usage() {
+    std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool printSql = false, table = false;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            ++i;
+            break;
+        }
+        if (std::strcmp(argv[i], "--sql") == 0)
+            printSql = true;
+        else if (std::strcmp(argv[i], "--table") == 0)
+            table = true;
+        else
+            return usage();
+    }
+    if (argc - i != 2) return usage();
+    const std::string file = argv[i], query = argv[i + 1];
+
+    // An empty MDBPATH entry makes libmdb hang; a damaged file must not leave
+    // a core dump behind or eat the machine's memory.
+    ::unsetenv("MDBPATH");
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit memory{2ul << 30, 2ul << 30};
+    ::setrlimit(RLIMIT_AS, &memory);
+
+    // libmdb prints warnings to stdout; only our rows may go there.
+    const int out = ::dup(1);
+    if (out < 0 || ::dup2(2, 1) < 0) return 1;
+
+    const zarn::data::QueryOutcome outcome =
+        table ? zarn::data::readTable(file, query) : zarn::data::runSavedQuery(file, query);
+    if (!outcome.ok()) {
+        std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+        writeAll(out, zarn::data::encodeError(outcome.error));
+        return 1;
+    }
+    const bool written = printSql ? writeAll(out, outcome.sql + "\n")
+                                  : writeAll(out, zarn::data::encodeRows(outcome.table));
+    return written ? 0 : 1;
+}
