@@ -1,6 +1,7 @@
 #include "ui/FrmWeapon.h"
 
 #include "core/slot_figures.h"
+#include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
 #include "ui/total_damage_controls.h"
 #include "ui/twips.h"
@@ -18,6 +19,7 @@ namespace {
 
 const char* const kSlotCaptions[] = {"2 Handed", "1 Handed (Right Hand)", "1 Handed (Left Hand)"};
 const char* const kButtonNames[] = {"Command2", "Command6", "Command8"};
+const char* const kSlotQueries[] = {"2Handed All", "1Handed All", "1Handed All"};
 constexpr int kFrameLefts[] = {120, 3120, 6120};
 
 QString arrayName(const char* name, int index) {
@@ -116,6 +118,7 @@ void FrmWeapon::buildSlot(int i) {
     slot.list = new WeaponList(f);
     slot.list->setObjectName(QStringLiteral("DBCombo%1").arg(i + 1));
     slot.list->setGeometry(twipsRect(120, 240, 2535, 315));
+    connect(slot.list, &WeaponList::clicked, this, [this, i] { selectWeapon(i); });
 
     slot.button = new QPushButton(QStringLiteral("Calculate Manual Input"), f);
     slot.button->setObjectName(QLatin1String(kButtonNames[i]));
@@ -148,6 +151,20 @@ void FrmWeapon::buildSlot(int i) {
                  twipsRect(120, 2400, 1575, 255));
     slot.perSecond = figureLabel(f, slotLabelName("lblDelayPerSecond", i),
                                  twipsRect(1800, 2400, 735, 255));
+
+    // Each slot has a cursor of its own, also where two slots open one query.
+    slot.cursor = new WeaponCursor(QStringLiteral("Data%1").arg(i + 1), this);
+    slot.cursor->open(kWeaponDatabase, kSlotQueries[i]);
+    slot.cursor->bindList(slot.list);
+    QLineEdit* damage = slot.damage;
+    QLineEdit* delay = slot.delay;
+    slot.cursor->bindField([damage](const QString& t) { damage->setText(t); }, "Damage");
+    slot.cursor->bindField([delay](const QString& t) { delay->setText(t); }, "Delay");
+}
+
+void FrmWeapon::selectWeapon(int i) {
+    slots_[i].cursor->moveToSelectedEntry(); // skipped when nothing is selected
+    recalculateSlotFigures(i);
 }
 
 void FrmWeapon::calculateManualInput(int i) {

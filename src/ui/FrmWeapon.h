@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace zarn::ui {
 
+class WeaponCursor;
 class WeaponList;
 class TotalDamageControls;
 
@@ -25,6 +26,7 @@ struct WeaponSlot {
     QLabel* maxDamage = nullptr;
     QLabel* delaySeconds = nullptr;
     QLabel* perSecond = nullptr;
+    WeaponCursor* cursor = nullptr; // Data1, Data2, Data3
 };
 
 class FrmWeapon : public ShellWindow {
@@ -42,6 +44,9 @@ public:
     void calculateManualInput(int slot);
     // The figure steps of the selection path, each skipped when it fails.
     void recalculateSlotFigures(int slot);
+    // A click on a slot's list: the cursor moves to the picked row, then the
+    // figures are computed; every step is skipped when it fails.
+    void selectWeapon(int slot);
 
 private:
     void buildMenus();

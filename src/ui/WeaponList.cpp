@@ -8,13 +8,14 @@
 namespace zarn::ui {
 
 WeaponList::WeaponList(QWidget* parent) : QComboBox(parent) {
-    // Typing is allowed, to find a weapon by its name; the typed text never
+    // Typing is allowed, to find a weapon by its name (completed inline, so
+    // the arrow keys still step through the entries); the typed text never
     // adds an entry, and Enter on a listed name picks it.
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(16);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    completer()->setCompletionMode(QCompleter::PopupCompletion);
+    completer()->setCompletionMode(QCompleter::InlineCompletion);
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this] { emit clicked(); });
 }

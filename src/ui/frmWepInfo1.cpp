@@ -1,5 +1,6 @@
 #include "ui/frmWepInfo1.h"
 
+#include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
 #include "ui/twips.h"
 
@@ -60,8 +61,18 @@ frmWepInfo1::frmWepInfo1(Shell& shell)
         const ValueRow& row = kRows[i];
         label(client(), row.captionName, QLatin1String(row.caption), row.captionPlace);
         values_[i] = label(client(), row.valueName, QString(), row.valuePlace);
-        values_[i]->setProperty("column", QLatin1String(row.column));
     }
+
+    data1_ = new WeaponCursor(QStringLiteral("Data1"), this);
+    data1_->open(kWeaponDatabase, "Weapons All Alpha");
+    data1_->bindList(list_);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        QLabel* value = values_[i];
+        data1_->bindField([value](const QString& t) { value->setText(t); }, kRows[i].column);
+    }
+    connect(list_, &WeaponList::clicked, this, &frmWepInfo1::DBCombo1_Click);
 }
+
+void frmWepInfo1::DBCombo1_Click() { data1_->moveToSelectedEntry(); }
 
 } // namespace zarn::ui

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace zarn::ui {
 
+class WeaponCursor;
 class WeaponList;
 
 // A read-only browser of one query of the weapon database.
@@ -18,8 +19,11 @@ public:
     explicit frmWepInfo1(Shell& shell);
 
     WeaponList* list() const { return list_; }
+    // The pick handler: the cursor step alone, skipped when it fails.
+    void DBCombo1_Click();
 
 private:
+    WeaponCursor* data1_;
     WeaponList* list_;
     std::array<QLabel*, 10> values_{};
 };

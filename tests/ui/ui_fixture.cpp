@@ -12,6 +12,7 @@ void UiTest::SetUp() {
     ASSERT_TRUE(workDir_.isValid());
     previousDir_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(workDir_.path()));
+    prepare();
     start();
 }
 

@@ -46,6 +46,8 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Puts files into the working folder before the program starts.
+    virtual void prepare() {}
 
     // Starts the program as main() does; called by SetUp.
     void start();

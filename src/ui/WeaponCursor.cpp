@@ -1,0 +1,76 @@
+#include "ui/WeaponCursor.h"
+
+#include "ui/WeaponList.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace zarn::ui {
+
+namespace {
+const char* const kNameField = "Weapon Name";
+}
+
+WeaponCursor::WeaponCursor(const QString& name, QObject* parent) : QObject(parent) {
+    setObjectName(name);
+}
+
+void WeaponCursor::open(const std::string& fileName, const std::string& queryName) {
+    data::OpenedQuery opened = data::WeaponQuery::openQuery(fileName, queryName);
+    query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
+    openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
+    bookmarks_.clear();
+    for (auto& [bookmark, record] : query_.rowsInOrder()) bookmarks_.push_back(bookmark);
+    query_.setCurrentRowChanged([this] { refresh(); });
+}
+
+void WeaponCursor::bindList(WeaponList* list) {
+    list_ = list;
+    std::vector<WeaponList::Entry> entries;
+    entries.reserve(bookmarks_.size());
+    int index = 0;
+    for (auto& [bookmark, record] : query_.rowsInOrder())
+        entries.push_back({QString::fromStdString(record.fieldText(kNameField)), index++});
+    list->setEntries(entries);
+    if (!isOpen()) {
+        // A hint in place of the missing weapons; the list's text stays empty.
+        list->lineEdit()->setPlaceholderText(tr("%1 could not be read").arg(kWeaponDatabase));
+        list->setToolTip(QString::fromStdString(openError_));
+    }
+    refresh();
+}
+
+void WeaponCursor::bindField(std::function<void(const QString&)> show, const std::string& field) {
+    show(fieldText(field));
+    fields_.emplace_back(std::move(show), field);
+}
+
+std::optional<int> WeaponCursor::currentIndex() const {
+    auto current = query_.currentRow();
+    if (!current) return std::nullopt;
+    auto it = std::find(bookmarks_.begin(), bookmarks_.end(), *current);
+    if (it == bookmarks_.end()) return std::nullopt;
+    return static_cast<int>(it - bookmarks_.begin());
+}
+
+bool WeaponCursor::moveToSelectedEntry() {
+    if (!list_) return false;
+    auto entry = list_->selectedRow();
+    if (!entry || *entry < 0 || *entry >= static_cast<int>(bookmarks_.size())) return false;
+    return query_.moveTo(bookmarks_[static_cast<std::size_t>(*entry)]);
+}
+
+QString WeaponCursor::fieldText(const std::string& field) const {
+    return QString::fromStdString(query_.fieldText(field));
+}
+
+// Bound controls follow the current row.
+void WeaponCursor::refresh() {
+    if (list_) {
+        if (auto index = currentIndex()) list_->showRow(*index, fieldText(kNameField));
+    }
+    for (auto& [show, field] : fields_) show(fieldText(field));
+}
+
+} // namespace zarn::ui

@@ -1,0 +1,156 @@
+#include "ui_fixture.h"
+
+#include "ui/FrmWeapon.h"
+#include "ui/WeaponList.h"
+#include "weapon_csv.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <fstream>
+
+using namespace zarn::ui;
+using zarn::testing::UiTest;
+
+namespace {
+
+// Ordered by name in every query: Axe < Club < Écu < Maul for the two-handed;
+// Dagger < dirk < Rapier < Spike for the one-handed.
+const char* const kWeapons =
+    "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses\n"
+    "Maul,20,40,2h,Blunt,,Yes,WAR,ALL,,STR +5\n"
+    "Rapier,5,3,1h,Piercing,Yes,No,ROG,ELF,Bleed,\n"
+    "Axe,10,30,2h,Slashing,No,No,WAR,ALL,,\n"
+    "Dagger,12,36,1h,Piercing,No,Yes,ROG,HUM,Poison,DEX +2\n"
+    "Spike,,25,1h,Piercing,,,,,,\n"
+    "dirk,2,25,1h,Piercing,,,,,,\n"
+    "Club,,50,2h,Blunt,,,,,,\n"
+    "\xC3\x89" "cu,7,30,2h,Blunt,,,,,,\n";
+
+class WeaponDbTest : public UiTest {
+protected:
+    void prepare() override {
+        auto csv = zarn::weapondb::weaponsFromCsv(weapons());
+        ASSERT_TRUE(csv.database) << csv.error;
+        ASSERT_EQ(zarn::jet::writeFile(*csv.database, "Weapons.mdb"), std::nullopt);
+    }
+    virtual std::string weapons() const { return kWeapons; }
+
+    WeaponList* list(WindowId id, const QString& name) { return control<WeaponList>(id, name); }
+    QStringList entries(WeaponList* l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i) out << l->itemText(i);
+        return out;
+    }
+    // A user picks a weapon by typing its name and pressing Enter.
+    void pick(WeaponList* l, const QString& name) {
+        l->lineEdit()->setFocus();
+        l->lineEdit()->selectAll();
+        QTest::keyClicks(l->lineEdit(), name);
+        QTest::keyClick(l->lineEdit(), Qt::Key_Return);
+        settle();
+    }
+    QStringList slotTexts(int i) {
+        const QString n = QString::number(i + 1);
+        return {list(WindowId::FrmWeapon, "DBCombo" + n)->text(),
+                text(WindowId::FrmWeapon, QString("wepdamage(%1)").arg(i)),
+                text(WindowId::FrmWeapon, QString("wepdelay(%1)").arg(i)),
+                text(WindowId::FrmWeapon, "lblMaxDamage" + n),
+                text(WindowId::FrmWeapon, "lblDelaySecond" + n),
+                text(WindowId::FrmWeapon, "lblDelayPerSecond" + n)};
+    }
+};
+
+TEST_F(WeaponDbTest, SlotsOpenOnTheFirstRowsWithoutFigures) {
+    EXPECT_EQ(entries(list(WindowId::FrmWeapon, "DBCombo1")),
+              QStringList({"Axe", "Club", "\u00C9cu", "Maul"}));
+    EXPECT_EQ(entries(list(WindowId::FrmWeapon, "DBCombo2")),
+              QStringList({"Dagger", "dirk", "Rapier", "Spike"}));
+    EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "", "", ""}));
+    EXPECT_EQ(slotTexts(1), QStringList({"Dagger", "12", "36", "", "", ""}));
+    EXPECT_EQ(slotTexts(2), QStringList({"Dagger", "12", "36", "", "", ""}));
+    EXPECT_NE(control<QObject>(WindowId::FrmWeapon, "Data3"), nullptr);
+}
+
+TEST_F(WeaponDbTest, APickMovesOnlyItsOwnSlot) {
+    pick(list(WindowId::FrmWeapon, "DBCombo2"), "Rapier");
+    pick(list(WindowId::FrmWeapon, "DBCombo3"), "Rapier");
+    const QStringList rapier = {"Rapier", "5", "3", "11", "0.3", "36.6666666666667"};
+    EXPECT_EQ(slotTexts(1), rapier);
+    EXPECT_EQ(slotTexts(2), rapier);
+    pick(list(WindowId::FrmWeapon, "DBCombo2"), "dirk");
+    EXPECT_EQ(slotTexts(1), QStringList({"dirk", "2", "25", "5", "2.5", "2"}));
+    EXPECT_EQ(slotTexts(2), rapier);
+    EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "", "", ""}));
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
+TEST_F(WeaponDbTest, AnEmptyDamageKeepsThePreviousMaximumDamage) {
+    pick(list(WindowId::FrmWeapon, "DBCombo1"), "Maul");
+    EXPECT_EQ(slotTexts(0), QStringList({"Maul", "20", "40", "41", "4", "10.25"}));
+    pick(list(WindowId::FrmWeapon, "DBCombo1"), "Club");
+    EXPECT_EQ(slotTexts(0), QStringList({"Club", "", "50", "41", "5", "8.2"}));
+    // Keyboard choice of the next entry is a pick as well.
+    QTest::keyClick(list(WindowId::FrmWeapon, "DBCombo1"), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(slotTexts(0), QStringList({"\u00C9cu", "7", "30", "15", "3", "5"}));
+}
+
+TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
+    choose(WindowId::FrmWeapon, "wepstats");
+    const auto info = [this] {
+        QStringList out{list(WindowId::frmWepInfo1, "DBCombo1")->text()};
+        for (const char* name : {"Label19", "Label21", "Label6", "Label16", "Label8", "Label17",
+                                 "Label9", "Label10", "Label11", "Label12"})
+            out << text(WindowId::frmWepInfo1, name);
+        return out;
+    };
+    EXPECT_EQ(info(), QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL",
+                                   "", ""}));
+    pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Dagger");
+    EXPECT_EQ(info(), QStringList({"Dagger", "Piercing", "1h", "No", "12", "Yes", "36", "ROG",
+                                   "HUM", "Poison", "DEX +2"}));
+    EXPECT_EQ(slotTexts(1), QStringList({"Dagger", "12", "36", "", "", ""})); // untouched
+
+    pick(list(WindowId::FrmWeapon, "DBCombo1"), "Maul");
+    EXPECT_EQ(info()[0], "Dagger");
+
+    // Resizing moves nothing; closing and reopening starts at the first row.
+    ShellWindow* w = window(WindowId::frmWepInfo1);
+    const QRect before = control(WindowId::frmWepInfo1, "Label12")->geometry();
+    w->resize(w->width() + 200, w->height() + 100);
+    settle();
+    EXPECT_EQ(control(WindowId::frmWepInfo1, "Label12")->geometry(), before);
+    w->close();
+    settle();
+    choose(WindowId::FrmWeapon, "wepstats");
+    EXPECT_EQ(info()[0], "Axe");
+}
+
+class NoDatabaseTest : public WeaponDbTest {
+protected:
+    void prepare() override {
+        std::ofstream("Weapons.mdb", std::ios::binary) << std::string(4096, 'x'); // not a database
+    }
+};
+
+TEST_F(NoDatabaseTest, EveryWindowOpensWithEmptyListsAndTheManualPathWorks) {
+    for (int i = 0; i < 3; ++i) {
+        WeaponList* l = list(WindowId::FrmWeapon, QString("DBCombo%1").arg(i + 1));
+        EXPECT_EQ(l->count(), 0);
+        EXPECT_EQ(l->text(), "");
+        EXPECT_TRUE(l->lineEdit()->placeholderText().contains("Weapons.mdb"));
+    }
+    choose(WindowId::FrmWeapon, "wepstats");
+    EXPECT_EQ(list(WindowId::frmWepInfo1, "DBCombo1")->count(), 0);
+    EXPECT_EQ(text(WindowId::frmWepInfo1, "Label19"), "");
+
+    pick(list(WindowId::FrmWeapon, "DBCombo1"), "Axe"); // no entries: nothing moves
+    type(WindowId::FrmWeapon, "wepdamage(0)", "10");
+    type(WindowId::FrmWeapon, "wepdelay(0)", "30");
+    click(WindowId::FrmWeapon, "Command2");
+    EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "21", "3", "7"}));
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
+} // namespace
