@@ -92,12 +92,6 @@ void Shell::showModal(WindowId id) {
     const std::optional<WindowId> opener = active_;
     ShellWindow* window = get(id);
     window->setWindowModality(Qt::ApplicationModal);
-    if (opener && isOpen(*opener) && window->windowHandle() == nullptr) {
-        // A transient parent keeps a dialog frame off the taskbar.
-        window->winId();
-        if (QWindow* handle = window->windowHandle())
-            handle->setTransientParent(find(*opener)->windowHandle());
-    }
 
     QEventLoop loop;
     auto closed = connect(this, &Shell::windowClosed, &loop, [&loop, id](WindowId closedId) {
