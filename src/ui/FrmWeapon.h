@@ -14,6 +14,7 @@ namespace zarn::ui {
 
 class WeaponList;
 class TotalDamageControls;
+class WeaponFiles;
 
 // One weapon column of the main window.
 struct WeaponSlot {
@@ -53,6 +54,7 @@ private:
     QAction* history_ = nullptr;
     QAction* export_ = nullptr;
     TotalDamageControls* totalDamage_ = nullptr;
+    WeaponFiles* files_ = nullptr;
 };
 
 } // namespace zarn::ui

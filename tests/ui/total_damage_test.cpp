@@ -91,7 +91,8 @@ TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
         }
         if (auto* field = qobject_cast<QLineEdit*>(w)) {
             EXPECT_EQ(w->size(), p.place.size());
-            EXPECT_EQ(field->text(), "");
+            // Filled at the first activation; the working folder has no Lastweps.txt.
+            EXPECT_EQ(field->text(), "0");
         }
         if (auto* check = qobject_cast<QCheckBox*>(w)) {
             EXPECT_FALSE(check->isChecked());
