@@ -13,12 +13,13 @@ std::string couldNotBeWritten(const FileError& error) {
 } // namespace
 
 std::string outOfRangeMessage(StoredField field, bool exportSkipped) {
-    std::string text = field == StoredField::Level ? "The character's level" : "The number of seconds";
+    std::string text =
+        field == StoredField::Level ? "The character's level" : "The number of seconds";
     text += " must lie between -32768 and 32767 to be saved, so " + std::string(kLastWeaponsFile) +
             " was left unchanged.";
     if (exportSkipped)
-        text += " This calculation was not exported to " + std::string(kDamageResultsFile) +
-                " either.";
+        text +=
+            " This calculation was not exported to " + std::string(kDamageResultsFile) + " either.";
     return text;
 }
 

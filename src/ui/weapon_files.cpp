@@ -32,7 +32,8 @@ void WeaponFiles::restoreInputs() {
 
 void WeaponFiles::saveRun(const FinishedRun& f) {
     files::RunInputs inputs;
-    for (int i = 0; i < 3; ++i) inputs.names[i] = f.weaponNames[i].toStdString();
+    for (int i = 0; i < 3; ++i)
+        inputs.names[i] = f.weaponNames[i].toStdString();
     inputs.level = f.levelText.toStdString();
     inputs.seconds = f.secondsText.toStdString();
     for (const std::string& message :

@@ -37,19 +37,20 @@ protected:
     // The program's own idea of a read-only file is its mode bits, so this
     // holds for root too.
     void setReadOnly(const char* name, bool readOnly) const {
-        fs::permissions(file(name),
-                        readOnly ? fs::perms::owner_read | fs::perms::group_read |
-                                       fs::perms::others_read
-                                 : fs::perms::owner_read | fs::perms::owner_write |
-                                       fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(file(name), readOnly ? fs::perms::owner_read | fs::perms::group_read |
+                                                   fs::perms::others_read
+                                             : fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
     }
 
     void setNames(const QStringList& names) {
-        for (int i = 0; i < 3; ++i) mainWindow().slot(i).list->setText(names[i]);
+        for (int i = 0; i < 3; ++i)
+            mainWindow().slot(i).list->setText(names[i]);
     }
     QStringList shownInputs() {
         QStringList shown;
-        for (int i = 0; i < 3; ++i) shown << mainWindow().slot(i).list->text();
+        for (int i = 0; i < 3; ++i)
+            shown << mainWindow().slot(i).list->text();
         return shown << text(WindowId::FrmWeapon, "txtLevel")
                      << text(WindowId::FrmWeapon, "txtSeconds");
     }
@@ -137,7 +138,8 @@ TEST_F(CalculatorFilesTest, EveryActivationBringsBackTheStoredInputs) {
     setNames({"Sword A", "Dagger B", "\u00c9p\u00e9e C"});
     typeLevelAndSeconds("50", "60");
     press();
-    EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\n\xc9p\xe9" "e C\r\n 50 \r\n 60 \r\n");
+    EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\n\xc9p\xe9"
+                                       "e C\r\n 50 \r\n 60 \r\n");
 
     // Edits not yet used by a press give way to the stored inputs; the slots'
     // own fields and figures stay.
@@ -175,11 +177,13 @@ TEST_F(CalculatorFilesTest, ReadingTakesWhatTheFileHasAndSkipsTheRest) {
         {"no file", std::nullopt, {"", "", "", "0", "0"}},
         {"the example", kExample, {"Sword A", "Dagger B", "Dagger C", "50", "60"}},
         {"three lines", "A\r\nB\r\nC\r\n", {"A", "B", "C", "0", "0"}},
-        {"rubbish after the numbers", "A\r\nB\r\nC\r\n 50 \r\n60abc\r\n",
+        {"rubbish after the numbers",
+         "A\r\nB\r\nC\r\n 50 \r\n60abc\r\n",
          {"A", "B", "C", "50", "60"}},
         {"lone line feeds, no last line end", "A\nB\nC\n-10 \n 7", {"A", "B", "C", "-10", "7"}},
         {"empty names", "\r\n\r\n\r\n 1 \r\n 2 \r\n", {"", "", "", "1", "2"}},
-        {"Windows-1252", "Dagger \xe9\r\n\x80\r\nC\r\n1\r\n2\r\n",
+        {"Windows-1252",
+         "Dagger \xe9\r\n\x80\r\nC\r\n1\r\n2\r\n",
          {"Dagger \u00e9", "\u20ac", "C", "1", "2"}},
     };
     for (const auto& c : cases) {
@@ -248,8 +252,7 @@ TEST_F(CalculatorFilesTest, ReadOnlyFilesKeepTheirBytesAndThePressItsFigures) {
     // Both refuse: one message for each, Lastweps.txt first.
     setReadOnly("DamageResults.txt", true);
     press();
-    EXPECT_EQ(messageTexts(),
-              QStringList({lastwepsRefused, lastwepsRefused, exportRefused}));
+    EXPECT_EQ(messageTexts(), QStringList({lastwepsRefused, lastwepsRefused, exportRefused}));
     EXPECT_EQ(bytesOf("Lastweps.txt"), stored);
     EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
     EXPECT_EQ(historyLines().size(), 3);
