@@ -5,6 +5,7 @@
 #include "ui/WeaponList.h"
 #include "ui/total_damage_controls.h"
 #include "ui/twips.h"
+#include "ui/weapon_files.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -78,6 +79,7 @@ FrmWeapon::FrmWeapon(Shell& shell)
         }
     }
     totalDamage_ = new TotalDamageControls(*this, previous);
+    files_ = new WeaponFiles(*this, export_);
 }
 
 void FrmWeapon::buildMenus() {
@@ -198,6 +200,6 @@ void FrmWeapon::history_Click() {
     }
 }
 
-void FrmWeapon::export_Click() { export_->setChecked(!export_->isChecked()); }
+void FrmWeapon::export_Click() { files_->toggleExport(); }
 
 } // namespace zarn::ui

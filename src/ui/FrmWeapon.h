@@ -15,6 +15,7 @@ namespace zarn::ui {
 class WeaponCursor;
 class WeaponList;
 class TotalDamageControls;
+class WeaponFiles;
 
 // One weapon column of the main window.
 struct WeaponSlot {
@@ -58,6 +59,7 @@ private:
     QAction* history_ = nullptr;
     QAction* export_ = nullptr;
     TotalDamageControls* totalDamage_ = nullptr;
+    WeaponFiles* files_ = nullptr;
 };
 
 } // namespace zarn::ui

@@ -1,4 +1,4 @@
-#include "ui_fixture.h"
+#include "main_window_test.h"
 
 #include "core/history_line.h"
 #include "ui/FrmDamageResults.h"
@@ -16,7 +16,6 @@
 #include <QStyleOptionButton>
 
 using namespace zarn::ui;
-using zarn::testing::UiTest;
 
 namespace {
 
@@ -29,31 +28,10 @@ const QString kResultLabels[] = {"lblDWPercent", "lblDAPercent", "lblNumDA2",
                                  "lblNumDA1",    "lblNumDW",     "lblAverage2h",
                                  "lbl2hLabel",   "lblAverage1h", "lbl1hLabel"};
 
-class TotalDamageTest : public UiTest {
+class TotalDamageTest : public zarn::testing::MainWindowTest {
 protected:
-    // Types a weapon into each slot by hand and computes its figures.
-    void typeWeapons(const char* damage = "10", const char* delay = "30") {
-        const char* buttons[] = {"Command2", "Command6", "Command8"};
-        for (int i = 0; i < 3; ++i) {
-            type(WindowId::FrmWeapon, QString("wepdamage(%1)").arg(i), damage);
-            type(WindowId::FrmWeapon, QString("wepdelay(%1)").arg(i), delay);
-            click(WindowId::FrmWeapon, buttons[i]);
-        }
-    }
-    void typeLevelAndSeconds(const QString& level, const QString& seconds) {
-        type(WindowId::FrmWeapon, "txtLevel", level);
-        type(WindowId::FrmWeapon, "txtSeconds", seconds);
-    }
-    void press() { click(WindowId::FrmWeapon, "Command4"); }
-    QStringList historyLines() {
-        auto* full = shell().find<FrmDamageResults>();
-        return full ? full->historyLines() : QStringList();
-    }
     bool shown(WindowId id) { return shell().isOpen(id) && window(id)->isVisible(); }
     bool hidden(WindowId id) { return shell().isOpen(id) && !window(id)->isVisible(); }
-    TotalDamageControls& controls() {
-        return static_cast<FrmWeapon*>(window(WindowId::FrmWeapon))->totalDamage();
-    }
 };
 
 TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
@@ -91,7 +69,8 @@ TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
         }
         if (auto* field = qobject_cast<QLineEdit*>(w)) {
             EXPECT_EQ(w->size(), p.place.size());
-            EXPECT_EQ(field->text(), "");
+            // Filled at the first activation; the working folder has no Lastweps.txt.
+            EXPECT_EQ(field->text(), "0");
         }
         if (auto* check = qobject_cast<QCheckBox*>(w)) {
             EXPECT_FALSE(check->isChecked());

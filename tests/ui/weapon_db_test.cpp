@@ -66,9 +66,10 @@ TEST_F(WeaponDbTest, SlotsOpenOnTheFirstRowsWithoutFigures) {
               QStringList({"Axe", "Club", "\u00C9cu", "Maul"}));
     EXPECT_EQ(entries(list(WindowId::FrmWeapon, "DBCombo2")),
               QStringList({"Dagger", "dirk", "Rapier", "Spike"}));
-    EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "", "", ""}));
-    EXPECT_EQ(slotTexts(1), QStringList({"Dagger", "12", "36", "", "", ""}));
-    EXPECT_EQ(slotTexts(2), QStringList({"Dagger", "12", "36", "", "", ""}));
+    // The first activation has set the list texts from the missing Lastweps.txt.
+    EXPECT_EQ(slotTexts(0), QStringList({"", "10", "30", "", "", ""}));
+    EXPECT_EQ(slotTexts(1), QStringList({"", "12", "36", "", "", ""}));
+    EXPECT_EQ(slotTexts(2), QStringList({"", "12", "36", "", "", ""}));
     EXPECT_NE(control<QObject>(WindowId::FrmWeapon, "Data3"), nullptr);
 }
 
@@ -81,7 +82,7 @@ TEST_F(WeaponDbTest, APickMovesOnlyItsOwnSlot) {
     pick(list(WindowId::FrmWeapon, "DBCombo2"), "dirk");
     EXPECT_EQ(slotTexts(1), QStringList({"dirk", "2", "25", "5", "2.5", "2"}));
     EXPECT_EQ(slotTexts(2), rapier);
-    EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "", "", ""}));
+    EXPECT_EQ(slotTexts(0), QStringList({"", "10", "30", "", "", ""}));
     EXPECT_TRUE(messages_.messages.empty());
 }
 
@@ -110,7 +111,7 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
     pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Dagger");
     EXPECT_EQ(info(), QStringList({"Dagger", "Piercing", "1h", "No", "12", "Yes", "36", "ROG",
                                    "HUM", "Poison", "DEX +2"}));
-    EXPECT_EQ(slotTexts(1), QStringList({"Dagger", "12", "36", "", "", ""})); // untouched
+    EXPECT_EQ(slotTexts(1), QStringList({"", "12", "36", "", "", ""})); // untouched
 
     pick(list(WindowId::FrmWeapon, "DBCombo1"), "Maul");
     EXPECT_EQ(info()[0], "Dagger");
@@ -125,6 +126,33 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
     settle();
     choose(WindowId::FrmWeapon, "wepstats");
     EXPECT_EQ(info()[0], "Axe");
+}
+
+class RestoredNamesTest : public WeaponDbTest {
+protected:
+    void prepare() override {
+        WeaponDbTest::prepare();
+        std::ofstream("Lastweps.txt", std::ios::binary) << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
+    }
+};
+
+// A restored name selects its entry, so one click on the list's button loads it;
+// a name the list does not hold selects nothing and a click moves nothing.
+TEST_F(RestoredNamesTest, AClickOnTheListLoadsTheRestoredWeapon) {
+    EXPECT_EQ(slotTexts(0), QStringList({"Maul", "10", "30", "", "", ""}));
+    EXPECT_EQ(slotTexts(1), QStringList({"none such", "12", "36", "", "", ""}));
+    WeaponList* first = list(WindowId::FrmWeapon, "DBCombo1");
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() - 5, first->height() / 2));
+    settle();
+    first->hidePopup();
+    EXPECT_EQ(slotTexts(0), QStringList({"Maul", "20", "40", "41", "4", "10.25"}));
+
+    WeaponList* second = list(WindowId::FrmWeapon, "DBCombo2");
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() - 5, second->height() / 2));
+    settle();
+    second->hidePopup();
+    // Nothing selected: the cursor stays; the figures follow the fields as they are.
+    EXPECT_EQ(slotTexts(1), QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
 }
 
 class NoDatabaseTest : public WeaponDbTest {
