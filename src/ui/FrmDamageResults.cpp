@@ -1,7 +1,7 @@
 #include "ui/FrmDamageResults.h"
 
 #include "core/history_line.h"
-#include "ui/labels.h"
+#include "ui/controls.h"
 #include "ui/twips.h"
 
 #include <QFont>
@@ -48,7 +48,7 @@ const Caption kTitles[] = {
 };
 
 QLabel* caption(QWidget* parent, const Caption& c) {
-    return placeLabel(parent, QLatin1String(c.name), QLatin1String(c.text), c.left, c.top, c.width,
+    return captionLabel(parent, QLatin1String(c.name), QLatin1String(c.text), c.left, c.top, c.width,
                       c.height);
 }
 

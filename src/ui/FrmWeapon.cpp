@@ -3,6 +3,7 @@
 #include "core/slot_figures.h"
 #include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
+#include "ui/controls.h"
 #include "ui/total_damage_controls.h"
 #include "ui/twips.h"
 #include "ui/weapon_files.h"
@@ -31,24 +32,6 @@ QString slotLabelName(const char* name, int index) {
     return QLatin1String(name) + QString::number(index + 1);
 }
 
-QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text, QRect place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QLabel* figureLabel(QWidget* parent, const QString& name, QRect place) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
 SlotLabels labelsOf(const WeaponSlot& slot) {
     return {slot.maxDamage->text().toStdString(), slot.delaySeconds->text().toStdString(),
             slot.perSecond->text().toStdString()};
@@ -63,17 +46,18 @@ void showLabels(const WeaponSlot& slot, const SlotLabels& labels) {
 } // namespace
 
 FrmWeapon::FrmWeapon(Shell& shell)
-    : ShellWindow(shell, {kId, QStringLiteral("Weapon Damage Calculator"),
-                          FrameStyle::FixedSingle, 8970, 4200, 1095, 2265}) {
+    : ShellWindow(shell, {kId, QStringLiteral("Weapon Damage Calculator"), FrameStyle::FixedSingle,
+                          8970, 4200, 1095, 2265}) {
     buildMenus();
-    for (int i = 0; i < kSlotCount; ++i) buildSlot(i);
+    for (int i = 0; i < kSlotCount; ++i)
+        buildSlot(i);
 
     // Focus moves slot by slot: list, damage, delay, button.
     QWidget* previous = nullptr;
     for (const WeaponSlot& slot : slots_) {
-        for (QWidget* next : {static_cast<QWidget*>(slot.list), static_cast<QWidget*>(slot.damage),
-                              static_cast<QWidget*>(slot.delay),
-                              static_cast<QWidget*>(slot.button)}) {
+        for (QWidget* next :
+             {static_cast<QWidget*>(slot.list), static_cast<QWidget*>(slot.damage),
+              static_cast<QWidget*>(slot.delay), static_cast<QWidget*>(slot.button)}) {
             if (previous) setTabOrder(previous, next);
             previous = next;
         }
@@ -96,9 +80,9 @@ void FrmWeapon::buildMenus() {
             [this] { shell().show(WindowId::frmWepInfo1); });
 
     QMenu* options = addMenu(QStringLiteral("options"), QStringLiteral("Options"));
-    history_ = addCheckItem(options, QStringLiteral("history"),
-                            QStringLiteral("Show Weapon Damage History"),
-                            [this] { history_Click(); });
+    history_ =
+        addCheckItem(options, QStringLiteral("history"),
+                     QStringLiteral("Show Weapon Damage History"), [this] { history_Click(); });
     export_ = addCheckItem(options, QStringLiteral("export"),
                            QStringLiteral("Export Weapon Damage History to File"),
                            [this] { export_Click(); });
@@ -127,32 +111,20 @@ void FrmWeapon::buildSlot(int i) {
     slot.button->setGeometry(twipsRect(240, 600, 2295, 255));
     connect(slot.button, &QPushButton::clicked, this, [this, i] { calculateManualInput(i); });
 
-    captionLabel(f, arrayName("Label4", i), QStringLiteral("Weapon's Damage"),
-                 twipsRect(120, 960, 1575, 255));
-    slot.damage = new QLineEdit(f);
-    slot.damage->setObjectName(arrayName("wepdamage", i));
-    slot.damage->setGeometry(twipsRect(1800, 960, 735, 285));
-    slot.damage->setMaxLength(32767 * 32); // no practical limit
+    captionLabel(f, arrayName("Label4", i), QStringLiteral("Weapon's Damage"), 120, 960, 1575, 255);
+    slot.damage = textField(f, arrayName("wepdamage", i), 1800, 960, 735, 285);
 
-    captionLabel(f, arrayName("Label5", i), QStringLiteral("Weapon's Delay"),
-                 twipsRect(120, 1320, 1575, 255));
-    slot.delay = new QLineEdit(f);
-    slot.delay->setObjectName(arrayName("wepdelay", i));
-    slot.delay->setGeometry(twipsRect(1800, 1320, 735, 285));
-    slot.delay->setMaxLength(32767 * 32);
+    captionLabel(f, arrayName("Label5", i), QStringLiteral("Weapon's Delay"), 120, 1320, 1575, 255);
+    slot.delay = textField(f, arrayName("wepdelay", i), 1800, 1320, 735, 285);
 
-    captionLabel(f, arrayName("Label6", i), QStringLiteral("Maximum Damage"),
-                 twipsRect(120, 1680, 1815, 375));
-    slot.maxDamage = figureLabel(f, slotLabelName("lblMaxDamage", i),
-                                 twipsRect(1800, 1680, 735, 255));
-    captionLabel(f, arrayName("Label7", i), QStringLiteral("Delay in Seconds"),
-                 twipsRect(120, 2040, 1575, 375));
-    slot.delaySeconds = figureLabel(f, slotLabelName("lblDelaySecond", i),
-                                    twipsRect(1800, 2040, 735, 255));
-    captionLabel(f, arrayName("Label8", i), QStringLiteral("Max Damage/Second"),
-                 twipsRect(120, 2400, 1575, 255));
-    slot.perSecond = figureLabel(f, slotLabelName("lblDelayPerSecond", i),
-                                 twipsRect(1800, 2400, 735, 255));
+    captionLabel(f, arrayName("Label6", i), QStringLiteral("Maximum Damage"), 120, 1680, 1815, 375);
+    slot.maxDamage = resultLabel(f, slotLabelName("lblMaxDamage", i), 1800, 1680, 735, 255);
+    captionLabel(f, arrayName("Label7", i), QStringLiteral("Delay in Seconds"), 120, 2040, 1575,
+                 375);
+    slot.delaySeconds = resultLabel(f, slotLabelName("lblDelaySecond", i), 1800, 2040, 735, 255);
+    captionLabel(f, arrayName("Label8", i), QStringLiteral("Max Damage/Second"), 120, 2400, 1575,
+                 255);
+    slot.perSecond = resultLabel(f, slotLabelName("lblDelayPerSecond", i), 1800, 2400, 735, 255);
 
     // Each slot has a cursor of its own, also where two slots open one query.
     slot.cursor = new WeaponCursor(QStringLiteral("Data%1").arg(i + 1), this);
@@ -171,9 +143,8 @@ void FrmWeapon::selectWeapon(int i) {
 
 void FrmWeapon::calculateManualInput(int i) {
     const WeaponSlot& slot = slots_[i];
-    ManualResult result =
-        zarn::calculateManualInput(i, slot.damage->text().toStdString(),
-                                   slot.delay->text().toStdString(), labelsOf(slot));
+    ManualResult result = zarn::calculateManualInput(
+        i, slot.damage->text().toStdString(), slot.delay->text().toStdString(), labelsOf(slot));
     showLabels(slot, result.labels);
     if (result.message)
         shell().showMessage(QString::fromStdString(*result.message), QStringLiteral("OOPS!"));
@@ -181,12 +152,14 @@ void FrmWeapon::calculateManualInput(int i) {
 
 void FrmWeapon::recalculateSlotFigures(int i) {
     const WeaponSlot& slot = slots_[i];
-    showLabels(slot, zarn::recalculateSlotFigures(slot.damage->text().toStdString(),
-                                                  slot.delay->text().toStdString(),
-                                                  labelsOf(slot)));
+    showLabels(slot,
+               zarn::recalculateSlotFigures(slot.damage->text().toStdString(),
+                                            slot.delay->text().toStdString(), labelsOf(slot)));
 }
 
-bool FrmWeapon::historyMode() const { return history_->isChecked(); }
+bool FrmWeapon::historyMode() const {
+    return history_->isChecked();
+}
 
 // Leaving history mode discards the full results window and its history;
 // entering it discards the short one.
@@ -200,6 +173,8 @@ void FrmWeapon::history_Click() {
     }
 }
 
-void FrmWeapon::export_Click() { files_->toggleExport(); }
+void FrmWeapon::export_Click() {
+    files_->toggleExport();
+}
 
 } // namespace zarn::ui

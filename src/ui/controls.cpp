@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace zarn::ui {
 
 QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
@@ -36,6 +38,22 @@ QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, in
     field->setGeometry(twipsRect(left, top, width, height));
     field->setMaxLength(32767 * 32); // no practical limit
     return field;
+}
+
+int captionWidth(const QLabel* label) {
+    return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1;
+}
+
+void widenToText(QLabel* label, int designWidth, int rightLimit) {
+    const int room = std::max(designWidth, rightLimit - label->x());
+    label->resize(std::clamp(captionWidth(label), designWidth, room), label->height());
+}
+
+void growLeftToText(QLabel* label, int designLeft, int designWidth, int leftLimit) {
+    const int right = designLeft + designWidth;
+    const int width =
+        std::clamp(captionWidth(label), designWidth, right - std::min(leftLimit, designLeft));
+    label->setGeometry(right - width, label->y(), width, label->height());
 }
 
 } // namespace zarn::ui

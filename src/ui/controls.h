@@ -18,4 +18,19 @@ QLabel* resultLabel(QWidget* parent, const QString& name, int left, int top, int
 QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, int width,
                      int height);
 
+// The layouts were drawn for a narrow 8-point face; where a caption that the
+// program composes (the seconds go into the averages' captions) is wider than
+// its box, the box grows into the free room beside it instead of cutting it.
+
+// The width the label's caption needs in its font.
+int captionWidth(const QLabel* label);
+
+// Widens the label to its text, keeping its left edge; its right edge stays
+// at or left of rightLimit (pixels). Never narrower than designWidth.
+void widenToText(QLabel* label, int designWidth, int rightLimit);
+
+// For a right-aligned caption that ends at a fixed right edge: grows the
+// label leftwards to its text, its left edge no further left than leftLimit.
+void growLeftToText(QLabel* label, int designLeft, int designWidth, int leftLimit);
+
 } // namespace zarn::ui

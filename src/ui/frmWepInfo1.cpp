@@ -2,6 +2,7 @@
 
 #include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
+#include "ui/controls.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -39,11 +40,7 @@ constexpr ValueRow kRows[] = {
 };
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const Place& p) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(twipsRect(p.left, p.top, p.width, p.height));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
+    return captionLabel(parent, QLatin1String(name), text, p.left, p.top, p.width, p.height);
 }
 
 } // namespace
@@ -73,6 +70,8 @@ frmWepInfo1::frmWepInfo1(Shell& shell)
     connect(list_, &WeaponList::clicked, this, &frmWepInfo1::DBCombo1_Click);
 }
 
-void frmWepInfo1::DBCombo1_Click() { data1_->moveToSelectedEntry(); }
+void frmWepInfo1::DBCombo1_Click() {
+    data1_->moveToSelectedEntry();
+}
 
 } // namespace zarn::ui

@@ -1,6 +1,6 @@
 #include "ui/results_window.h"
 
-#include "ui/labels.h"
+#include "ui/controls.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -62,7 +62,7 @@ DamageResultsWindow::DamageResultsWindow(Shell& shell, const WindowDesign& desig
     : ShellWindow(shell, design), dx_(dx), dy_(dy), leftLimit_(leftLimit) {
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         const Place& p = kFigures[i];
-        figures_[i] = placeLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
+        figures_[i] = captionLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
                                  p.left - dx, p.top - dy, p.width, p.height);
     }
     for (ResultLabel caption : {ResultLabel::Label1h, ResultLabel::Label2h}) {
@@ -80,7 +80,7 @@ void DamageResultsWindow::placeCaptions(int dx, int dy) {
     std::map<int, int> shortfall;                // by the column's design left
     for (const auto& c : kCaptions) {
         const Place& p = c.place;
-        QLabel* label = placeLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
+        QLabel* label = captionLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
                                    p.left - dx, p.top - dy, p.width, p.height);
         const int roomRight = px(placeOf(c.figure).left - dx) - kGap;
         labels.push_back({label, roomRight});

@@ -6,7 +6,7 @@
 #include "ui/FrmWeapon.h"
 #include "ui/WeaponList.h"
 #include "ui/frmShortWeaponDamageResults.h"
-#include "ui/labels.h"
+#include "ui/controls.h"
 #include "ui/results_window.h"
 #include "ui/twips.h"
 
@@ -60,12 +60,12 @@ TotalDamageControls::TotalDamageControls(FrmWeapon& window, QWidget* focusBefore
     QWidget* c = window.client();
     // Both captions may use the room up to their fields.
     const int room = px(1920) - 3 - px(240);
-    QLabel* level = placeLabel(c, QStringLiteral("Label1"), QStringLiteral("Character's Level:"),
+    QLabel* level = captionLabel(c, QStringLiteral("Label1"), QStringLiteral("Character's Level:"),
                                240, 3120, 1455, 255);
     widenToText(level, px(1455), px(1920) - 3);
     txtLevel_ = field(c, QStringLiteral("txtLevel"), twipsRect(1920, 3120, 735, 285));
     QLabel* seconds =
-        placeLabel(c, QStringLiteral("Label2"),
+        captionLabel(c, QStringLiteral("Label2"),
                    QStringLiteral("Number of seconds to calculate for:"), 240, 3480, 1455, 375);
     seconds->setWordWrap(true); // two lines high
     seconds->resize(room, std::max(seconds->height(), seconds->heightForWidth(room)));

@@ -18,7 +18,7 @@ namespace {
 // Dagger < dirk < Rapier < Spike for the one-handed.
 const char* const kWeapons =
     "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses\n"
-    "Maul,20,40,2h,Blunt,,Yes,WAR,ALL,,STR +5\n"
+    "Maul,20,40,2h,Blunt,,Yes,WAR,ALL,,<b>STR</b> +5\n"
     "Rapier,5,3,1h,Piercing,Yes,No,ROG,ELF,Bleed,\n"
     "Axe,10,30,2h,Slashing,No,No,WAR,ALL,,\n"
     "Dagger,12,36,1h,Piercing,No,Yes,ROG,HUM,Poison,DEX +2\n"
@@ -115,6 +115,11 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
 
     pick(list(WindowId::FrmWeapon, "DBCombo1"), "Maul");
     EXPECT_EQ(info()[0], "Dagger");
+
+    // Texts from the database are shown as they stand, never as markup.
+    pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Maul");
+    EXPECT_EQ(text(WindowId::frmWepInfo1, "Label12"), "<b>STR</b> +5");
+    EXPECT_EQ(control<QLabel>(WindowId::frmWepInfo1, "Label12")->textFormat(), Qt::PlainText);
 
     // Resizing moves nothing; closing and reopening starts at the first row.
     ShellWindow* w = window(WindowId::frmWepInfo1);
