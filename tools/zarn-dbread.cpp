@@ -1,11 +1,13 @@
-// zarn-dbread FILE QUERY: prints the rows of a saved query of an Access
+// zarn-dbread FILE QUERY...: prints the rows of saved queries of an Access
 // (Jet 3 / Jet 4) database. The program runs it as a child process, so that
 // a damaged file can crash or hang this reader and never the program.
 //
-//   zarn-dbread [--sql | --table] [--] FILE QUERY
+//   zarn-dbread [--sql | --table] [--] FILE QUERY...
 //
-// --sql prints the reconstructed SQLite select instead of the rows;
-// --table reads the table of that name instead of a saved query.
+// Several queries are read in one go (each table once) and printed one after
+// the other, each as its own list of rows or its own error. --sql prints the
+// reconstructed SQLite selects instead of the rows; --table reads the table
+// of that name instead of a saved query.
 
 #include "data/jet_reader.h"
 #include "data/row_stream.h"
@@ -13,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,7 +35,7 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 int usage() {
-    std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY\n", stderr);
+    std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY...\n", stderr);
     return 2;
 }
 
@@ -52,8 +56,9 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (argc - i != 2) return usage();
-    const std::string file = argv[i], query = argv[i + 1];
+    if (argc - i < 2) return usage();
+    const std::string file = argv[i];
+    const std::vector<std::string> queries(argv + i + 1, argv + argc);
 
     // An empty MDBPATH entry makes libmdb hang; a damaged file must not leave
     // a core dump behind or eat the machine's memory.
@@ -63,18 +68,35 @@ int main(int argc, char** argv) {
     const rlimit memory{2ul << 30, 2ul << 30};
     ::setrlimit(RLIMIT_AS, &memory);
 
+    // A short-lived process: keep freed memory for reuse rather than handing
+    // it back and faulting it in again (large buffers would each be mapped).
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+
     // libmdb prints warnings to stdout; only our rows may go there.
     const int out = ::dup(1);
     if (out < 0 || ::dup2(2, 1) < 0) return 1;
 
-    const zarn::data::QueryOutcome outcome =
-        table ? zarn::data::readTable(file, query) : zarn::data::runSavedQuery(file, query);
-    if (!outcome.ok()) {
-        std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
-        writeAll(out, zarn::data::encodeError(outcome.error));
-        return 1;
+    std::vector<zarn::data::QueryOutcome> outcomes;
+    if (table)
+        for (const auto& name : queries)
+            outcomes.push_back(zarn::data::readTable(file, name));
+    else
+        outcomes = zarn::data::runSavedQueries(file, queries, !printSql);
+
+    // Exit status 1 tells that some query gave an error instead of rows.
+    bool failed = false, written = true;
+    for (const auto& outcome : outcomes) {
+        if (!outcome.ok()) {
+            failed = true;
+            std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+            written = written && writeAll(out, zarn::data::encodeError(outcome.error));
+        } else if (printSql) {
+            written = written && writeAll(out, outcome.sql + "\n");
+        } else {
+            written = written &&
+                      writeAll(out, table ? zarn::data::encodeRows(outcome.table) : outcome.text);
+        }
     }
-    const bool written = printSql ? writeAll(out, outcome.sql + "\n")
-                                  : writeAll(out, zarn::data::encodeRows(outcome.table));
-    return written ? 0 : 1;
+    return written && !failed ? 0 : 1;
 }

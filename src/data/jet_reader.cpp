@@ -12,8 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
-#include <set>
 
 namespace zarn::data {
 namespace {
@@ -171,15 +171,20 @@ bool isBound(int type) {
 }
 
 // One value of the current row, read as the typed value it is: libmdb's own
-// text of numbers and dates follows the process locale.
-Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
+// text of numbers and dates follows the process locale. Texts are written
+// into the cell's own string, whose storage is reused row after row.
+Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse) {
     switch (col->col_type) {
     case MDB_BOOL:
         // The value lives in the null mask: a set bit (no "null") is Yes.
         return Cell::ofInteger(col->cur_value_len == 0 ? -1 : 0);
     case MDB_TEXT:
-    case MDB_MEMO:
-        return col->cur_value_len == 0 ? Cell::null() : Cell::ofText(bound);
+    case MDB_MEMO: {
+        if (col->cur_value_len == 0) return Cell::null();
+        Cell c = Cell::ofText(std::move(reuse.text));
+        c.text.assign(bound ? bound : "");
+        return c;
+    }
     default:
         break;
     }
@@ -233,17 +238,18 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
 
 // Binds the text columns of a table to buffers of libmdb's bind size.
 struct Bindings {
-    std::vector<std::vector<char>> buffers;
+    std::vector<std::unique_ptr<char[]>> buffers;
     Bindings(MdbHandle* mdb, MdbTableDef* t) : buffers(t->num_cols) {
         for (unsigned i = 0; i < t->num_cols; ++i)
             if (isBound(columnAt(t, i)->col_type)) {
-                buffers[i].assign(mdb->bind_size + 1, '\0');
-                mdb_bind_column(t, static_cast<int>(i) + 1, buffers[i].data(), nullptr);
+                // Left uninitialised: libmdb writes a terminated text before
+                // each use, and untouched pages cost nothing.
+                buffers[i].reset(new char[mdb->bind_size + 1]);
+                buffers[i][0] = '\0';
+                mdb_bind_column(t, static_cast<int>(i) + 1, buffers[i].get(), nullptr);
             }
     }
-    std::string text(unsigned i) const {
-        return buffers[i].empty() ? std::string() : std::string(buffers[i].data());
-    }
+    const char* text(unsigned i) const { return buffers[i].get(); }
 };
 
 class Loader {
@@ -251,25 +257,17 @@ public:
     Loader(MdbHandle* mdb, SqlEngine& engine) : mdb_(mdb), engine_(engine) {}
 
     // Loads a table, or defines a saved select query as a view over its own
-    // sources, so that a query may read another query.
+    // sources, so that a query may read another query. Each source is loaded
+    // once; a later query that reads a source that failed gets the same error
+    // rather than a half-loaded table.
     std::string loadSource(const std::string& name, int depth) {
-        if (loaded_.count(name)) return {};
+        const std::string key = foldedName(name);
+        if (auto seen = loaded_.find(key); seen != loaded_.end()) return seen->second;
         if (depth > 8) return "saved queries nested too deeply";
-        if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) {
-            loaded_.insert(name);
-            return loadTable(table, name);
-        }
-        if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
-            loaded_.insert(name);
-            Reconstruction r = reconstructSelect(queryRows(query), query->flags);
-            if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
-            for (const auto& source : r.plan.sources)
-                if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
-            return engine_.createView(name, r.plan);
-        }
-        if (findEntry(mdb_, name, MDB_LINKED_TABLE))
-            return "the table " + name + " is linked from another file";
-        return "the table " + name + " is missing";
+        loaded_[key] = {}; // a query that reads itself then fails on the missing view
+        std::string error = loadFresh(name, depth);
+        loaded_[key] = error;
+        return error;
     }
 
     std::vector<QueryRow> queryRows(MdbCatalogEntry* query) {
@@ -296,7 +294,8 @@ public:
         if (objectId < 0 || attribute < 0) return rows;
         Bindings bound(mdb_, t);
         auto text = [&](int i) {
-            return i < 0 ? std::string() : bound.text(static_cast<unsigned>(i));
+            const char* value = i < 0 ? nullptr : bound.text(static_cast<unsigned>(i));
+            return value ? std::string(value) : std::string();
         };
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
@@ -327,26 +326,53 @@ public:
 private:
     MdbHandle* mdb_;
     SqlEngine& engine_;
-    std::set<std::string> loaded_;
+    std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
+
+    // Access's names ignore case, and so do SQLite's.
+    static std::string foldedName(std::string name) {
+        for (auto& c : name)
+            c = static_cast<char>(g_ascii_tolower(c));
+        return name;
+    }
+
+    std::string loadFresh(const std::string& name, int depth) {
+        if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE))
+            return loadTable(table, name);
+        if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
+            Reconstruction r = reconstructSelect(queryRows(query), query->flags);
+            if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
+            for (const auto& source : r.plan.sources)
+                if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
+            return engine_.createView(name, r.plan);
+        }
+        if (findEntry(mdb_, name, MDB_LINKED_TABLE))
+            return "the table " + name + " is linked from another file";
+        return "the table " + name + " is missing";
+    }
 
     std::string loadTable(MdbCatalogEntry* entry, const std::string& name) {
         Table table = openTable(entry);
         if (!table) return "the table " + name + " cannot be read";
-        MdbTableDef* t = table.get();
+        if (auto error = engine_.beginLoad(); !error.empty()) return error;
+        std::string error = loadRows(table.get(), entry->object_name, name);
+        if (auto ended = engine_.endLoad(error.empty()); error.empty()) error = ended;
+        return error;
+    }
+
+    std::string loadRows(MdbTableDef* t, const std::string& storedName, const std::string& name) {
         std::vector<ColumnDef> defs;
         for (unsigned i = 0; i < t->num_cols; ++i) {
             const MdbColumn* c = columnAt(t, i);
             defs.push_back({c->name, kindOf(c->col_type)});
         }
         // The catalog's spelling, so that SQL naming the table in any case finds it.
-        if (auto error = engine_.createTable(entry->object_name, defs); !error.empty())
-            return error;
+        if (auto error = engine_.createTable(storedName, defs); !error.empty()) return error;
         Bindings bound(mdb_, t);
         std::vector<Cell> cells(t->num_cols);
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
             for (unsigned i = 0; i < t->num_cols; ++i)
-                cells[i] = cellOf(mdb_, columnAt(t, i), bound.text(i));
+                cells[i] = cellOf(mdb_, columnAt(t, i), bound.text(i), cells[i]);
             if (auto error = engine_.insertRow(cells); !error.empty())
                 return "the table " + name + ": " + error;
         }
@@ -372,35 +398,58 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
     return def;
 }
 
-QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName) {
-    QueryOutcome out;
-    Handle mdb = openDatabase(path, out.error);
-    if (!mdb) return out;
-    MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
-    if (!query) {
-        out.error = "the database has no saved query " + queryName;
-        return out;
+std::vector<QueryOutcome> runSavedQueries(const std::string& path,
+                                          const std::vector<std::string>& queryNames, bool asText) {
+    std::vector<QueryOutcome> outs(queryNames.size());
+    std::string error;
+    Handle mdb = openDatabase(path, error);
+    if (!mdb) {
+        for (auto& out : outs)
+            out.error = error;
+        return outs;
     }
+    // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
     Loader loader(mdb.get(), engine);
-    std::vector<QueryRow> rows = loader.queryRows(query);
-    if (rows.empty()) {
-        out.error = "the saved query " + queryName + " has no definition";
-        return out;
-    }
-    Reconstruction r = reconstructSelect(std::move(rows), query->flags);
-    if (!r.ok()) {
-        out.error = "the saved query " + queryName + ": " + r.error;
-        return out;
-    }
-    for (const auto& source : r.plan.sources)
-        if (auto error = loader.loadSource(source, 1); !error.empty()) {
-            out.error = error;
-            return out;
+    for (std::size_t k = 0; k < queryNames.size(); ++k) {
+        const std::string& queryName = queryNames[k];
+        QueryOutcome& out = outs[k];
+        MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+        if (!query) {
+            out.error = "the database has no saved query " + queryName;
+            continue;
         }
-    out.sql = engine.sqlOf(r.plan, out.error);
-    if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
-    return out;
+        std::vector<QueryRow> rows = loader.queryRows(query);
+        if (rows.empty()) {
+            out.error = "the saved query " + queryName + " has no definition";
+            continue;
+        }
+        Reconstruction r = reconstructSelect(std::move(rows), query->flags);
+        if (!r.ok()) {
+            out.error = "the saved query " + queryName + ": " + r.error;
+            continue;
+        }
+        for (const auto& source : r.plan.sources)
+            if (out.error = loader.loadSource(source, 1); !out.error.empty()) break;
+        if (!out.error.empty()) continue;
+        out.sql = engine.sqlOf(r.plan, out.error);
+        if (!out.error.empty()) continue;
+        if (!asText) {
+            out.error = engine.runSql(out.sql, out.table);
+            continue;
+        }
+        RowsWriter writer(out.text);
+        out.error = engine.runSql(out.sql, writer);
+        if (out.error.empty())
+            writer.end();
+        else
+            out.text.clear();
+    }
+    return outs;
+}
+
+QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName) {
+    return std::move(runSavedQueries(path, {queryName}).front());
 }
 
 QueryOutcome readTable(const std::string& path, const std::string& tableName) {

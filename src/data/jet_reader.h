@@ -5,6 +5,7 @@
 // libmdb can crash or loop on a damaged file, so the program never calls
 // this in its own process: only the reader tool does (see reader_client.h).
 
+#include "data/row_stream.h"
 #include "data/saved_query.h"
 #include "data/sql_engine.h"
 
@@ -20,8 +21,9 @@ struct QueryDefinition {
 };
 
 struct QueryOutcome {
-    ResultTable table;
-    std::string sql; // the reconstructed select
+    ResultTable table; // empty when the rows were asked for as text
+    std::string text;  // the rows as the reader tool prints them, when asked for
+    std::string sql;   // the reconstructed select
     std::string error;
     bool ok() const { return error.empty(); }
 };
@@ -33,6 +35,14 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
 // Reconstructs the saved query, loads the tables it reads into an in-memory
 // SQLite database and runs it.
 QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName);
+
+// Several saved queries of one file in one go: each table is read once, and
+// each query has its own outcome, in the order asked.
+// asText: the rows go to `text` in the reader tool's output form, which
+// spares holding them as a table.
+std::vector<QueryOutcome> runSavedQueries(const std::string& path,
+                                          const std::vector<std::string>& queryNames,
+                                          bool asText = false);
 
 // Every row of one table, in stored order.
 QueryOutcome readTable(const std::string& path, const std::string& tableName);

@@ -8,10 +8,18 @@ namespace {
 
 constexpr std::string_view kHeader = "zarn-rows 1";
 
+bool needsEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '\\';
+}
+
 void appendField(std::string& out, std::string_view field) {
     static const char hex[] = "0123456789ABCDEF";
-    for (char ch : field) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t run = 0; // start of the plain run not yet copied
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (!needsEscape(c)) continue;
+        out.append(field, run, i - run);
+        run = i + 1;
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -26,15 +34,12 @@ void appendField(std::string& out, std::string_view field) {
             out += "\\r";
             break;
         default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\x";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            } else {
-                out.push_back(ch);
-            }
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
         }
     }
+    out.append(field, run);
 }
 
 void appendLine(std::string& out, std::string_view tag, const std::vector<std::string>& fields) {
@@ -53,8 +58,11 @@ int hexDigit(char c) {
 }
 
 bool unescape(std::string_view in, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    std::size_t plain = 0;
+    while (plain < in.size() && !needsEscape(static_cast<unsigned char>(in[plain])))
+        ++plain;
+    out.assign(in, 0, plain); // most fields hold nothing escaped
+    for (std::size_t i = plain; i < in.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
         if (c < 0x20 || c == 0x7F) return false; // raw control characters never appear
         if (c != '\\') {
@@ -112,13 +120,28 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::st
 
 } // namespace
 
+void RowsWriter::names(const std::vector<std::string>& names) {
+    out_ += kHeader;
+    out_.push_back('\n');
+    appendLine(out_, "names", names);
+}
+
+void RowsWriter::row(const std::vector<std::string>& cells) {
+    appendLine(out_, "row", cells);
+    ++rows_;
+}
+
+void RowsWriter::end() {
+    out_ += "end\t" + std::to_string(rows_) + "\n";
+}
+
 std::string encodeRows(const ResultTable& table) {
-    std::string out(kHeader);
-    out.push_back('\n');
-    appendLine(out, "names", table.names);
+    std::string out;
+    RowsWriter writer(out);
+    writer.names(table.names);
     for (const auto& row : table.rows)
-        appendLine(out, "row", row);
-    out += "end\t" + std::to_string(table.rows.size()) + "\n";
+        writer.row(row);
+    writer.end();
     return out;
 }
 
@@ -178,6 +201,20 @@ DecodedRows decodeRows(std::string_view text) {
         return result;
     }
     return garbage("no end line");
+}
+
+std::vector<DecodedRows> decodeRowSets(std::string_view text) {
+    std::vector<DecodedRows> sets;
+    // Each list starts with the header line, which no other line can be.
+    const std::string marker = "\n" + std::string(kHeader) + "\n";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t next = text.find(marker, start);
+        const std::size_t end = next == std::string_view::npos ? text.size() : next + 1;
+        sets.push_back(decodeRows(text.substr(start, end - start)));
+        start = end;
+    }
+    return sets;
 }
 
 } // namespace zarn::data

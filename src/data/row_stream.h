@@ -20,10 +20,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn::data {
 
 std::string encodeRows(const ResultTable& table);
+
+// Writes the same text as encodeRows straight from a running query, without
+// holding its rows.
+class RowsWriter : public RowSink {
+public:
+    explicit RowsWriter(std::string& out) : out_(out) {}
+    void names(const std::vector<std::string>& names) override;
+    void row(const std::vector<std::string>& cells) override;
+    void end(); // the closing line with the row count
+
+private:
+    std::string& out_;
+    std::size_t rows_ = 0;
+};
 std::string encodeError(std::string_view message);
 
 struct DecodedRows {
@@ -33,5 +48,10 @@ struct DecodedRows {
 };
 
 DecodedRows decodeRows(std::string_view text);
+
+// The output for several queries: their lists (or errors) one after the
+// other, each from its own header line. One entry per list found; text
+// before the first header counts as a list of its own, and garbage.
+std::vector<DecodedRows> decodeRowSets(std::string_view text);
 
 } // namespace zarn::data
