@@ -359,6 +359,25 @@ private:
         return error;
     }
 
+    // libmdb gives a NULL text and an empty one alike, with no bytes; Access
+    // keeps them apart (an empty text is no Null), so the row's null mask
+    // decides. Only rows holding such a text pay for the second look.
+    void keepEmptyTexts(MdbTableDef* t, std::vector<Cell>& cells) {
+        int start = 0;
+        std::size_t size = 0;
+        if (t->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(t->cur_row) - 1, &start, &size))
+            return;
+        std::vector<MdbField> fields(t->num_cols);
+        const int n = mdb_crack_row(t, start, size, fields.data());
+        for (int k = 0; k < n && k < static_cast<int>(t->num_cols); ++k) {
+            const int i = fields[k].colnum;
+            if (i < 0 || i >= static_cast<int>(t->num_cols)) continue;
+            if (isBound(columnAt(t, static_cast<unsigned>(i))->col_type) && !fields[k].is_null &&
+                fields[k].siz == 0 && cells[static_cast<std::size_t>(i)].kind == Cell::Kind::Null)
+                cells[static_cast<std::size_t>(i)] = Cell::ofText({});
+        }
+    }
+
     std::string loadRows(MdbTableDef* t, const std::string& storedName, const std::string& name) {
         std::vector<ColumnDef> defs;
         for (unsigned i = 0; i < t->num_cols; ++i) {
@@ -371,8 +390,13 @@ private:
         std::vector<Cell> cells(t->num_cols);
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
-            for (unsigned i = 0; i < t->num_cols; ++i)
-                cells[i] = cellOf(mdb_, columnAt(t, i), bound.text(i), cells[i]);
+            bool emptyText = false;
+            for (unsigned i = 0; i < t->num_cols; ++i) {
+                const MdbColumn* c = columnAt(t, i);
+                cells[i] = cellOf(mdb_, c, bound.text(i), cells[i]);
+                emptyText = emptyText || (isBound(c->col_type) && c->cur_value_len == 0);
+            }
+            if (emptyText) keepEmptyTexts(t, cells);
             if (auto error = engine_.insertRow(cells); !error.empty())
                 return "the table " + name + ": " + error;
         }
