@@ -11,9 +11,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarn::data {
 namespace {
@@ -239,8 +244,8 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse
 // Binds the text columns of a table to buffers of libmdb's bind size.
 struct Bindings {
     std::vector<std::unique_ptr<char[]>> buffers;
-    Bindings(MdbHandle* mdb, MdbTableDef* t) : buffers(t->num_cols) {
-        for (unsigned i = 0; i < t->num_cols; ++i)
+    Bindings(MdbHandle* mdb, MdbTableDef* t, bool bindTexts = true) : buffers(t->num_cols) {
+        for (unsigned i = 0; i < t->num_cols && bindTexts; ++i)
             if (isBound(columnAt(t, i)->col_type)) {
                 // Left uninitialised: libmdb writes a terminated text before
                 // each use, and untouched pages cost nothing.
@@ -251,6 +256,143 @@ struct Bindings {
     }
     const char* text(unsigned i) const { return buffers[i].get(); }
 };
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// A Jet 4 text as UTF-8: UCS-2 little-endian, or after the marker FF FE the
+// "compressed" form, where a zero byte switches between one byte and two
+// bytes per character. Like libmdb's C strings, the text ends at a U+0000.
+void jet4Text(const unsigned char* p, std::size_t n, std::string& out) {
+    out.clear();
+    const bool marked = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+    bool compressed = marked;
+    std::size_t i = marked ? 2 : 0;
+    char16_t high = 0; // a high surrogate waiting for its partner
+    auto unit = [&](char16_t u) {
+        const bool isHigh = u >= 0xD800 && u < 0xDC00, isLow = u >= 0xDC00 && u < 0xE000;
+        if (isLow && high) {
+            appendUtf8(out, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (u - 0xDC00));
+            high = 0;
+            return;
+        }
+        if (high) appendUtf8(out, 0xFFFD);
+        high = isHigh ? u : 0;
+        if (!isHigh) appendUtf8(out, isLow ? 0xFFFD : u);
+    };
+    while (i < n) {
+        if (marked && p[i] == 0) {
+            compressed = !compressed;
+            ++i;
+        } else if (compressed) {
+            unit(p[i++]);
+        } else if (i + 1 < n) {
+            const auto u = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+            i += 2;
+            if (u == 0) break;
+            unit(u);
+        } else {
+            break;
+        }
+    }
+    if (high) appendUtf8(out, 0xFFFD);
+}
+
+// The file mapped read-only, for the pages that hold long values. libmdb
+// reads such a page with three system calls for every memo of every row.
+class FileImage {
+public:
+    // The descriptor libmdb reads through; the map keeps its own reference.
+    explicit FileImage(int fd) {
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                             fd, 0);
+            if (m != MAP_FAILED) {
+                data_ = static_cast<const unsigned char*>(m);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+    }
+    ~FileImage() {
+        if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
+    }
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+    bool ok() const { return data_ != nullptr; }
+
+    // The bytes of one row of a Jet 4 page, named as a long value's pointer
+    // names it (page number << 8 | row); false when it lies outside.
+    bool row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const {
+        constexpr std::size_t kPage = 4096, kRowCount = 12, kOffsetMask = 0x1FFF;
+        const std::size_t page = pageRow >> 8, row = pageRow & 0xFF;
+        if (!data_ || page == 0 || page >= size_ / kPage) return false;
+        const unsigned char* p = data_ + page * kPage;
+        auto u16 = [&](std::size_t at) {
+            return static_cast<std::size_t>(p[at] | (p[at + 1] << 8));
+        };
+        if (row >= u16(kRowCount) || kRowCount + 2 + row * 2 + 2 > kPage) return false;
+        const std::size_t start = u16(kRowCount + 2 + row * 2) & kOffsetMask;
+        const std::size_t end = row == 0 ? kPage : u16(kRowCount + row * 2) & kOffsetMask;
+        if (start > end || end > kPage) return false;
+        bytes = p + start;
+        length = end - start;
+        return true;
+    }
+
+private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The stored bytes of a Jet 4 memo from its field in the row: inline, on one
+// other page, or a chain of pages each naming the next, as libmdb reads them.
+bool memoBytes(const FileImage& image, const unsigned char* field, std::size_t fieldLength,
+               std::string& raw) {
+    raw.clear();
+    if (fieldLength < 12) return false;
+    auto u32 = [](const unsigned char* q) {
+        return static_cast<std::uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16)) |
+               (static_cast<std::uint32_t>(q[3]) << 24);
+    };
+    const std::uint32_t head = u32(field), size = head & 0x3FFFFFFF;
+    if (head & 0x80000000) {
+        if (size > fieldLength - 12) return false;
+        raw.assign(reinterpret_cast<const char*>(field + 12), size);
+        return true;
+    }
+    std::uint32_t pageRow = u32(field + 4);
+    const unsigned char* bytes = nullptr;
+    std::size_t length = 0;
+    if (head & 0x40000000) {
+        if (!image.row(pageRow, bytes, length)) return false;
+        raw.assign(reinterpret_cast<const char*>(bytes), std::min<std::size_t>(size, length));
+        return true;
+    }
+    for (int hops = 0; pageRow != 0; ++hops) {
+        if (hops > 65536 || !image.row(pageRow, bytes, length) || length < 4) return false;
+        if (raw.size() + length - 4 > size) break;
+        raw.append(reinterpret_cast<const char*>(bytes + 4), length - 4);
+        pageRow = u32(bytes);
+    }
+    return true;
+}
 
 class Loader {
 public:
@@ -327,6 +469,8 @@ private:
     MdbHandle* mdb_;
     SqlEngine& engine_;
     std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
+    std::unique_ptr<FileImage> image_;
+    std::string raw_; // a memo's stored bytes, reused
 
     // Access's names ignore case, and so do SQLite's.
     static std::string foldedName(std::string name) {
@@ -359,6 +503,23 @@ private:
         return error;
     }
 
+    // A Jet 4 text or memo of the current row; NULL when it has no bytes or
+    // they do not lie where they should.
+    Cell ownText(const MdbColumn* c, Cell& reuse) {
+        const int start = c->cur_value_start, len = c->cur_value_len;
+        if (len <= 0 || start < 0 || start + len > mdb_->fmt->pg_size) return Cell::null();
+        const unsigned char* bytes = mdb_->pg_buf + start;
+        Cell cell = Cell::ofText(std::move(reuse.text));
+        if (c->col_type == MDB_TEXT) {
+            jet4Text(bytes, static_cast<std::size_t>(len), cell.text);
+        } else {
+            if (!memoBytes(*image_, bytes, static_cast<std::size_t>(len), raw_))
+                return Cell::null();
+            jet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(), cell.text);
+        }
+        return cell;
+    }
+
     // libmdb gives a NULL text and an empty one alike, with no bytes; Access
     // keeps them apart (an empty text is no Null), so the row's null mask
     // decides. Only rows holding such a text pay for the second look.
@@ -386,14 +547,22 @@ private:
         }
         // The catalog's spelling, so that SQL naming the table in any case finds it.
         if (auto error = engine_.createTable(storedName, defs); !error.empty()) return error;
-        Bindings bound(mdb_, t);
+        // Jet 4 texts are decoded here from the row's bytes; Jet 3 ones are in
+        // the file's code page, which libmdb knows.
+        if (mdb_->f->jet_version == MDB_VER_JET4 && !image_)
+            image_ = std::make_unique<FileImage>(::fileno(mdb_->f->stream));
+        const bool ownTexts = mdb_->f->jet_version == MDB_VER_JET4 && image_->ok();
+        Bindings bound(mdb_, t, !ownTexts);
         std::vector<Cell> cells(t->num_cols);
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
             bool emptyText = false;
             for (unsigned i = 0; i < t->num_cols; ++i) {
                 const MdbColumn* c = columnAt(t, i);
-                cells[i] = cellOf(mdb_, c, bound.text(i), cells[i]);
+                if (ownTexts && isBound(c->col_type))
+                    cells[i] = ownText(c, cells[i]);
+                else
+                    cells[i] = cellOf(mdb_, c, bound.text(i), cells[i]);
                 emptyText = emptyText || (isBound(c->col_type) && c->cur_value_len == 0);
             }
             if (emptyText) keepEmptyTexts(t, cells);

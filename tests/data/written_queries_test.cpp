@@ -231,6 +231,50 @@ TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
     }
 }
 
+// Texts and memos of every length and character range come back whole:
+// short memos kept in the row, long ones on other pages or on a chain of them.
+TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
+    std::string chain;
+    for (int k = 0; chain.size() < 30000; ++k)
+        chain += "Procs line " + std::to_string(k) + " ähnlich Ωμέγα ✓\n";
+    const std::vector<std::string> memos = {"", "short", std::string(3000, 'x') + "é", chain};
+    jet::Database db;
+    jet::Table& t = db.tables.emplace_back();
+    t.name = "Notes";
+    t.columns = {{"Id", jet::ColumnType::Long},
+                 {"Title", jet::ColumnType::Text, 255},
+                 {"Body", jet::ColumnType::Memo}};
+    const std::vector<std::string> titles = {"plain", "Zweihänder", "Ωμέγα – “quoted” ✓",
+                                             std::string(255, 'T')};
+    for (std::size_t k = 0; k < memos.size(); ++k)
+        t.rows.push_back({static_cast<std::int64_t>(k), titles[k], memos[k]});
+    t.rows.push_back({std::int64_t{9}, jet::null, jet::null});
+    Q q;
+    q.name = "All notes";
+    q.from = {{"Notes", ""}};
+    q.columns = {{"Notes.Title", ""}, {"Notes.Body", ""}};
+    q.orderBy = {{"Notes.Id", false}};
+    db.queries.push_back(jet::selectQuery(q));
+    q.name = "Bodiless";
+    q.columns = {{"Notes.Id", ""}};
+    q.where = "Notes.Body Is Null";
+    db.queries.push_back(jet::selectQuery(q));
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    const ReaderResult r = readSavedQuery(file.string(), "All notes");
+    ASSERT_TRUE(r.table) << r.reason;
+    ASSERT_EQ(r.table->rows.size(), 5u);
+    for (std::size_t k = 0; k < memos.size(); ++k) {
+        EXPECT_EQ(r.table->rows[k][0], titles[k]) << k;
+        EXPECT_EQ(r.table->rows[k][1], memos[k]) << k;
+    }
+    EXPECT_EQ(r.table->rows[4], (std::vector<std::string>{"", ""}));
+    // The empty memo is no Null.
+    const ReaderResult nulls = readSavedQuery(file.string(), "Bodiless");
+    ASSERT_TRUE(nulls.table) << nulls.reason;
+    EXPECT_EQ(nulls.table->rows, (Rows{{"9"}}));
+}
+
 // The program's three queries, read along in one run of the reader: each
 // cursor still gets its own query's rows, and a missing one fails alone.
 TEST_F(WrittenQueriesTest, TheWeaponQueriesAreReadInOneRun) {
