@@ -17,6 +17,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +25,7 @@
 namespace {
 
 // Writes all of text to the descriptor kept for our output.
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -77,26 +78,30 @@ int main(int argc, char** argv) {
     const int out = ::dup(1);
     if (out < 0 || ::dup2(2, 1) < 0) return 1;
 
-    std::vector<zarn::data::QueryOutcome> outcomes;
-    if (table)
-        for (const auto& name : queries)
-            outcomes.push_back(zarn::data::readTable(file, name));
-    else
-        outcomes = zarn::data::runSavedQueries(file, queries, !printSql);
-
     // Exit status 1 tells that some query gave an error instead of rows.
     bool failed = false, written = true;
-    for (const auto& outcome : outcomes) {
+    auto emit = [&](std::string_view piece) {
+        written = written && writeAll(out, piece);
+    };
+    if (table || printSql) {
+        for (const auto& name : queries) {
+            const zarn::data::QueryOutcome outcome =
+                table ? zarn::data::readTable(file, name) : zarn::data::runSavedQuery(file, name);
+            if (!outcome.ok()) {
+                failed = true;
+                std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+                emit(zarn::data::encodeError(outcome.error));
+            } else {
+                emit(printSql ? outcome.sql + "\n" : zarn::data::encodeRows(outcome.table));
+            }
+        }
+        return written && !failed ? 0 : 1;
+    }
+    // The rows go out as they come, so that the program reads while we work.
+    for (const auto& outcome : zarn::data::runSavedQueries(file, queries, emit))
         if (!outcome.ok()) {
             failed = true;
             std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
-            written = written && writeAll(out, zarn::data::encodeError(outcome.error));
-        } else if (printSql) {
-            written = written && writeAll(out, outcome.sql + "\n");
-        } else {
-            written = written &&
-                      writeAll(out, table ? zarn::data::encodeRows(outcome.table) : outcome.text);
         }
-    }
     return written && !failed ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -592,51 +593,44 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
 }
 
 std::vector<QueryOutcome> runSavedQueries(const std::string& path,
-                                          const std::vector<std::string>& queryNames, bool asText) {
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit) {
     std::vector<QueryOutcome> outs(queryNames.size());
     std::string error;
     Handle mdb = openDatabase(path, error);
-    if (!mdb) {
-        for (auto& out : outs)
-            out.error = error;
-        return outs;
-    }
     // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
-    Loader loader(mdb.get(), engine);
-    for (std::size_t k = 0; k < queryNames.size(); ++k) {
-        const std::string& queryName = queryNames[k];
-        QueryOutcome& out = outs[k];
+    std::optional<Loader> loader;
+    if (mdb) loader.emplace(mdb.get(), engine);
+
+    // The select of one query, or why there is none.
+    auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
+        if (!mdb) return error;
         MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
-        if (!query) {
-            out.error = "the database has no saved query " + queryName;
-            continue;
-        }
-        std::vector<QueryRow> rows = loader.queryRows(query);
-        if (rows.empty()) {
-            out.error = "the saved query " + queryName + " has no definition";
-            continue;
-        }
+        if (!query) return "the database has no saved query " + queryName;
+        std::vector<QueryRow> rows = loader->queryRows(query);
+        if (rows.empty()) return "the saved query " + queryName + " has no definition";
         Reconstruction r = reconstructSelect(std::move(rows), query->flags);
-        if (!r.ok()) {
-            out.error = "the saved query " + queryName + ": " + r.error;
-            continue;
-        }
+        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
         for (const auto& source : r.plan.sources)
-            if (out.error = loader.loadSource(source, 1); !out.error.empty()) break;
-        if (!out.error.empty()) continue;
-        out.sql = engine.sqlOf(r.plan, out.error);
-        if (!out.error.empty()) continue;
-        if (!asText) {
-            out.error = engine.runSql(out.sql, out.table);
+            if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
+        std::string why;
+        out.sql = engine.sqlOf(r.plan, why);
+        return why;
+    };
+    for (std::size_t k = 0; k < queryNames.size(); ++k) {
+        QueryOutcome& out = outs[k];
+        out.error = prepare(queryNames[k], out);
+        if (!emit) {
+            if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
             continue;
         }
-        RowsWriter writer(out.text);
-        out.error = engine.runSql(out.sql, writer);
+        RowsWriter writer(emit);
+        if (out.error.empty()) out.error = engine.runSql(out.sql, writer);
         if (out.error.empty())
             writer.end();
         else
-            out.text.clear();
+            writer.fail(out.error);
     }
     return outs;
 }

@@ -21,8 +21,7 @@ struct QueryDefinition {
 };
 
 struct QueryOutcome {
-    ResultTable table; // empty when the rows were asked for as text
-    std::string text;  // the rows as the reader tool prints them, when asked for
+    ResultTable table; // empty when the rows were emitted as text
     std::string sql;   // the reconstructed select
     std::string error;
     bool ok() const { return error.empty(); }
@@ -38,11 +37,11 @@ QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName
 
 // Several saved queries of one file in one go: each table is read once, and
 // each query has its own outcome, in the order asked.
-// asText: the rows go to `text` in the reader tool's output form, which
-// spares holding them as a table.
+// emit: when given, each query's rows (or its error) go to it piece by piece
+// in the reader tool's output form, and the outcomes hold no rows.
 std::vector<QueryOutcome> runSavedQueries(const std::string& path,
                                           const std::vector<std::string>& queryNames,
-                                          bool asText = false);
+                                          const RowsWriter::Emit& emit = {});
 
 // Every row of one table, in stored order.
 QueryOutcome readTable(const std::string& path, const std::string& tableName);

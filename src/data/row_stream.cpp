@@ -121,23 +121,41 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::st
 } // namespace
 
 void RowsWriter::names(const std::vector<std::string>& names) {
-    out_ += kHeader;
-    out_.push_back('\n');
-    appendLine(out_, "names", names);
+    buffer_ += kHeader;
+    buffer_.push_back('\n');
+    appendLine(buffer_, "names", names);
+    started_ = true;
 }
 
 void RowsWriter::row(const std::vector<std::string>& cells) {
-    appendLine(out_, "row", cells);
+    appendLine(buffer_, "row", cells);
     ++rows_;
+    // Pieces of a fixed size: the output never grows in one buffer.
+    if (buffer_.size() >= (256u << 10)) flush();
 }
 
 void RowsWriter::end() {
-    out_ += "end\t" + std::to_string(rows_) + "\n";
+    buffer_ += "end\t" + std::to_string(rows_) + "\n";
+    flush();
+}
+
+void RowsWriter::fail(std::string_view message) {
+    if (!started_) {
+        buffer_ += kHeader;
+        buffer_.push_back('\n');
+    }
+    appendLine(buffer_, "error", {std::string(message)});
+    flush();
+}
+
+void RowsWriter::flush() {
+    if (!buffer_.empty()) emit_(buffer_);
+    buffer_.clear();
 }
 
 std::string encodeRows(const ResultTable& table) {
     std::string out;
-    RowsWriter writer(out);
+    RowsWriter writer([&](std::string_view piece) { out += piece; });
     writer.names(table.names);
     for (const auto& row : table.rows)
         writer.row(row);
@@ -188,6 +206,11 @@ DecodedRows decodeRows(std::string_view text) {
             table.rows.push_back(std::move(fields));
             fields = {};
             continue;
+        }
+        if (tag == "error") {
+            if (fields.size() != 1 || k + 1 != lines.size()) return garbage("a broken error line");
+            result.error = fields[0];
+            return result;
         }
         if (tag != "end" || fields.size() != 1 || k + 1 != lines.size())
             return garbage("an unexpected line");

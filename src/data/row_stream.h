@@ -12,11 +12,15 @@
 //   zarn-rows 1
 //   error<TAB>the saved query X: a crosstab query is not supported
 //
+// A query that fails after some rows were written ends with the error line
+// in place of the end line.
+//
 // Inside a field '\' is written "\\", tab "\t", line feed "\n", carriage
 // return "\r" and any other control character "\xHH".
 
 #include "data/sql_engine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,17 +31,24 @@ namespace zarn::data {
 std::string encodeRows(const ResultTable& table);
 
 // Writes the same text as encodeRows straight from a running query, without
-// holding its rows.
+// holding its rows: the text goes to `emit` whenever a good piece of it is
+// ready. A query that fails after its first rows ends its list with an error
+// line instead of the end line.
 class RowsWriter : public RowSink {
 public:
-    explicit RowsWriter(std::string& out) : out_(out) {}
+    using Emit = std::function<void(std::string_view)>;
+    explicit RowsWriter(Emit emit) : emit_(std::move(emit)) {}
     void names(const std::vector<std::string>& names) override;
     void row(const std::vector<std::string>& cells) override;
-    void end(); // the closing line with the row count
+    void end();                          // the closing line with the row count
+    void fail(std::string_view message); // the query's error, in place of its rows
 
 private:
-    std::string& out_;
+    Emit emit_;
+    std::string buffer_;
     std::size_t rows_ = 0;
+    bool started_ = false;
+    void flush();
 };
 std::string encodeError(std::string_view message);
 
