@@ -80,9 +80,7 @@ int main(int argc, char** argv) {
 
     // Exit status 1 tells that some query gave an error instead of rows.
     bool failed = false, written = true;
-    auto emit = [&](std::string_view piece) {
-        written = written && writeAll(out, piece);
-    };
+    auto emit = [&](std::string_view piece) { written = written && writeAll(out, piece); };
     if (table || printSql) {
         for (const auto& name : queries) {
             const zarn::data::QueryOutcome outcome =
