@@ -71,7 +71,6 @@ std::vector<std::string> childEnvironment() {
 }
 
 struct RunOutput {
-    std::string text;
     bool finished = false; // exited by itself within the limit
     int status = 0;
     std::string failure;
@@ -79,7 +78,9 @@ struct RunOutput {
 };
 
 RunOutput runReader(const std::string& exe, const std::string& path,
-                    const std::vector<std::string>& queries, std::chrono::milliseconds limit) {
+                    const std::vector<std::string>& queries, std::chrono::milliseconds limit,
+                    RowSetsDecoder& decoder) {
+    std::size_t received = 0;
     RunOutput out;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -147,8 +148,9 @@ RunOutput runReader(const std::string& exe, const std::string& path,
             eof = true;
             break;
         }
-        out.text.append(buf, static_cast<std::size_t>(n));
-        overflow = out.text.size() > kMaxOutput;
+        decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        received += static_cast<std::size_t>(n);
+        overflow = received > kMaxOutput;
     }
     ::close(fds[0]);
 
@@ -235,7 +237,8 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
             queries.push_back(other);
 
     ++s.runs;
-    RunOutput run = runReader(exe, id.path, queries, s.limit);
+    RowSetsDecoder decoder; // decodes while the reader still works
+    RunOutput run = runReader(exe, id.path, queries, s.limit, decoder);
     if (!run.failure.empty()) {
         ReaderResult result{nullptr, path + ": " + run.failure};
         // A file that made the reader crash or hang would do so for every query.
@@ -245,7 +248,7 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     // Exit status 1: some query was refused, and its list says why.
     const bool cleanExit =
         WIFEXITED(run.status) && (WEXITSTATUS(run.status) == 0 || WEXITSTATUS(run.status) == 1);
-    std::vector<DecodedRows> sets = decodeRowSets(run.text);
+    std::vector<DecodedRows> sets = decoder.finish();
     const bool garbage =
         sets.size() != queries.size() ||
         std::any_of(sets.begin(), sets.end(), [](const DecodedRows& d) { return d.garbage; });

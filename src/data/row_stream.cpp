@@ -170,74 +170,105 @@ std::string encodeError(std::string_view message) {
     return out;
 }
 
-DecodedRows decodeRows(std::string_view text) {
-    DecodedRows result;
-    auto garbage = [&](std::string why) {
-        result.table.reset();
-        result.error = "the reader's output is malformed: " + why;
-        result.garbage = true;
-        return result;
-    };
-    std::vector<std::string_view> lines;
+void RowSetsDecoder::feed(std::string_view chunk) {
+    if (broken_) return;
+    if (!partial_.empty()) {
+        const std::size_t nl = chunk.find('\n');
+        if (nl == std::string_view::npos) {
+            partial_.append(chunk);
+            return;
+        }
+        partial_.append(chunk.substr(0, nl));
+        line(partial_);
+        partial_.clear();
+        chunk.remove_prefix(nl + 1);
+    }
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) return garbage("an unfinished last line");
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    if (lines.size() < 2 || lines[0] != kHeader) return garbage("no header");
+    for (std::size_t nl; !broken_ && (nl = chunk.find('\n', start)) != std::string_view::npos;
+         start = nl + 1)
+        line(chunk.substr(start, nl - start));
+    if (!broken_) partial_.assign(chunk.substr(start));
+}
 
+std::vector<DecodedRows> RowSetsDecoder::finish() {
+    if (!broken_) {
+        if (!partial_.empty())
+            garbage("an unfinished last line");
+        else if (expect_ == Expect::Names)
+            garbage("no field names");
+        else if (expect_ == Expect::Rows)
+            garbage("no end line");
+    }
+    return std::move(sets_);
+}
+
+void RowSetsDecoder::garbage(const std::string& why) {
+    broken_ = true;
+    DecodedRows bad;
+    bad.error = "the reader's output is malformed: " + why;
+    bad.garbage = true;
+    sets_.push_back(std::move(bad));
+}
+
+void RowSetsDecoder::line(std::string_view text) {
+    if (expect_ == Expect::Header) {
+        if (text != kHeader) return garbage("no header");
+        expect_ = Expect::Names;
+        return;
+    }
     std::string_view tag;
-    std::vector<std::string> fields;
-    if (!splitLine(lines[1], tag, fields)) return garbage("a badly escaped field");
+    if (!splitLine(text, tag, fields_)) return garbage("a badly escaped field");
     if (tag == "error") {
-        if (lines.size() != 2 || fields.size() != 1) return garbage("a broken error line");
-        result.error = fields[0];
-        return result;
+        if (fields_.size() != 1) return garbage("a broken error line");
+        DecodedRows failed;
+        failed.error = std::move(fields_[0]);
+        sets_.push_back(std::move(failed));
+        table_ = {};
+        expect_ = Expect::Header;
+        return;
     }
-    if (tag != "names" || fields.empty()) return garbage("no field names");
-    ResultTable table;
-    table.names = std::move(fields);
-    for (std::size_t k = 2; k < lines.size(); ++k) {
-        if (!splitLine(lines[k], tag, fields)) return garbage("a badly escaped field");
-        if (tag == "row") {
-            if (fields.size() != table.names.size()) return garbage("a row of the wrong width");
-            table.rows.push_back(std::move(fields));
-            fields = {};
-            continue;
-        }
-        if (tag == "error") {
-            if (fields.size() != 1 || k + 1 != lines.size()) return garbage("a broken error line");
-            result.error = fields[0];
-            return result;
-        }
-        if (tag != "end" || fields.size() != 1 || k + 1 != lines.size())
-            return garbage("an unexpected line");
-        const std::string& count = fields[0];
-        std::size_t n = 0;
-        auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
-        if (ec != std::errc{} || ptr != count.data() + count.size() || count.empty() ||
-            (count.size() > 1 && count[0] == '0') || n != table.rows.size())
-            return garbage("a row count that does not match");
-        result.table = std::move(table);
-        return result;
+    if (expect_ == Expect::Names) {
+        if (tag != "names" || fields_.empty()) return garbage("no field names");
+        table_.names = std::move(fields_);
+        fields_ = {};
+        expect_ = Expect::Rows;
+        return;
     }
-    return garbage("no end line");
+    if (tag == "row") {
+        if (fields_.size() != table_.names.size()) return garbage("a row of the wrong width");
+        table_.rows.push_back(std::move(fields_));
+        fields_ = {};
+        fields_.reserve(table_.names.size());
+        return;
+    }
+    if (tag != "end" || fields_.size() != 1) return garbage("an unexpected line");
+    const std::string& count = fields_[0];
+    std::size_t n = 0;
+    auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (ec != std::errc{} || ptr != count.data() + count.size() || count.empty() ||
+        (count.size() > 1 && count[0] == '0') || n != table_.rows.size())
+        return garbage("a row count that does not match");
+    DecodedRows done;
+    done.table = std::move(table_);
+    sets_.push_back(std::move(done));
+    table_ = {};
+    expect_ = Expect::Header;
 }
 
 std::vector<DecodedRows> decodeRowSets(std::string_view text) {
-    std::vector<DecodedRows> sets;
-    // Each list starts with the header line, which no other line can be.
-    const std::string marker = "\n" + std::string(kHeader) + "\n";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t next = text.find(marker, start);
-        const std::size_t end = next == std::string_view::npos ? text.size() : next + 1;
-        sets.push_back(decodeRows(text.substr(start, end - start)));
-        start = end;
-    }
-    return sets;
+    RowSetsDecoder decoder;
+    decoder.feed(text);
+    return decoder.finish();
+}
+
+DecodedRows decodeRows(std::string_view text) {
+    std::vector<DecodedRows> sets = decodeRowSets(text);
+    if (sets.size() == 1 || (!sets.empty() && sets.back().garbage)) return std::move(sets.back());
+    DecodedRows bad;
+    bad.error = std::string("the reader's output is malformed: ") +
+                (sets.empty() ? "no header" : "more than one list");
+    bad.garbage = true;
+    return bad;
 }
 
 } // namespace zarn::data

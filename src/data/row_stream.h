@@ -58,11 +58,31 @@ struct DecodedRows {
     bool garbage = false;             // the text broke the format
 };
 
+// Exactly one list (or error); anything more or less is garbage.
 DecodedRows decodeRows(std::string_view text);
 
+// Decodes the output for several queries as it arrives, line by line, so
+// that the program decodes while the reader still works.
+class RowSetsDecoder {
+public:
+    void feed(std::string_view chunk);
+    // One entry per list (or error) found; after garbage the last entry says
+    // what was malformed and nothing more is read.
+    std::vector<DecodedRows> finish();
+
+private:
+    enum class Expect { Header, Names, Rows } expect_ = Expect::Header;
+    std::string partial_; // a line not yet ended
+    std::vector<DecodedRows> sets_;
+    ResultTable table_;
+    std::vector<std::string> fields_;
+    bool broken_ = false;
+    void line(std::string_view text);
+    void garbage(const std::string& why);
+};
+
 // The output for several queries: their lists (or errors) one after the
-// other, each from its own header line. One entry per list found; text
-// before the first header counts as a list of its own, and garbage.
+// other, each from its own header line.
 std::vector<DecodedRows> decodeRowSets(std::string_view text);
 
 } // namespace zarn::data
