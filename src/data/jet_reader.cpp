@@ -301,7 +301,10 @@ void jet4Text(const unsigned char* p, std::size_t n, std::string& out) {
             compressed = !compressed;
             ++i;
         } else if (compressed) {
-            unit(p[i++]);
+            if (p[i] < 0x80 && !high)
+                out.push_back(static_cast<char>(p[i++])); // most names are plain ASCII
+            else
+                unit(p[i++]);
         } else if (i + 1 < n) {
             const auto u = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
             i += 2;
