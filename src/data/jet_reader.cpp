@@ -617,6 +617,7 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
         if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
         for (const auto& source : r.plan.sources)
             if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
+        engine.indexSortKey(r.plan);
         std::string why;
         out.sql = engine.sqlOf(r.plan, why);
         return why;

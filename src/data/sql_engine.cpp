@@ -182,6 +182,17 @@ std::string SqlEngine::endLoad(bool keep) {
     return {};
 }
 
+void SqlEngine::indexSortKey(const SelectPlan& plan) {
+    if (!db_ || plan.sortTable.empty()) return;
+    const std::string name = "zarn_sort_" + std::to_string(indexes_++);
+    // Fails harmlessly when the name is an alias or a view.
+    const std::string sql = "CREATE INDEX " + quoteName(name) + " ON " + quoteName(plan.sortTable) +
+                            " (" + quoteName(plan.sortColumn) + " COLLATE " + kAccessCollation +
+                            ")";
+    if (!indexed_.insert({plan.sortTable, plan.sortColumn}).second) return;
+    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
     if (!db_) {
         error = "no database";

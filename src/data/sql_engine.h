@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     std::string beginLoad();
     std::string endLoad(bool keep);
 
+    // An index on the plan's first sort key when that is a plain column of a
+    // loaded table: the queries that sort by it (the weapon lists all sort
+    // by name) then read it in order instead of sorting. Never changes rows.
+    void indexSortKey(const SelectPlan& plan);
+
     // The final SQL of a plan (its column count found by preparing it).
     std::string sqlOf(const SelectPlan& plan, std::string& error);
     std::string run(const SelectPlan& plan, ResultTable& out);
@@ -76,6 +82,8 @@ public:
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    int indexes_ = 0;
+    std::set<std::pair<std::string, std::string>> indexed_; // table, column
     std::string lastError() const;
 };
 
