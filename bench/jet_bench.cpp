@@ -1,6 +1,6 @@
 // Writing a 20,000-weapon database, beside the time mdb-export (mdbtools)
 // takes to read the same table back from the file written.
-#include "weapon_csv.h"
+#include "weapon_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,25 +16,8 @@ const std::filesystem::path& benchFile() {
     return file;
 }
 
-zarn::jet::Database twentyThousandWeapons() {
-    std::vector<std::vector<zarn::jet::Value>> rows;
-    for (int i = 0; i < 20000; ++i) {
-        const bool twoHanded = i % 3 == 0;
-        rows.push_back({"Benchmark Blade " + std::to_string(i), std::int64_t{5 + i % 60},
-                        std::int64_t{18 + i % 40}, std::string(twoHanded ? "2h" : "1h"),
-                        std::string(twoHanded ? "2H Slashing" : "1H Piercing"),
-                        std::string(i % 4 ? "No" : "Yes"), std::string("Yes"),
-                        std::string("Warrior Ranger Rogue"), std::string("Human Dwarf Gnome"),
-                        i % 2 ? zarn::jet::Value(zarn::jet::null)
-                              : zarn::jet::Value(std::string("Frostbite: chills the target for "
-                                                             "40 cold damage over six seconds")),
-                        std::string("STR +" + std::to_string(i % 9) + ", HP +20")});
-    }
-    return zarn::weapondb::weaponDatabase(std::move(rows));
-}
-
 void WriteTwentyThousandWeapons(benchmark::State& state) {
-    const zarn::jet::Database db = twentyThousandWeapons();
+    const zarn::jet::Database db = zarn::bench::twentyThousandWeapons();
     for (auto _ : state) {
         if (auto error = zarn::jet::writeFile(db, benchFile())) {
             state.SkipWithError(error->message.c_str());
@@ -48,7 +31,7 @@ BENCHMARK(WriteTwentyThousandWeapons)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void MdbExportSameTable(benchmark::State& state) {
     if (!std::filesystem::exists(benchFile())) {
-        if (auto error = zarn::jet::writeFile(twentyThousandWeapons(), benchFile())) {
+        if (auto error = zarn::jet::writeFile(zarn::bench::twentyThousandWeapons(), benchFile())) {
             state.SkipWithError(error->message.c_str());
             return;
         }

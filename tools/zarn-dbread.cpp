@@ -1,11 +1,13 @@
-// zarn-dbread FILE QUERY: prints the rows of a saved query of an Access
+// zarn-dbread FILE QUERY...: prints the rows of saved queries of an Access
 // (Jet 3 / Jet 4) database. The program runs it as a child process, so that
 // a damaged file can crash or hang this reader and never the program.
 //
-//   zarn-dbread [--sql | --table] [--] FILE QUERY
+//   zarn-dbread [--sql | --table] [--] FILE QUERY...
 //
-// --sql prints the reconstructed SQLite select instead of the rows;
-// --table reads the table of that name instead of a saved query.
+// Several queries are read in one go (each table once) and printed one after
+// the other, each as its own list of rows or its own error. --sql prints the
+// reconstructed SQLite selects instead of the rows; --table reads the table
+// of that name instead of a saved query.
 
 #include "data/jet_reader.h"
 #include "data/row_stream.h"
@@ -13,14 +15,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // Writes all of text to the descriptor kept for our output.
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -31,7 +36,7 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 int usage() {
-    std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY\n", stderr);
+    std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY...\n", stderr);
     return 2;
 }
 
@@ -52,8 +57,9 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (argc - i != 2) return usage();
-    const std::string file = argv[i], query = argv[i + 1];
+    if (argc - i < 2) return usage();
+    const std::string file = argv[i];
+    const std::vector<std::string> queries(argv + i + 1, argv + argc);
 
     // An empty MDBPATH entry makes libmdb hang; a damaged file must not leave
     // a core dump behind or eat the machine's memory.
@@ -63,18 +69,37 @@ int main(int argc, char** argv) {
     const rlimit memory{2ul << 30, 2ul << 30};
     ::setrlimit(RLIMIT_AS, &memory);
 
+    // A short-lived process: keep freed memory for reuse rather than handing
+    // it back and faulting it in again (large buffers would each be mapped).
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+
     // libmdb prints warnings to stdout; only our rows may go there.
     const int out = ::dup(1);
     if (out < 0 || ::dup2(2, 1) < 0) return 1;
 
-    const zarn::data::QueryOutcome outcome =
-        table ? zarn::data::readTable(file, query) : zarn::data::runSavedQuery(file, query);
-    if (!outcome.ok()) {
-        std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
-        writeAll(out, zarn::data::encodeError(outcome.error));
-        return 1;
+    // Exit status 1 tells that some query gave an error instead of rows.
+    bool failed = false, written = true;
+    auto emit = [&](std::string_view piece) { written = written && writeAll(out, piece); };
+    if (table || printSql) {
+        for (const auto& name : queries) {
+            const zarn::data::QueryOutcome outcome =
+                table ? zarn::data::readTable(file, name) : zarn::data::runSavedQuery(file, name);
+            if (!outcome.ok()) {
+                failed = true;
+                std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+                emit(zarn::data::encodeError(outcome.error));
+            } else {
+                emit(printSql ? outcome.sql + "\n" : zarn::data::encodeRows(outcome.table));
+            }
+        }
+        return written && !failed ? 0 : 1;
     }
-    const bool written = printSql ? writeAll(out, outcome.sql + "\n")
-                                  : writeAll(out, zarn::data::encodeRows(outcome.table));
-    return written ? 0 : 1;
+    // The rows go out as they come, so that the program reads while we work.
+    for (const auto& outcome : zarn::data::runSavedQueries(file, queries, emit))
+        if (!outcome.ok()) {
+            failed = true;
+            std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+        }
+    return written && !failed ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "data/access_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -285,6 +287,27 @@ void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
 } // namespace
 
 int accessCompare(std::string_view a, std::string_view b) {
+    // Weapon names are mostly plain ASCII, where a character is one unit with
+    // no accent: compare those by their primary weights without decoding.
+    static const auto asciiWeights = [] {
+        std::array<std::uint32_t, 128> w{};
+        for (char32_t c = 0; c < 128; ++c)
+            w[c] = primaryOf(lowerCase(c));
+        return w;
+    }();
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < common; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80) break;
+        if (ca != cb && asciiWeights[ca] != asciiWeights[cb])
+            return asciiWeights[ca] < asciiWeights[cb] ? -1 : 1;
+    }
+    if (i == common && i == a.size() && i == b.size()) return 0;
+    if (i == common) return a.size() < b.size() ? -1 : 1;
+    // The prefix was whole characters on both sides and left no accent to weigh.
+    a.remove_prefix(i);
+    b.remove_prefix(i);
     UnitReader ra(a), rb(b);
     int secondary = 0;
     for (;;) {

@@ -11,9 +11,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
-#include <set>
+#include <optional>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarn::data {
 namespace {
@@ -171,15 +177,20 @@ bool isBound(int type) {
 }
 
 // One value of the current row, read as the typed value it is: libmdb's own
-// text of numbers and dates follows the process locale.
-Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
+// text of numbers and dates follows the process locale. Texts are written
+// into the cell's own string, whose storage is reused row after row.
+Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse) {
     switch (col->col_type) {
     case MDB_BOOL:
         // The value lives in the null mask: a set bit (no "null") is Yes.
         return Cell::ofInteger(col->cur_value_len == 0 ? -1 : 0);
     case MDB_TEXT:
-    case MDB_MEMO:
-        return col->cur_value_len == 0 ? Cell::null() : Cell::ofText(bound);
+    case MDB_MEMO: {
+        if (col->cur_value_len == 0) return Cell::null();
+        Cell c = Cell::ofText(std::move(reuse.text));
+        c.text.assign(bound ? bound : "");
+        return c;
+    }
     default:
         break;
     }
@@ -233,43 +244,176 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const std::string& bound) {
 
 // Binds the text columns of a table to buffers of libmdb's bind size.
 struct Bindings {
-    std::vector<std::vector<char>> buffers;
-    Bindings(MdbHandle* mdb, MdbTableDef* t) : buffers(t->num_cols) {
-        for (unsigned i = 0; i < t->num_cols; ++i)
+    std::vector<std::unique_ptr<char[]>> buffers;
+    Bindings(MdbHandle* mdb, MdbTableDef* t, bool bindTexts = true) : buffers(t->num_cols) {
+        for (unsigned i = 0; i < t->num_cols && bindTexts; ++i)
             if (isBound(columnAt(t, i)->col_type)) {
-                buffers[i].assign(mdb->bind_size + 1, '\0');
-                mdb_bind_column(t, static_cast<int>(i) + 1, buffers[i].data(), nullptr);
+                // Left uninitialised: libmdb writes a terminated text before
+                // each use, and untouched pages cost nothing.
+                buffers[i].reset(new char[mdb->bind_size + 1]);
+                buffers[i][0] = '\0';
+                mdb_bind_column(t, static_cast<int>(i) + 1, buffers[i].get(), nullptr);
             }
     }
-    std::string text(unsigned i) const {
-        return buffers[i].empty() ? std::string() : std::string(buffers[i].data());
-    }
+    const char* text(unsigned i) const { return buffers[i].get(); }
 };
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// A Jet 4 text as UTF-8: UCS-2 little-endian, or after the marker FF FE the
+// "compressed" form, where a zero byte switches between one byte and two
+// bytes per character. Like libmdb's C strings, the text ends at a U+0000.
+void jet4Text(const unsigned char* p, std::size_t n, std::string& out) {
+    out.clear();
+    const bool marked = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+    bool compressed = marked;
+    std::size_t i = marked ? 2 : 0;
+    char16_t high = 0; // a high surrogate waiting for its partner
+    auto unit = [&](char16_t u) {
+        const bool isHigh = u >= 0xD800 && u < 0xDC00, isLow = u >= 0xDC00 && u < 0xE000;
+        if (isLow && high) {
+            appendUtf8(out, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (u - 0xDC00));
+            high = 0;
+            return;
+        }
+        if (high) appendUtf8(out, 0xFFFD);
+        high = isHigh ? u : 0;
+        if (!isHigh) appendUtf8(out, isLow ? 0xFFFD : u);
+    };
+    while (i < n) {
+        if (marked && p[i] == 0) {
+            compressed = !compressed;
+            ++i;
+        } else if (compressed) {
+            if (p[i] < 0x80 && !high)
+                out.push_back(static_cast<char>(p[i++])); // most names are plain ASCII
+            else
+                unit(p[i++]);
+        } else if (i + 1 < n) {
+            const auto u = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+            i += 2;
+            if (u == 0) break;
+            unit(u);
+        } else {
+            break;
+        }
+    }
+    if (high) appendUtf8(out, 0xFFFD);
+}
+
+// The file mapped read-only, for the pages that hold long values. libmdb
+// reads such a page with three system calls for every memo of every row.
+class FileImage {
+public:
+    // The descriptor libmdb reads through; the map keeps its own reference.
+    explicit FileImage(int fd) {
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                             fd, 0);
+            if (m != MAP_FAILED) {
+                data_ = static_cast<const unsigned char*>(m);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+    }
+    ~FileImage() {
+        if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
+    }
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+    bool ok() const { return data_ != nullptr; }
+
+    // The bytes of one row of a Jet 4 page, named as a long value's pointer
+    // names it (page number << 8 | row); false when it lies outside.
+    bool row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const {
+        constexpr std::size_t kPage = 4096, kRowCount = 12, kOffsetMask = 0x1FFF;
+        const std::size_t page = pageRow >> 8, row = pageRow & 0xFF;
+        if (!data_ || page == 0 || page >= size_ / kPage) return false;
+        const unsigned char* p = data_ + page * kPage;
+        auto u16 = [&](std::size_t at) {
+            return static_cast<std::size_t>(p[at] | (p[at + 1] << 8));
+        };
+        if (row >= u16(kRowCount) || kRowCount + 2 + row * 2 + 2 > kPage) return false;
+        const std::size_t start = u16(kRowCount + 2 + row * 2) & kOffsetMask;
+        const std::size_t end = row == 0 ? kPage : u16(kRowCount + row * 2) & kOffsetMask;
+        if (start > end || end > kPage) return false;
+        bytes = p + start;
+        length = end - start;
+        return true;
+    }
+
+private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The stored bytes of a Jet 4 memo from its field in the row: inline, on one
+// other page, or a chain of pages each naming the next, as libmdb reads them.
+bool memoBytes(const FileImage& image, const unsigned char* field, std::size_t fieldLength,
+               std::string& raw) {
+    raw.clear();
+    if (fieldLength < 12) return false;
+    auto u32 = [](const unsigned char* q) {
+        return static_cast<std::uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16)) |
+               (static_cast<std::uint32_t>(q[3]) << 24);
+    };
+    const std::uint32_t head = u32(field), size = head & 0x3FFFFFFF;
+    if (head & 0x80000000) {
+        if (size > fieldLength - 12) return false;
+        raw.assign(reinterpret_cast<const char*>(field + 12), size);
+        return true;
+    }
+    std::uint32_t pageRow = u32(field + 4);
+    const unsigned char* bytes = nullptr;
+    std::size_t length = 0;
+    if (head & 0x40000000) {
+        if (!image.row(pageRow, bytes, length)) return false;
+        raw.assign(reinterpret_cast<const char*>(bytes), std::min<std::size_t>(size, length));
+        return true;
+    }
+    for (int hops = 0; pageRow != 0; ++hops) {
+        if (hops > 65536 || !image.row(pageRow, bytes, length) || length < 4) return false;
+        if (raw.size() + length - 4 > size) break;
+        raw.append(reinterpret_cast<const char*>(bytes + 4), length - 4);
+        pageRow = u32(bytes);
+    }
+    return true;
+}
 
 class Loader {
 public:
     Loader(MdbHandle* mdb, SqlEngine& engine) : mdb_(mdb), engine_(engine) {}
 
     // Loads a table, or defines a saved select query as a view over its own
-    // sources, so that a query may read another query.
+    // sources, so that a query may read another query. Each source is loaded
+    // once; a later query that reads a source that failed gets the same error
+    // rather than a half-loaded table.
     std::string loadSource(const std::string& name, int depth) {
-        if (loaded_.count(name)) return {};
+        const std::string key = foldedName(name);
+        if (auto seen = loaded_.find(key); seen != loaded_.end()) return seen->second;
         if (depth > 8) return "saved queries nested too deeply";
-        if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) {
-            loaded_.insert(name);
-            return loadTable(table, name);
-        }
-        if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
-            loaded_.insert(name);
-            Reconstruction r = reconstructSelect(queryRows(query), query->flags);
-            if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
-            for (const auto& source : r.plan.sources)
-                if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
-            return engine_.createView(name, r.plan);
-        }
-        if (findEntry(mdb_, name, MDB_LINKED_TABLE))
-            return "the table " + name + " is linked from another file";
-        return "the table " + name + " is missing";
+        loaded_[key] = {}; // a query that reads itself then fails on the missing view
+        std::string error = loadFresh(name, depth);
+        loaded_[key] = error;
+        return error;
     }
 
     std::vector<QueryRow> queryRows(MdbCatalogEntry* query) {
@@ -296,7 +440,8 @@ public:
         if (objectId < 0 || attribute < 0) return rows;
         Bindings bound(mdb_, t);
         auto text = [&](int i) {
-            return i < 0 ? std::string() : bound.text(static_cast<unsigned>(i));
+            const char* value = i < 0 ? nullptr : bound.text(static_cast<unsigned>(i));
+            return value ? std::string(value) : std::string();
         };
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
@@ -327,26 +472,104 @@ public:
 private:
     MdbHandle* mdb_;
     SqlEngine& engine_;
-    std::set<std::string> loaded_;
+    std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
+    std::unique_ptr<FileImage> image_;
+    std::string raw_; // a memo's stored bytes, reused
+
+    // Access's names ignore case, and so do SQLite's.
+    static std::string foldedName(std::string name) {
+        for (auto& c : name)
+            c = static_cast<char>(g_ascii_tolower(c));
+        return name;
+    }
+
+    std::string loadFresh(const std::string& name, int depth) {
+        if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE))
+            return loadTable(table, name);
+        if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
+            Reconstruction r = reconstructSelect(queryRows(query), query->flags);
+            if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
+            for (const auto& source : r.plan.sources)
+                if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
+            return engine_.createView(name, r.plan);
+        }
+        if (findEntry(mdb_, name, MDB_LINKED_TABLE))
+            return "the table " + name + " is linked from another file";
+        return "the table " + name + " is missing";
+    }
 
     std::string loadTable(MdbCatalogEntry* entry, const std::string& name) {
         Table table = openTable(entry);
         if (!table) return "the table " + name + " cannot be read";
-        MdbTableDef* t = table.get();
+        if (auto error = engine_.beginLoad(); !error.empty()) return error;
+        std::string error = loadRows(table.get(), entry->object_name, name);
+        if (auto ended = engine_.endLoad(error.empty()); error.empty()) error = ended;
+        return error;
+    }
+
+    // A Jet 4 text or memo of the current row; NULL when it has no bytes or
+    // they do not lie where they should.
+    Cell ownText(const MdbColumn* c, Cell& reuse) {
+        const int start = c->cur_value_start, len = c->cur_value_len;
+        if (len <= 0 || start < 0 || start + len > mdb_->fmt->pg_size) return Cell::null();
+        const unsigned char* bytes = mdb_->pg_buf + start;
+        Cell cell = Cell::ofText(std::move(reuse.text));
+        if (c->col_type == MDB_TEXT) {
+            jet4Text(bytes, static_cast<std::size_t>(len), cell.text);
+        } else {
+            if (!memoBytes(*image_, bytes, static_cast<std::size_t>(len), raw_))
+                return Cell::null();
+            jet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(), cell.text);
+        }
+        return cell;
+    }
+
+    // libmdb gives a NULL text and an empty one alike, with no bytes; Access
+    // keeps them apart (an empty text is no Null), so the row's null mask
+    // decides. Only rows holding such a text pay for the second look.
+    void keepEmptyTexts(MdbTableDef* t, std::vector<Cell>& cells) {
+        int start = 0;
+        std::size_t size = 0;
+        if (t->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(t->cur_row) - 1, &start, &size))
+            return;
+        std::vector<MdbField> fields(t->num_cols);
+        const int n = mdb_crack_row(t, start, size, fields.data());
+        for (int k = 0; k < n && k < static_cast<int>(t->num_cols); ++k) {
+            const int i = fields[k].colnum;
+            if (i < 0 || i >= static_cast<int>(t->num_cols)) continue;
+            if (isBound(columnAt(t, static_cast<unsigned>(i))->col_type) && !fields[k].is_null &&
+                fields[k].siz == 0 && cells[static_cast<std::size_t>(i)].kind == Cell::Kind::Null)
+                cells[static_cast<std::size_t>(i)] = Cell::ofText({});
+        }
+    }
+
+    std::string loadRows(MdbTableDef* t, const std::string& storedName, const std::string& name) {
         std::vector<ColumnDef> defs;
         for (unsigned i = 0; i < t->num_cols; ++i) {
             const MdbColumn* c = columnAt(t, i);
             defs.push_back({c->name, kindOf(c->col_type)});
         }
         // The catalog's spelling, so that SQL naming the table in any case finds it.
-        if (auto error = engine_.createTable(entry->object_name, defs); !error.empty())
-            return error;
-        Bindings bound(mdb_, t);
+        if (auto error = engine_.createTable(storedName, defs); !error.empty()) return error;
+        // Jet 4 texts are decoded here from the row's bytes; Jet 3 ones are in
+        // the file's code page, which libmdb knows.
+        if (mdb_->f->jet_version == MDB_VER_JET4 && !image_)
+            image_ = std::make_unique<FileImage>(::fileno(mdb_->f->stream));
+        const bool ownTexts = mdb_->f->jet_version == MDB_VER_JET4 && image_->ok();
+        Bindings bound(mdb_, t, !ownTexts);
         std::vector<Cell> cells(t->num_cols);
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
-            for (unsigned i = 0; i < t->num_cols; ++i)
-                cells[i] = cellOf(mdb_, columnAt(t, i), bound.text(i));
+            bool emptyText = false;
+            for (unsigned i = 0; i < t->num_cols; ++i) {
+                const MdbColumn* c = columnAt(t, i);
+                if (ownTexts && isBound(c->col_type))
+                    cells[i] = ownText(c, cells[i]);
+                else
+                    cells[i] = cellOf(mdb_, c, bound.text(i), cells[i]);
+                emptyText = emptyText || (isBound(c->col_type) && c->cur_value_len == 0);
+            }
+            if (emptyText) keepEmptyTexts(t, cells);
             if (auto error = engine_.insertRow(cells); !error.empty())
                 return "the table " + name + ": " + error;
         }
@@ -372,35 +595,52 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
     return def;
 }
 
-QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName) {
-    QueryOutcome out;
-    Handle mdb = openDatabase(path, out.error);
-    if (!mdb) return out;
-    MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
-    if (!query) {
-        out.error = "the database has no saved query " + queryName;
-        return out;
-    }
+std::vector<QueryOutcome> runSavedQueries(const std::string& path,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit) {
+    std::vector<QueryOutcome> outs(queryNames.size());
+    std::string error;
+    Handle mdb = openDatabase(path, error);
+    // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
-    Loader loader(mdb.get(), engine);
-    std::vector<QueryRow> rows = loader.queryRows(query);
-    if (rows.empty()) {
-        out.error = "the saved query " + queryName + " has no definition";
-        return out;
-    }
-    Reconstruction r = reconstructSelect(std::move(rows), query->flags);
-    if (!r.ok()) {
-        out.error = "the saved query " + queryName + ": " + r.error;
-        return out;
-    }
-    for (const auto& source : r.plan.sources)
-        if (auto error = loader.loadSource(source, 1); !error.empty()) {
-            out.error = error;
-            return out;
+    std::optional<Loader> loader;
+    if (mdb) loader.emplace(mdb.get(), engine);
+
+    // The select of one query, or why there is none.
+    auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
+        if (!mdb) return error;
+        MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+        if (!query) return "the database has no saved query " + queryName;
+        std::vector<QueryRow> rows = loader->queryRows(query);
+        if (rows.empty()) return "the saved query " + queryName + " has no definition";
+        Reconstruction r = reconstructSelect(std::move(rows), query->flags);
+        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
+        for (const auto& source : r.plan.sources)
+            if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
+        engine.indexSortKey(r.plan);
+        std::string why;
+        out.sql = engine.sqlOf(r.plan, why);
+        return why;
+    };
+    for (std::size_t k = 0; k < queryNames.size(); ++k) {
+        QueryOutcome& out = outs[k];
+        out.error = prepare(queryNames[k], out);
+        if (!emit) {
+            if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
+            continue;
         }
-    out.sql = engine.sqlOf(r.plan, out.error);
-    if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
-    return out;
+        RowsWriter writer(emit);
+        if (out.error.empty()) out.error = engine.runSql(out.sql, writer);
+        if (out.error.empty())
+            writer.end();
+        else
+            writer.fail(out.error);
+    }
+    return outs;
+}
+
+QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName) {
+    return std::move(runSavedQueries(path, {queryName}).front());
 }
 
 QueryOutcome readTable(const std::string& path, const std::string& tableName) {

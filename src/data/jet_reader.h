@@ -5,6 +5,7 @@
 // libmdb can crash or loop on a damaged file, so the program never calls
 // this in its own process: only the reader tool does (see reader_client.h).
 
+#include "data/row_stream.h"
 #include "data/saved_query.h"
 #include "data/sql_engine.h"
 
@@ -20,8 +21,8 @@ struct QueryDefinition {
 };
 
 struct QueryOutcome {
-    ResultTable table;
-    std::string sql; // the reconstructed select
+    ResultTable table; // empty when the rows were emitted as text
+    std::string sql;   // the reconstructed select
     std::string error;
     bool ok() const { return error.empty(); }
 };
@@ -33,6 +34,14 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
 // Reconstructs the saved query, loads the tables it reads into an in-memory
 // SQLite database and runs it.
 QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName);
+
+// Several saved queries of one file in one go: each table is read once, and
+// each query has its own outcome, in the order asked.
+// emit: when given, each query's rows (or its error) go to it piece by piece
+// in the reader tool's output form, and the outcomes hold no rows.
+std::vector<QueryOutcome> runSavedQueries(const std::string& path,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit = {});
 
 // Every row of one table, in stored order.
 QueryOutcome readTable(const std::string& path, const std::string& tableName);

@@ -3,6 +3,7 @@
 #include "data/jet_file_check.h"
 #include "data/row_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -70,15 +71,16 @@ std::vector<std::string> childEnvironment() {
 }
 
 struct RunOutput {
-    std::string text;
     bool finished = false; // exited by itself within the limit
     int status = 0;
     std::string failure;
     bool fileFault = false; // a crash, a hang or a flood: the file's doing
 };
 
-RunOutput runReader(const std::string& exe, const std::string& path, const std::string& query,
-                    std::chrono::milliseconds limit) {
+RunOutput runReader(const std::string& exe, const std::string& path,
+                    const std::vector<std::string>& queries, std::chrono::milliseconds limit,
+                    RowSetsDecoder& decoder) {
+    std::size_t received = 0;
     RunOutput out;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -107,11 +109,15 @@ RunOutput runReader(const std::string& exe, const std::string& path, const std::
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = exe, arg1 = "--", arg2 = path, arg3 = query;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+    std::vector<std::string> args = {exe, "--", path};
+    args.insert(args.end(), queries.begin(), queries.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, &attr, argv, envp.data());
+    const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(fds[1]);
@@ -142,8 +148,9 @@ RunOutput runReader(const std::string& exe, const std::string& path, const std::
             eof = true;
             break;
         }
-        out.text.append(buf, static_cast<std::size_t>(n));
-        overflow = out.text.size() > kMaxOutput;
+        decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        received += static_cast<std::size_t>(n);
+        overflow = received > kMaxOutput;
     }
     ::close(fds[0]);
 
@@ -209,7 +216,8 @@ int readerRunCount() {
     return state().runs;
 }
 
-ReaderResult readSavedQuery(const std::string& path, const std::string& queryName) {
+ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
+                            const std::vector<std::string>& readAlong) {
     FileIdentity id;
     if (!identify(path, id)) return {nullptr, "the file " + path + " does not exist"};
     const JetFileCheck check = checkJetFile(path);
@@ -220,28 +228,48 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     State& s = state();
     if (auto broken = s.brokenFiles.find(id); broken != s.brokenFiles.end())
         return {nullptr, broken->second};
-    const auto key = std::make_pair(id, queryName);
-    if (auto hit = s.results.find(key); hit != s.results.end()) return hit->second;
+    if (auto hit = s.results.find({id, queryName}); hit != s.results.end()) return hit->second;
+
+    std::vector<std::string> queries = {queryName};
+    for (const auto& other : readAlong)
+        if (std::find(queries.begin(), queries.end(), other) == queries.end() &&
+            !s.results.count({id, other}))
+            queries.push_back(other);
 
     ++s.runs;
-    RunOutput run = runReader(exe, id.path, queryName, s.limit);
-    ReaderResult result;
+    RowSetsDecoder decoder; // decodes while the reader still works
+    RunOutput run = runReader(exe, id.path, queries, s.limit, decoder);
     if (!run.failure.empty()) {
-        result.reason = path + ": " + run.failure;
+        ReaderResult result{nullptr, path + ": " + run.failure};
         // A file that made the reader crash or hang would do so for every query.
         if (run.fileFault) s.brokenFiles[id] = result.reason;
         return result;
     }
-    DecodedRows decoded = decodeRows(run.text);
-    const bool cleanExit = WIFEXITED(run.status);
-    if (decoded.table && cleanExit && WEXITSTATUS(run.status) == 0) {
-        result.table = std::make_shared<const ResultTable>(std::move(*decoded.table));
-    } else {
-        result.reason = path + ": " + (decoded.error.empty() ? "the reader failed" : decoded.error);
-        if (decoded.garbage) s.brokenFiles[id] = result.reason;
+    // Exit status 1: some query was refused, and its list says why.
+    const bool cleanExit =
+        WIFEXITED(run.status) && (WEXITSTATUS(run.status) == 0 || WEXITSTATUS(run.status) == 1);
+    std::vector<DecodedRows> sets = decoder.finish();
+    const bool garbage =
+        sets.size() != queries.size() ||
+        std::any_of(sets.begin(), sets.end(), [](const DecodedRows& d) { return d.garbage; });
+    if (garbage) {
+        std::string why = "the reader's output is malformed: a list for each query was expected";
+        for (const auto& d : sets)
+            if (d.garbage) why = d.error;
+        ReaderResult result{nullptr, path + ": " + why};
+        s.brokenFiles[id] = result.reason;
+        return result;
     }
-    s.results[key] = result;
-    return result;
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+        ReaderResult result;
+        if (sets[k].table && cleanExit)
+            result.table = std::make_shared<const ResultTable>(std::move(*sets[k].table));
+        else
+            result.reason =
+                path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
+        s.results[{id, queries[k]}] = std::move(result);
+    }
+    return s.results[{id, queryName}];
 }
 
 } // namespace zarn::data

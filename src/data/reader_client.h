@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zarn::data {
 
@@ -19,7 +20,11 @@ struct ReaderResult {
 
 // Rows of a saved query. Results are kept per file identity (path, size,
 // modification time), so the cursors that open one file share its reads.
-ReaderResult readSavedQuery(const std::string& path, const std::string& queryName);
+// The queries in readAlong that are not kept yet are read in the same run of
+// the reader (one read of the file's tables for all), for the cursors that
+// will open them next.
+ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
+                            const std::vector<std::string>& readAlong = {});
 
 // Where the reader tool is; by default beside the running executable.
 void setReaderExecutable(std::string path);

@@ -8,10 +8,18 @@ namespace {
 
 constexpr std::string_view kHeader = "zarn-rows 1";
 
+bool needsEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '\\';
+}
+
 void appendField(std::string& out, std::string_view field) {
     static const char hex[] = "0123456789ABCDEF";
-    for (char ch : field) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t run = 0; // start of the plain run not yet copied
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (!needsEscape(c)) continue;
+        out.append(field, run, i - run);
+        run = i + 1;
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -26,15 +34,12 @@ void appendField(std::string& out, std::string_view field) {
             out += "\\r";
             break;
         default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\x";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            } else {
-                out.push_back(ch);
-            }
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
         }
     }
+    out.append(field, run);
 }
 
 void appendLine(std::string& out, std::string_view tag, const std::vector<std::string>& fields) {
@@ -53,8 +58,11 @@ int hexDigit(char c) {
 }
 
 bool unescape(std::string_view in, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    std::size_t plain = 0;
+    while (plain < in.size() && !needsEscape(static_cast<unsigned char>(in[plain])))
+        ++plain;
+    out.assign(in, 0, plain); // most fields hold nothing escaped
+    for (std::size_t i = plain; i < in.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
         if (c < 0x20 || c == 0x7F) return false; // raw control characters never appear
         if (c != '\\') {
@@ -112,13 +120,46 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::st
 
 } // namespace
 
+void RowsWriter::names(const std::vector<std::string>& names) {
+    buffer_ += kHeader;
+    buffer_.push_back('\n');
+    appendLine(buffer_, "names", names);
+    started_ = true;
+}
+
+void RowsWriter::row(const std::vector<std::string>& cells) {
+    appendLine(buffer_, "row", cells);
+    ++rows_;
+    // Pieces of a fixed size: the output never grows in one buffer.
+    if (buffer_.size() >= (256u << 10)) flush();
+}
+
+void RowsWriter::end() {
+    buffer_ += "end\t" + std::to_string(rows_) + "\n";
+    flush();
+}
+
+void RowsWriter::fail(std::string_view message) {
+    if (!started_) {
+        buffer_ += kHeader;
+        buffer_.push_back('\n');
+    }
+    appendLine(buffer_, "error", {std::string(message)});
+    flush();
+}
+
+void RowsWriter::flush() {
+    if (!buffer_.empty()) emit_(buffer_);
+    buffer_.clear();
+}
+
 std::string encodeRows(const ResultTable& table) {
-    std::string out(kHeader);
-    out.push_back('\n');
-    appendLine(out, "names", table.names);
+    std::string out;
+    RowsWriter writer([&](std::string_view piece) { out += piece; });
+    writer.names(table.names);
     for (const auto& row : table.rows)
-        appendLine(out, "row", row);
-    out += "end\t" + std::to_string(table.rows.size()) + "\n";
+        writer.row(row);
+    writer.end();
     return out;
 }
 
@@ -129,55 +170,105 @@ std::string encodeError(std::string_view message) {
     return out;
 }
 
-DecodedRows decodeRows(std::string_view text) {
-    DecodedRows result;
-    auto garbage = [&](std::string why) {
-        result.table.reset();
-        result.error = "the reader's output is malformed: " + why;
-        result.garbage = true;
-        return result;
-    };
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) return garbage("an unfinished last line");
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    if (lines.size() < 2 || lines[0] != kHeader) return garbage("no header");
-
-    std::string_view tag;
-    std::vector<std::string> fields;
-    if (!splitLine(lines[1], tag, fields)) return garbage("a badly escaped field");
-    if (tag == "error") {
-        if (lines.size() != 2 || fields.size() != 1) return garbage("a broken error line");
-        result.error = fields[0];
-        return result;
-    }
-    if (tag != "names" || fields.empty()) return garbage("no field names");
-    ResultTable table;
-    table.names = std::move(fields);
-    for (std::size_t k = 2; k < lines.size(); ++k) {
-        if (!splitLine(lines[k], tag, fields)) return garbage("a badly escaped field");
-        if (tag == "row") {
-            if (fields.size() != table.names.size()) return garbage("a row of the wrong width");
-            table.rows.push_back(std::move(fields));
-            fields = {};
-            continue;
+void RowSetsDecoder::feed(std::string_view chunk) {
+    if (broken_) return;
+    if (!partial_.empty()) {
+        const std::size_t nl = chunk.find('\n');
+        if (nl == std::string_view::npos) {
+            partial_.append(chunk);
+            return;
         }
-        if (tag != "end" || fields.size() != 1 || k + 1 != lines.size())
-            return garbage("an unexpected line");
-        const std::string& count = fields[0];
-        std::size_t n = 0;
-        auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
-        if (ec != std::errc{} || ptr != count.data() + count.size() || count.empty() ||
-            (count.size() > 1 && count[0] == '0') || n != table.rows.size())
-            return garbage("a row count that does not match");
-        result.table = std::move(table);
-        return result;
+        partial_.append(chunk.substr(0, nl));
+        line(partial_);
+        partial_.clear();
+        chunk.remove_prefix(nl + 1);
     }
-    return garbage("no end line");
+    std::size_t start = 0;
+    for (std::size_t nl; !broken_ && (nl = chunk.find('\n', start)) != std::string_view::npos;
+         start = nl + 1)
+        line(chunk.substr(start, nl - start));
+    if (!broken_) partial_.assign(chunk.substr(start));
+}
+
+std::vector<DecodedRows> RowSetsDecoder::finish() {
+    if (!broken_) {
+        if (!partial_.empty())
+            garbage("an unfinished last line");
+        else if (expect_ == Expect::Names)
+            garbage("no field names");
+        else if (expect_ == Expect::Rows)
+            garbage("no end line");
+    }
+    return std::move(sets_);
+}
+
+void RowSetsDecoder::garbage(const std::string& why) {
+    broken_ = true;
+    DecodedRows bad;
+    bad.error = "the reader's output is malformed: " + why;
+    bad.garbage = true;
+    sets_.push_back(std::move(bad));
+}
+
+void RowSetsDecoder::line(std::string_view text) {
+    if (expect_ == Expect::Header) {
+        if (text != kHeader) return garbage("no header");
+        expect_ = Expect::Names;
+        return;
+    }
+    std::string_view tag;
+    if (!splitLine(text, tag, fields_)) return garbage("a badly escaped field");
+    if (tag == "error") {
+        if (fields_.size() != 1) return garbage("a broken error line");
+        DecodedRows failed;
+        failed.error = std::move(fields_[0]);
+        sets_.push_back(std::move(failed));
+        table_ = {};
+        expect_ = Expect::Header;
+        return;
+    }
+    if (expect_ == Expect::Names) {
+        if (tag != "names" || fields_.empty()) return garbage("no field names");
+        table_.names = std::move(fields_);
+        fields_ = {};
+        expect_ = Expect::Rows;
+        return;
+    }
+    if (tag == "row") {
+        if (fields_.size() != table_.names.size()) return garbage("a row of the wrong width");
+        table_.rows.push_back(std::move(fields_));
+        fields_ = {};
+        fields_.reserve(table_.names.size());
+        return;
+    }
+    if (tag != "end" || fields_.size() != 1) return garbage("an unexpected line");
+    const std::string& count = fields_[0];
+    std::size_t n = 0;
+    auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (ec != std::errc{} || ptr != count.data() + count.size() || count.empty() ||
+        (count.size() > 1 && count[0] == '0') || n != table_.rows.size())
+        return garbage("a row count that does not match");
+    DecodedRows done;
+    done.table = std::move(table_);
+    sets_.push_back(std::move(done));
+    table_ = {};
+    expect_ = Expect::Header;
+}
+
+std::vector<DecodedRows> decodeRowSets(std::string_view text) {
+    RowSetsDecoder decoder;
+    decoder.feed(text);
+    return decoder.finish();
+}
+
+DecodedRows decodeRows(std::string_view text) {
+    std::vector<DecodedRows> sets = decodeRowSets(text);
+    if (sets.size() == 1 || (!sets.empty() && sets.back().garbage)) return std::move(sets.back());
+    DecodedRows bad;
+    bad.error = std::string("the reader's output is malformed: ") +
+                (sets.empty() ? "no header" : "more than one list");
+    bad.garbage = true;
+    return bad;
 }
 
 } // namespace zarn::data

@@ -12,18 +12,44 @@
 //   zarn-rows 1
 //   error<TAB>the saved query X: a crosstab query is not supported
 //
+// A query that fails after some rows were written ends with the error line
+// in place of the end line.
+//
 // Inside a field '\' is written "\\", tab "\t", line feed "\n", carriage
 // return "\r" and any other control character "\xHH".
 
 #include "data/sql_engine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn::data {
 
 std::string encodeRows(const ResultTable& table);
+
+// Writes the same text as encodeRows straight from a running query, without
+// holding its rows: the text goes to `emit` whenever a good piece of it is
+// ready. A query that fails after its first rows ends its list with an error
+// line instead of the end line.
+class RowsWriter : public RowSink {
+public:
+    using Emit = std::function<void(std::string_view)>;
+    explicit RowsWriter(Emit emit) : emit_(std::move(emit)) {}
+    void names(const std::vector<std::string>& names) override;
+    void row(const std::vector<std::string>& cells) override;
+    void end();                          // the closing line with the row count
+    void fail(std::string_view message); // the query's error, in place of its rows
+
+private:
+    Emit emit_;
+    std::string buffer_;
+    std::size_t rows_ = 0;
+    bool started_ = false;
+    void flush();
+};
 std::string encodeError(std::string_view message);
 
 struct DecodedRows {
@@ -32,6 +58,31 @@ struct DecodedRows {
     bool garbage = false;             // the text broke the format
 };
 
+// Exactly one list (or error); anything more or less is garbage.
 DecodedRows decodeRows(std::string_view text);
+
+// Decodes the output for several queries as it arrives, line by line, so
+// that the program decodes while the reader still works.
+class RowSetsDecoder {
+public:
+    void feed(std::string_view chunk);
+    // One entry per list (or error) found; after garbage the last entry says
+    // what was malformed and nothing more is read.
+    std::vector<DecodedRows> finish();
+
+private:
+    enum class Expect { Header, Names, Rows } expect_ = Expect::Header;
+    std::string partial_; // a line not yet ended
+    std::vector<DecodedRows> sets_;
+    ResultTable table_;
+    std::vector<std::string> fields_;
+    bool broken_ = false;
+    void line(std::string_view text);
+    void garbage(const std::string& why);
+};
+
+// The output for several queries: their lists (or errors) one after the
+// other, each from its own header line.
+std::vector<DecodedRows> decodeRowSets(std::string_view text);
 
 } // namespace zarn::data

@@ -153,6 +153,35 @@ std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size) {
     return value;
 }
 
+namespace {
+
+// Splits translated SQL of the form "table"."column"; false for anything else.
+bool plainColumn(const std::string& sql, std::string& table, std::string& column) {
+    std::size_t i = 0;
+    auto quoted = [&](std::string& out) {
+        out.clear();
+        if (i >= sql.size() || sql[i] != '"') return false;
+        for (++i; i < sql.size(); ++i) {
+            if (sql[i] != '"') {
+                out.push_back(sql[i]);
+            } else if (i + 1 < sql.size() && sql[i + 1] == '"') {
+                out.push_back('"');
+                ++i;
+            } else {
+                ++i;
+                return true;
+            }
+        }
+        return false;
+    };
+    const bool ok =
+        quoted(table) && i < sql.size() && sql[i++] == '.' && quoted(column) && i == sql.size();
+    if (!ok) table.clear(), column.clear();
+    return ok;
+}
+
+} // namespace
+
 Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     Reconstruction r;
     auto refuse = [&r](std::string message) {
@@ -343,6 +372,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         Translation t = translateExpression(o.expression);
         if (!t.ok()) return refuse(t.error + " (in ORDER BY)");
         const bool descending = o.name1 == "D" || o.name1 == "d";
+        if (plan.orderKeys.empty()) plainColumn(t.sql, plan.sortTable, plan.sortColumn);
         plan.orderKeys.push_back(t.sql + " COLLATE " + kAccessCollation +
                                  (descending ? " DESC" : " ASC"));
     }

@@ -42,6 +42,9 @@ struct SelectPlan {
     std::vector<std::string> orderKeys;    // with ASC/DESC and the collation
     std::vector<std::string> implicitKeys; // group keys: Access returns groups in order
     bool sortByAllColumns = false;         // DISTINCT without its own order
+    // The first sort key when it is a plain table.column: an index on it
+    // spares the sort.
+    std::string sortTable, sortColumn;
 };
 
 struct Reconstruction {

@@ -67,21 +67,27 @@ void concatFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-std::string cellText(sqlite3_stmt* st, int col) {
-    const char* decl = sqlite3_column_decltype(st, col);
+// The display text of one value of the current row, written into `out` so
+// that its storage is reused row after row.
+void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
     const int type = sqlite3_column_type(st, col);
-    if (decl && std::strcmp(decl, "YESNO") == 0 && type == SQLITE_INTEGER)
-        return sqlite3_column_int64(st, col) != 0 ? "True" : "False";
+    if (yesNo && type == SQLITE_INTEGER) {
+        out.assign(sqlite3_column_int64(st, col) != 0 ? "True" : "False");
+        return;
+    }
     switch (type) {
     case SQLITE_INTEGER:
-        return displayInteger(sqlite3_column_int64(st, col));
+        out = displayInteger(sqlite3_column_int64(st, col));
+        return;
     case SQLITE_FLOAT:
-        return displayDouble(sqlite3_column_double(st, col));
+        out = displayDouble(sqlite3_column_double(st, col));
+        return;
     case SQLITE_TEXT:
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
-                           static_cast<size_t>(sqlite3_column_bytes(st, col)));
+        out.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                   static_cast<size_t>(sqlite3_column_bytes(st, col)));
+        return;
     default:
-        return {};
+        out.clear();
     }
 }
 
@@ -96,6 +102,8 @@ SqlEngine::SqlEngine() {
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Sorts stay in memory too; SQLite would spill a large one to a file.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, nullptr, collate, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db_, kLikeFunction, 2, flags, nullptr, likeFunction, nullptr,
@@ -159,6 +167,32 @@ std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
     return {};
 }
 
+std::string SqlEngine::beginLoad() {
+    if (!db_) return "no database";
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return lastError();
+    return {};
+}
+
+std::string SqlEngine::endLoad(bool keep) {
+    if (!db_) return "no database";
+    // The insert statement would hold the table open past its end.
+    sqlite3_reset(insert_);
+    if (sqlite3_exec(db_, keep ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return lastError();
+    return {};
+}
+
+void SqlEngine::indexSortKey(const SelectPlan& plan) {
+    if (!db_ || plan.sortTable.empty()) return;
+    const std::string name = "zarn_sort_" + std::to_string(indexes_++);
+    // Fails harmlessly when the name is an alias or a view.
+    const std::string sql = "CREATE INDEX " + quoteName(name) + " ON " + quoteName(plan.sortTable) +
+                            " (" + quoteName(plan.sortColumn) + " COLLATE " + kAccessCollation +
+                            ")";
+    if (!indexed_.insert({plan.sortTable, plan.sortColumn}).second) return;
+    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
     if (!db_) {
         error = "no database";
@@ -197,7 +231,19 @@ std::string SqlEngine::run(const SelectPlan& plan, ResultTable& out) {
 }
 
 std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
+    struct TableSink : RowSink {
+        ResultTable& table;
+        explicit TableSink(ResultTable& t) : table(t) {}
+        void names(const std::vector<std::string>& names) override { table.names = names; }
+        void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
+    } sink(out);
     out = {};
+    std::string error = runSql(sql, sink);
+    if (!error.empty()) out = {};
+    return error;
+}
+
+std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     if (!db_) return "no database";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
@@ -210,31 +256,37 @@ std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
         return error;
     }
     const int n = sqlite3_column_count(st);
+    std::vector<std::string> names;
     for (int c = 0; c < n; ++c) {
         const char* name = sqlite3_column_name(st, c);
-        out.names.push_back(name ? name : "");
+        names.push_back(name ? name : "");
     }
     // Fields of one name from two tables are told apart by their table, as
     // Access does ("Table1.col1", "Table2.col1").
-    const std::vector<std::string> plainNames = out.names;
+    const std::vector<std::string> plainNames = names;
     for (int c = 0; c < n; ++c) {
         const auto same = std::count(plainNames.begin(), plainNames.end(), plainNames[c]);
         const char* table = sqlite3_column_table_name(st, c);
         const char* origin = sqlite3_column_origin_name(st, c);
-        if (same > 1 && table && origin && out.names[c] == origin)
-            out.names[c] = std::string(table) + "." + origin;
+        if (same > 1 && table && origin && names[c] == origin)
+            names[c] = std::string(table) + "." + origin;
     }
+    sink.names(names);
+    // Which columns show Yes/No: the declared type is the same for every row.
+    std::vector<bool> yesNo(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        const char* decl = sqlite3_column_decltype(st, c);
+        yesNo[static_cast<std::size_t>(c)] = decl && std::strcmp(decl, "YESNO") == 0;
+    }
+    std::vector<std::string> row(static_cast<std::size_t>(n));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        row.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c)
-            row.push_back(cellText(st, c));
-        out.rows.push_back(std::move(row));
+            cellText(st, c, yesNo[static_cast<std::size_t>(c)], row[static_cast<std::size_t>(c)]);
+        sink.row(row);
     }
     std::string error = rc == SQLITE_DONE ? std::string() : lastError();
     sqlite3_finalize(st);
-    if (!error.empty()) out = {};
     return error;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ struct ResultTable {
     std::vector<std::vector<std::string>> rows;
 };
 
+// Receives a result as it is stepped through: the names once, then each row.
+// The row's strings are reused for the next row (no allocation per row).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void names(const std::vector<std::string>& names) = 0;
+    virtual void row(const std::vector<std::string>& cells) = 0;
+};
+
 class SqlEngine {
 public:
     SqlEngine();
@@ -52,14 +62,28 @@ public:
     std::string insertRow(const std::vector<Cell>& cells); // into the table created last
     std::string createView(const std::string& name, const SelectPlan& plan);
 
+    // A table and its rows loaded as one transaction: far fewer journal steps
+    // than a commit per row. A load that is not kept leaves no table behind.
+    std::string beginLoad();
+    std::string endLoad(bool keep);
+
+    // An index on the plan's first sort key when that is a plain column of a
+    // loaded table: the queries that sort by it (the weapon lists all sort
+    // by name) then read it in order instead of sorting. Never changes rows.
+    void indexSortKey(const SelectPlan& plan);
+
     // The final SQL of a plan (its column count found by preparing it).
     std::string sqlOf(const SelectPlan& plan, std::string& error);
     std::string run(const SelectPlan& plan, ResultTable& out);
     std::string runSql(const std::string& sql, ResultTable& out);
+    // On an error the sink may have had some rows already.
+    std::string runSql(const std::string& sql, RowSink& sink);
 
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    int indexes_ = 0;
+    std::set<std::pair<std::string, std::string>> indexed_; // table, column
     std::string lastError() const;
 };
 

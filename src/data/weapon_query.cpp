@@ -45,7 +45,7 @@ WeaponQuery::WeaponQuery(std::shared_ptr<const ResultTable> table)
 }
 
 OpenedQuery WeaponQuery::openQuery(const std::string& fileName, const std::string& queryName) {
-    ReaderResult read = readSavedQuery(fileName, queryName);
+    ReaderResult read = readSavedQuery(fileName, queryName, weaponQueryNames());
     if (!read.table) return {std::nullopt, read.reason};
     return {WeaponQuery(read.table), {}};
 }

@@ -44,6 +44,15 @@ private:
 
 struct OpenedQuery;
 
+// The saved queries the program opens: the slots' two and the information
+// window's. Opening any of them reads the others of the same file along, so
+// that the four cursors cost one read of the file.
+inline const std::vector<std::string>& weaponQueryNames() {
+    static const std::vector<std::string> names = {"2Handed All", "1Handed All",
+                                                   "Weapons All Alpha"};
+    return names;
+}
+
 class WeaponQuery {
 public:
     // An empty query: no rows, no current row (what a cursor holds when its

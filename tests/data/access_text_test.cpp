@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,25 @@ TEST(AccessCompare, SortsAListAsAccessDoes) {
     const std::vector<std::string> expected = {"apple",  "Banana", "Eclair", "eclair",
                                                "Éclair", "éclat",  "zebra",  "Zèbre"};
     EXPECT_EQ(names, expected);
+}
+
+// Plain ASCII texts take a shortcut; a leading accented letter, equal on both
+// sides, forces the full comparison, which must agree with it.
+TEST(AccessCompare, TheAsciiShortcutAgreesWithTheFullOrder) {
+    std::mt19937 rng(4711);
+    const std::string alphabet = " -#!09aAbBzZ_~";
+    auto text = [&] {
+        std::string s(rng() % 5, ' ');
+        for (auto& c : s)
+            c = alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int k = 0; k < 5000; ++k) {
+        const std::string a = text(), b = text();
+        EXPECT_EQ(sign(accessCompare(a, b)), sign(accessCompare("é" + a, "é" + b)))
+            << '"' << a << "\" vs \"" << b << '"';
+    }
 }
 
 TEST(AccessCompare, MalformedUtf8StillHasAnOrder) {

@@ -4,6 +4,7 @@
 #include "data/jet_file_check.h"
 #include "data/jet_reader.h"
 #include "data/reader_client.h"
+#include "data/weapon_query.h"
 
 #include "fixtures.h"
 
@@ -270,22 +271,28 @@ TEST_F(ReaderTest, TheReaderRunsWithoutMdbpath) {
 
 // Damaged databases: random bytes overwritten, files cut short. Every case
 // must end in rows or no rows within the time limit; the test process itself
-// never runs libmdb on them.
+// never runs libmdb on them. The shipped sample is opened as the program
+// opens it, its three weapon queries read in one run.
 TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
     const std::chrono::milliseconds limit(2000);
     setReaderTimeLimit(limit);
     struct Source {
-        const char* name;
+        std::string file;
         const char* query;
         std::size_t page;
+        int cases;
     };
-    const Source sources[] = {{zarn::data::testing::kJet4Like, "q_like2", 4096},
-                              {zarn::data::testing::kJet3Biblio, "qryNameAll", 2048}};
-    int withRows = 0, withoutRows = 0, crashed = 0, hung = 0;
+    const Source sources[] = {
+        {fixture(zarn::data::testing::kJet4Like), "q_like2", 4096, 150},
+        {fixture(zarn::data::testing::kJet3Biblio), "qryNameAll", 2048, 150},
+        {ZARN_SAMPLE_MDB, "1Handed All", 4096, 200},
+    };
+    int total = 0, withRows = 0, withoutRows = 0, crashed = 0, hung = 0;
     for (const Source& src : sources) {
-        std::ifstream in(fixture(src.name), std::ios::binary);
+        std::ifstream in(src.file, std::ios::binary);
         const std::string original((std::istreambuf_iterator<char>(in)), {});
-        for (int k = 0; k < 150; ++k) {
+        ASSERT_GT(original.size(), 2 * src.page) << src.file;
+        for (int k = 0; k < src.cases; ++k) {
             std::mt19937 rng(static_cast<unsigned>(7919 * k + src.page));
             std::string bytes = original;
             const int kind = static_cast<int>(rng() % 10);
@@ -301,25 +308,26 @@ TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
                 for (int b = 0; b < count; ++b)
                     bytes[0x20 + rng() % (bytes.size() - 0x20)] = static_cast<char>(rng());
             }
-            const fs::path file =
-                dir / ("case" + std::to_string(src.page) + "_" + std::to_string(k) + ".mdb");
+            const fs::path file = dir / ("case" + std::to_string(total) + ".mdb");
             std::ofstream(file, std::ios::binary) << bytes;
+            ++total;
             const auto start = Clock::now();
-            const ReaderResult r = readSavedQuery(file.string(), src.query);
+            const OpenedQuery opened = WeaponQuery::openQuery(file.string(), src.query);
             EXPECT_LT(Clock::now() - start, limit + std::chrono::milliseconds(1000)) << file;
-            if (r.table) {
+            if (opened.query) {
                 ++withRows;
-                EXPECT_FALSE(r.table->names.empty());
+                // A current row exactly when there are rows.
+                EXPECT_EQ(opened.query->currentRow().has_value(), opened.query->rowCount() > 0);
             } else {
                 ++withoutRows;
-                EXPECT_FALSE(r.reason.empty());
-                crashed += r.reason.find("crashed") != std::string::npos;
-                hung += r.reason.find("too long") != std::string::npos;
+                EXPECT_FALSE(opened.error.empty());
+                crashed += opened.error.find("crashed") != std::string::npos;
+                hung += opened.error.find("too long") != std::string::npos;
             }
             fs::remove(file);
         }
     }
-    EXPECT_EQ(withRows + withoutRows, 300);
+    EXPECT_EQ(withRows + withoutRows, 500);
     RecordProperty("with_rows", withRows);
     RecordProperty("without_rows", withoutRows);
     RecordProperty("reader_crashed", crashed);

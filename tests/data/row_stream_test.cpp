@@ -64,6 +64,49 @@ TEST(RowStream, AnythingOffTheFormatIsGarbage) {
     }
 }
 
+// Several queries in one output: lists and errors in order, an error after
+// some rows counts as that query's error, and output fed in pieces of any
+// size decodes exactly as the whole.
+TEST(RowStream, SeveralListsDecodeInOrderFromAnyPieces) {
+    ResultTable t;
+    t.names = {"Weapon Name", "Damage"};
+    t.rows = {{"Axe", "12"}, {"Bow\tof\n", ""}, {"Zweihänder", "-0.5"}};
+    std::string text = encodeRows(t) + encodeError("no saved query 1Handed All");
+    RowsWriter late([&](std::string_view piece) { text += piece; });
+    late.names({"a"});
+    late.row({"1"});
+    late.fail("integer overflow");
+    text += encodeRows(ResultTable{{"b"}, {}});
+
+    std::mt19937 rng(5);
+    for (int round = 0; round < 50; ++round) {
+        RowSetsDecoder decoder;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t piece = round == 0 ? text.size() : 1 + rng() % 40;
+            decoder.feed(std::string_view(text).substr(at, piece));
+            at += piece;
+        }
+        const std::vector<DecodedRows> sets = decoder.finish();
+        ASSERT_EQ(sets.size(), 4u);
+        ASSERT_TRUE(sets[0].table);
+        EXPECT_EQ(sets[0].table->rows, t.rows);
+        EXPECT_FALSE(sets[1].table);
+        EXPECT_FALSE(sets[1].garbage);
+        EXPECT_EQ(sets[1].error, "no saved query 1Handed All");
+        EXPECT_FALSE(sets[2].table);
+        EXPECT_FALSE(sets[2].garbage);
+        EXPECT_EQ(sets[2].error, "integer overflow");
+        ASSERT_TRUE(sets[3].table);
+        EXPECT_EQ(sets[3].table->names, (std::vector<std::string>{"b"}));
+    }
+    // A single list is all decodeRows takes.
+    EXPECT_TRUE(decodeRows(text).garbage);
+    // Garbage between lists ends the decoding there.
+    const auto cut = decodeRowSets(encodeRows(t) + "junk\n" + encodeRows(t));
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_TRUE(cut[1].garbage);
+}
+
 // Damaged output: every byte flip, cut or insertion decodes to rows of the
 // right shape or to garbage, never to anything in between.
 TEST(RowStream, DamagedOutputIsRowsOrGarbage) {

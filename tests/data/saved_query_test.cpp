@@ -66,6 +66,7 @@ TEST(ReconstructSelect, BuildsEveryClauseOfASelect) {
     };
     const Reconstruction r = reconstructSelect(rows, 0);
     ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.plan.sortTable, ""); // an aggregate is no column to index
     EXPECT_EQ(sqlText(r.plan, 3),
               R"(SELECT "w"."Weapon Type" AS "Kind", max("w"."Damage") AS "Expr1000", )"
               R"(count(*) AS "Expr1001" FROM "Weapons" AS "w" RIGHT JOIN "Types" AS "t" ON )"
@@ -137,6 +138,7 @@ TEST(ReconstructSelect, TheAccessMadeSelectQuery) {
                   R"(((((("Table2"."col2") = ('foo' COLLATE ACCESS)) OR (("Table2"."col2") )"
                   R"(IN (('buzz' COLLATE ACCESS), ('bazz' COLLATE ACCESS)))))))");
         EXPECT_EQ(p.orderKeys, (std::vector<std::string>{R"("Table2"."col1" COLLATE ACCESS ASC)"}));
+        EXPECT_EQ(p.sortTable + "|" + p.sortColumn, "Table2|col1");
 
         const QueryOutcome run = runSavedQuery(fixture(file), "SelectQuery");
         ASSERT_TRUE(run.ok()) << run.error;

@@ -1,0 +1,307 @@
+// Saved queries of files written by our own writer, each clause the reader
+// reconstructs, run through the reader tool as the program runs it: the exact
+// rows and display texts that reach the cursors.
+
+#include "data/reader_client.h"
+#include "data/weapon_query.h"
+#include "jet/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace zarn::data;
+namespace jet = zarn::jet;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Q = jet::SelectQuery;
+using Kind = jet::SelectQuery::JoinKind;
+
+// Days since 1899-12-30, as Access keeps dates.
+constexpr double k2024Jan31 = 45322, k2023Dec24 = 45284 + 0.75, k1999Jan5 = 36165;
+
+jet::Database weaponsAndTypes() {
+    using T = jet::ColumnType;
+    const jet::Value none = jet::null;
+    jet::Database db;
+    jet::Table& w = db.tables.emplace_back();
+    w.name = "Weapons";
+    w.columns = {{"Name", T::Text, 50}, {"Damage", T::Long},    {"Delay", T::Double},
+                 {"Magic", T::Boolean}, {"Found", T::DateTime}, {"Kind", T::Text, 20},
+                 {"TypeId", T::Long},   {"Hands", T::Text, 2}};
+    auto row = [&](std::string name, jet::Value damage, double delay, bool magic, jet::Value found,
+                   jet::Value kind, std::int64_t type, std::string hands) {
+        w.rows.push_back({std::move(name), damage, delay, magic, found, kind, type, hands});
+    };
+    row("axe", std::int64_t{10}, 3.5, true, k2024Jan31, std::string("Blade"), 1, "1h");
+    row("Éclair", std::int64_t{7}, 0.15, false, k2023Dec24, std::string("Blade"), 1, "1h");
+    row("Zweihänder", std::int64_t{25}, 5.5, true, none, std::string("Great"), 2, "2h");
+    row("eclair", std::int64_t{8}, 2.8, false, k1999Jan5, std::string(""), 1, "1h");
+    row("Axe", std::int64_t{12}, 4.0, false, none, none, 2, "1h");
+    row("Dagger", none, 2.0, false, none, std::string("Blade"), 3, "1h");
+    row("Mace #2", std::int64_t{15}, 3.0, true, none, std::string("Great"), 9, "1h");
+
+    jet::Table& t = db.tables.emplace_back();
+    t.name = "Types";
+    t.columns = {{"Id", T::Long}, {"Label", T::Text, 20}, {"Hands", T::Text, 2}};
+    t.rows = {{std::int64_t{1}, std::string("Slash"), std::string("1h")},
+              {std::int64_t{2}, std::string("Heavy"), std::string("2h")},
+              {std::int64_t{4}, std::string("Unused"), std::string("1h")}};
+    return db;
+}
+
+// A query over Weapons giving the names that pass `where`, by name.
+Q namesWhere(std::string name, std::string where) {
+    Q q;
+    q.name = std::move(name);
+    q.from = {{"Weapons", ""}};
+    q.columns = {{"Weapons.Name", ""}};
+    q.where = std::move(where);
+    q.orderBy = {{"Weapons.Name", false}, {"Weapons.Damage", true}};
+    return q;
+}
+
+struct Case {
+    Q query;
+    std::vector<std::string> names;
+    Rows rows;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> c;
+    auto add = [&](Q q, std::vector<std::string> names, Rows rows) {
+        c.push_back({std::move(q), std::move(names), std::move(rows)});
+    };
+    {
+        // Several keys; case-insensitive ties go to the next key; the accent
+        // sorts right after its base letter.
+        Q q = namesWhere("Ordered", "");
+        q.columns.push_back({"Weapons.Damage", "Dmg"});
+        add(q, {"Name", "Dmg"},
+            {{"Axe", "12"},
+             {"axe", "10"},
+             {"Dagger", ""},
+             {"eclair", "8"},
+             {"Éclair", "7"},
+             {"Mace #2", "15"},
+             {"Zweihänder", "25"}});
+    }
+    {
+        // Display texts: Doubles as plain decimals, Yes/No, dates, NULL as empty.
+        Q q;
+        q.name = "Shown";
+        q.from = {{"Weapons", "w"}};
+        q.columns = {{"w.Name", ""}, {"w.Delay", ""}, {"w.Magic", ""}, {"w.Found", ""}};
+        q.where = "w.Name In (\"axe\", \"Éclair\", \"Zweihänder\")";
+        q.orderBy = {{"w.Delay", true}};
+        add(q, {"Name", "Delay", "Magic", "Found"},
+            {{"Zweihänder", "5.5", "True", ""},
+             {"Axe", "4", "False", ""},
+             {"axe", "3.5", "True", "2024-01-31"},
+             {"Éclair", "0.15", "False", "2023-12-24 18:00:00"}});
+    }
+    {
+        // DISTINCT keeps NULL and the empty text apart; both show as empty.
+        Q q;
+        q.name = "Kinds";
+        q.distinct = true;
+        q.from = {{"Weapons", ""}};
+        q.columns = {{"Weapons.Kind", "Sort Of"}};
+        add(q, {"Sort Of"}, {{""}, {""}, {"Blade"}, {"Great"}});
+    }
+    {
+        Q q = namesWhere("Top two", "");
+        q.top = 2;
+        q.orderBy = {{"Weapons.Damage", true}};
+        add(q, {"Name"}, {{"Zweihänder"}, {"Mace #2"}});
+    }
+    {
+        Q q;
+        q.name = "Inner";
+        q.from = {{"Weapons", ""}, {"Types", ""}};
+        q.columns = {{"Types.Label", ""}, {"Weapons.Name", ""}};
+        q.joins = {{"Weapons", "Types", "Weapons.TypeId = Types.Id", Kind::Inner}};
+        q.orderBy = {{"Types.Label", true}, {"Weapons.Name", false}, {"Weapons.Damage", false}};
+        add(q, {"Label", "Name"},
+            {{"Slash", "axe"},
+             {"Slash", "eclair"},
+             {"Slash", "Éclair"},
+             {"Heavy", "Axe"},
+             {"Heavy", "Zweihänder"}});
+        // Two ON rows for one pair of tables: both must hold.
+        q.name = "Inner two keys";
+        q.joins.push_back({"Weapons", "Types", "Weapons.Hands = Types.Hands", Kind::Inner});
+        add(q, {"Label", "Name"},
+            {{"Slash", "axe"}, {"Slash", "eclair"}, {"Slash", "Éclair"}, {"Heavy", "Zweihänder"}});
+    }
+    {
+        Q q;
+        q.name = "Left";
+        q.from = {{"Weapons", ""}, {"Types", ""}};
+        q.columns = {{"Weapons.Name", ""}, {"Types.Label", ""}};
+        q.joins = {{"Weapons", "Types", "Weapons.TypeId = Types.Id", Kind::Left}};
+        q.where = "Types.Label Is Null";
+        q.orderBy = {{"Weapons.Name", false}};
+        add(q, {"Name", "Label"}, {{"Dagger", ""}, {"Mace #2", ""}});
+        q.name = "Right";
+        q.joins.front().kind = Kind::Right;
+        q.where = "Weapons.Name Is Null";
+        add(q, {"Name", "Label"}, {{"", "Unused"}});
+    }
+    {
+        Q q;
+        q.name = "Grouped";
+        q.from = {{"Weapons", ""}};
+        q.columns = {{"Weapons.Kind", ""},
+                     {"Count(*)", "N"},
+                     {"Sum(Weapons.Damage)", "Total"},
+                     {"Avg(Weapons.Delay)", "Mean Delay"}};
+        q.groupBy = {"Weapons.Kind"};
+        q.having = "Count(*) > 1";
+        q.orderBy = {{"Weapons.Kind", true}};
+        add(q, {"Kind", "N", "Total", "Mean Delay"},
+            {{"Great", "2", "40", "4.25"}, {"Blade", "3", "17", "1.88333333333333"}});
+    }
+    // The expression subset, one condition per query.
+    const struct {
+        const char* where;
+        Rows names;
+    } conditions[] = {
+        {"Weapons.Name Like \"*X*\"", {{"Axe"}, {"axe"}}},
+        {"Weapons.Name Like \"?clair\"", {{"eclair"}, {"Éclair"}}},
+        {"Weapons.Name Like \"Mace ?#\"", {{"Mace #2"}}},
+        {"Weapons.Name Like \"Mace #\"", {}},
+        {"Weapons.Name & \"!\" = \"AXE!\"", {{"Axe"}, {"axe"}}},
+        {"Weapons.Name = \"ECLAIR\"", {{"eclair"}}},
+        {"Weapons.Name = \"zweihänder\"", {{"Zweihänder"}}},
+        {"Weapons.Magic = True", {{"axe"}, {"Mace #2"}, {"Zweihänder"}}},
+        {"Weapons.Magic = No And Weapons.Damage > 7", {{"Axe"}, {"eclair"}}},
+        {"Weapons.Magic <> False And Weapons.Magic = Yes", {{"axe"}, {"Mace #2"}, {"Zweihänder"}}},
+        {"Weapons.Kind Is Null", {{"Axe"}}},
+        {"Weapons.Kind = \"\"", {{"eclair"}}},
+        {"Weapons.Damage Is Not Null And Weapons.Kind Is Not Null And Weapons.Damage < 10",
+         {{"eclair"}, {"Éclair"}}},
+        {"Weapons.Damage In (7, 8, 25)", {{"eclair"}, {"Éclair"}, {"Zweihänder"}}},
+        {"Weapons.Damage Between 10 And 15", {{"Axe"}, {"axe"}, {"Mace #2"}}},
+        {"Weapons.Found >= #1/1/2000#", {{"axe"}, {"Éclair"}}},
+        {"Weapons.Found Between #12/24/2023# And #2023-12-25#", {{"Éclair"}}},
+        {"Not (Weapons.Delay > 2.5) Or Weapons.Delay = 5.5",
+         {{"Dagger"}, {"Éclair"}, {"Zweihänder"}}},
+    };
+    int n = 0;
+    for (const auto& cond : conditions)
+        add(namesWhere("Where " + std::to_string(++n), cond.where), {"Name"}, cond.names);
+    return c;
+}
+
+class WrittenQueriesTest : public ::testing::Test {
+protected:
+    fs::path file;
+
+    void SetUp() override {
+        setReaderExecutable(ZARN_DBREAD_PATH);
+        clearReaderCache();
+        file = fs::temp_directory_path() /
+               ("zarn-written-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
+    }
+    void TearDown() override {
+        clearReaderCache();
+        fs::remove(file);
+    }
+};
+
+TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
+    jet::Database db = weaponsAndTypes();
+    const std::vector<Case> all = cases();
+    for (const auto& c : all)
+        db.queries.push_back(jet::selectQuery(c.query));
+    ASSERT_FALSE(jet::writeFile(db, file)) << "the fixture cannot be written";
+
+    for (const auto& c : all) {
+        SCOPED_TRACE(c.query.name + (c.query.where.empty() ? "" : ": " + c.query.where));
+        const ReaderResult r = readSavedQuery(file.string(), c.query.name);
+        ASSERT_TRUE(r.table) << r.reason;
+        EXPECT_EQ(r.table->names, c.names);
+        EXPECT_EQ(r.table->rows, c.rows);
+    }
+}
+
+// Texts and memos of every length and character range come back whole:
+// short memos kept in the row, long ones on other pages or on a chain of them.
+TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
+    std::string chain;
+    for (int k = 0; chain.size() < 30000; ++k)
+        chain += "Procs line " + std::to_string(k) + " ähnlich Ωμέγα ✓\n";
+    const std::vector<std::string> memos = {"", "short", std::string(3000, 'x') + "é", chain};
+    jet::Database db;
+    jet::Table& t = db.tables.emplace_back();
+    t.name = "Notes";
+    t.columns = {{"Id", jet::ColumnType::Long},
+                 {"Title", jet::ColumnType::Text, 255},
+                 {"Body", jet::ColumnType::Memo}};
+    const std::vector<std::string> titles = {"plain", "Zweihänder", "Ωμέγα – “quoted” ✓",
+                                             std::string(255, 'T')};
+    for (std::size_t k = 0; k < memos.size(); ++k)
+        t.rows.push_back({static_cast<std::int64_t>(k), titles[k], memos[k]});
+    t.rows.push_back({std::int64_t{9}, jet::null, jet::null});
+    Q q;
+    q.name = "All notes";
+    q.from = {{"Notes", ""}};
+    q.columns = {{"Notes.Title", ""}, {"Notes.Body", ""}};
+    q.orderBy = {{"Notes.Id", false}};
+    db.queries.push_back(jet::selectQuery(q));
+    q.name = "Bodiless";
+    q.columns = {{"Notes.Id", ""}};
+    q.where = "Notes.Body Is Null";
+    db.queries.push_back(jet::selectQuery(q));
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    const ReaderResult r = readSavedQuery(file.string(), "All notes");
+    ASSERT_TRUE(r.table) << r.reason;
+    ASSERT_EQ(r.table->rows.size(), 5u);
+    for (std::size_t k = 0; k < memos.size(); ++k) {
+        EXPECT_EQ(r.table->rows[k][0], titles[k]) << k;
+        EXPECT_EQ(r.table->rows[k][1], memos[k]) << k;
+    }
+    EXPECT_EQ(r.table->rows[4], (std::vector<std::string>{"", ""}));
+    // The empty memo is no Null.
+    const ReaderResult nulls = readSavedQuery(file.string(), "Bodiless");
+    ASSERT_TRUE(nulls.table) << nulls.reason;
+    EXPECT_EQ(nulls.table->rows, (Rows{{"9"}}));
+}
+
+// The program's three queries, read along in one run of the reader: each
+// cursor still gets its own query's rows, and a missing one fails alone.
+TEST_F(WrittenQueriesTest, TheWeaponQueriesAreReadInOneRun) {
+    jet::Database db = weaponsAndTypes();
+    Q two = namesWhere("2Handed All", "Weapons.Hands = \"2h\"");
+    Q one = namesWhere("1Handed All", "Weapons.Hands = \"1h\"");
+    one.columns.push_back({"Weapons.Damage", ""});
+    db.queries = {jet::selectQuery(two), jet::selectQuery(one)};
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    const int before = readerRunCount();
+    OpenedQuery slot0 = WeaponQuery::openQuery(file.string(), "2Handed All");
+    OpenedQuery slot1 = WeaponQuery::openQuery(file.string(), "1Handed All");
+    OpenedQuery slot2 = WeaponQuery::openQuery(file.string(), "1Handed All");
+    OpenedQuery info = WeaponQuery::openQuery(file.string(), "Weapons All Alpha");
+    EXPECT_EQ(readerRunCount(), before + 1);
+
+    ASSERT_TRUE(slot0.query) << slot0.error;
+    ASSERT_EQ(slot0.query->rowCount(), 1u);
+    EXPECT_EQ(slot0.query->fieldText("Name"), "Zweihänder");
+    ASSERT_TRUE(slot1.query && slot2.query) << slot1.error;
+    ASSERT_EQ(slot1.query->rowCount(), 6u);
+    EXPECT_EQ(slot1.query->fieldText("Name"), "Axe");
+    EXPECT_EQ(slot1.query->rowsInOrder()[2].second.fieldText("Damage"), "");
+    EXPECT_EQ(slot2.query->rowsInOrder()[5].second.fieldText("Name"), "Mace #2");
+    EXPECT_FALSE(info.query);
+    EXPECT_NE(info.error.find("no saved query Weapons All Alpha"), std::string::npos) << info.error;
+}
+
+} // namespace
