@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -30,12 +31,13 @@ long statusKb(const char* field) {
     return -1;
 }
 
-// Quits once the window has been exposed and painted.
-void quitWhenShown(QWidget* window) {
-    QTimer::singleShot(0, window, [window] {
+// Quits once the window has been exposed and painted; `shown` runs just before.
+void quitWhenShown(QWidget* window, std::function<void()> shown = {}) {
+    QTimer::singleShot(0, window, [window, shown] {
         while (!window->windowHandle() || !window->windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
+        if (shown) shown();
         QCoreApplication::quit();
     });
 }
@@ -60,11 +62,12 @@ int main(int argc, char** argv) {
         auto shell = zarn::ui::startProgram(presenter, [] { QCoreApplication::quit(); });
         auto* main = shell->find<zarn::ui::FrmWeapon>();
         if (!main) return 2;
-        quitWhenShown(main);
+        quitWhenShown(main, [&] {
+            lists.clear();
+            for (int i = 0; i < 3; ++i)
+                lists += (i ? "," : "") + std::to_string(main->slot(i).list->count());
+        });
         app.exec();
-        lists.clear();
-        for (int i = 0; i < 3; ++i)
-            lists += (i ? "," : "") + std::to_string(main->slot(i).list->count());
     }
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
