@@ -24,10 +24,13 @@ public:
     std::optional<std::string> mountTmpfs(const std::filesystem::path& dir,
                                           std::size_t bytes = 64 * 1024) {
         std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
+        const bool created = std::filesystem::create_directories(dir, ec);
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        if (::mount("zarn-test", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            return "cannot mount a tmpfs here (" + std::string(std::strerror(errno)) + ")";
+        if (::mount("zarn-test", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            const int err = errno;
+            if (created) std::filesystem::remove(dir, ec);
+            return "cannot mount a tmpfs here (" + std::string(std::strerror(err)) + ")";
+        }
         dir_ = dir;
         return std::nullopt;
     }
