@@ -1,8 +1,11 @@
+#include "fault_fs.h"
 #include "files/calculator_files.h"
 #include "files/cp1252.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -55,9 +58,10 @@ TEST_F(FilesTest, LastWeaponsReadsBack) {
         const char* bytes;
         RestoredInputs restored;
     } cases[] = {
-        {"Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n", {{"Sword A", "Dagger B", "Dagger C"}, "50", "60"}},
-        {"a\nb\nc\n-10 \n 7 ", {{"a", "b", "c"}, "-10", "7"}},          // lone LF, no last line end
-        {"a\r\nb\r\nc\r\n", {{"a", "b", "c"}, "0", "0"}},                // three lines only
+        {"Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n",
+         {{"Sword A", "Dagger B", "Dagger C"}, "50", "60"}},
+        {"a\nb\nc\n-10 \n 7 ", {{"a", "b", "c"}, "-10", "7"}}, // lone LF, no last line end
+        {"a\r\nb\r\nc\r\n", {{"a", "b", "c"}, "0", "0"}},      // three lines only
         {"a\r\nb\r\nc\r\n 50 \r\n60abc\r\n", {{"a", "b", "c"}, "50", "60"}},
         {"", {{"", "", ""}, "0", "0"}},
         {"\r\n\r\n\r\n 3.5\r\n", {{"", "", ""}, "3.5", "0"}},
@@ -86,13 +90,16 @@ TEST_F(FilesTest, StoredIntegersRoundHalfToEven) {
 TEST_F(FilesTest, WeaponNamesAreWindows1252BothWays) {
     const fs::path p = file(kLastWeaponsFile);
     ASSERT_EQ(writeLastWeapons(p, {"Épée", "Dagger €5", "Ƶ blade"}, 1, 2), std::nullopt);
-    EXPECT_EQ(bytesOf(p).substr(0, 17), "\xC9p\xE9""e\r\nDagger \x80""5\r\n");
+    EXPECT_EQ(bytesOf(p).substr(0, 17), "\xC9p\xE9"
+                                        "e\r\nDagger \x80"
+                                        "5\r\n");
     LastWeaponsLines back = readLastWeapons(p);
     EXPECT_EQ(back[0], "Épée");
     EXPECT_EQ(back[1], "Dagger €5");
     EXPECT_EQ(back[2], "? blade"); // no Windows-1252 byte for it
     // Bytes left undefined by Windows-1252 survive a round trip.
-    const std::string odd = "A\x81\x8D\x8F\x90\x9D" "Z";
+    const std::string odd = "A\x81\x8D\x8F\x90\x9D"
+                            "Z";
     EXPECT_EQ(encodeCp1252(decodeCp1252(odd)), odd);
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, static_cast<char>(b));
@@ -144,6 +151,43 @@ TEST_F(FilesTest, FilesThatCannotBeWrittenKeepTheirContents) {
     EXPECT_TRUE(appendDamageResults(blocked, "x"));
     EXPECT_TRUE(fs::is_directory(blocked));
     EXPECT_EQ(readLastWeapons(blocked)[0], "");
+}
+
+// A disk that fills up mid-line: the export keeps whole lines, Lastweps.txt
+// its last complete version, and nothing is left beside them.
+TEST_F(FilesTest, AFullFileSystemKeepsTheOldContents) {
+    zarn::testing::FaultFolder full;
+    const fs::path folder = dir_ / "full";
+    if (auto why = full.mountTmpfs(folder)) GTEST_SKIP() << *why;
+    const fs::path last = folder / kLastWeaponsFile;
+    const fs::path results = folder / kDamageResultsFile;
+    const std::string stored = "Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n";
+    put(last, stored);
+    // 10 bytes short of a full page, so the next line is cut by the full disk.
+    const std::string exported = damageResultsHeader() + std::string(4096 - 92 - 12, '0') + "\r\n";
+    put(results, exported);
+    ASSERT_EQ(fs::file_size(results), 4086u);
+    if (auto why = full.fill()) GTEST_SKIP() << *why;
+
+    auto e1 = writeLastWeapons(last, {"a", "b", "c"}, 1, 2);
+    ASSERT_TRUE(e1);
+    EXPECT_EQ(e1->reason, std::strerror(ENOSPC));
+    auto e2 = appendDamageResults(results, damageResultsLine(21, 21, 21, 420, 420));
+    ASSERT_TRUE(e2);
+    EXPECT_EQ(e2->reason, std::strerror(ENOSPC));
+    EXPECT_TRUE(startDamageResults(results));
+    EXPECT_EQ(bytesOf(last), stored);
+    EXPECT_EQ(bytesOf(results), exported);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".filler", kDamageResultsFile, kLastWeaponsFile}));
+
+    full.unfill(); // room again: both go through
+    EXPECT_EQ(writeLastWeapons(last, {"a", "b", "c"}, 1, 2), std::nullopt);
+    EXPECT_EQ(appendDamageResults(results, "1,2,3,4,5\r\n"), std::nullopt);
+    EXPECT_EQ(bytesOf(results), exported + "1,2,3,4,5\r\n");
 }
 
 TEST_F(FilesTest, ACrashBeforeTheRenameLeavesTheOldFile) {

@@ -5,11 +5,14 @@
 #include "main_window_test.h"
 
 #include "../core/scripted_rolls.h"
+#include "../files/fault_fs.h"
 #include "ui/WeaponList.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -26,13 +29,51 @@ const std::string kExample = "Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\
 
 class CalculatorFilesTest : public zarn::testing::MainWindowTest {
 protected:
-    fs::path file(const char* name) const { return fs::path(workDir_.path().toStdString()) / name; }
+    // In the program's working folder, wherever a test has moved it.
+    fs::path file(const char* name) const { return fs::current_path() / name; }
     std::string bytesOf(const char* name) const {
         std::ifstream in(file(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     void put(const char* name, const std::string& bytes) const {
         std::ofstream(file(name), std::ios::binary) << bytes;
+    }
+    void append(const char* name, const std::string& bytes) const {
+        std::ofstream(file(name), std::ios::binary | std::ios::app) << bytes;
+    }
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Restarts the program in a working folder on a small tmpfs of its own;
+    // returns why not where the machine allows no mount.
+    std::optional<std::string> restartOnTmpfs() {
+        const fs::path dir = fs::path(workDir_.path().toStdString()) / "tmpfs";
+        if (auto why = fault_.mountTmpfs(dir)) return why;
+        stop();
+        EXPECT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+        start();
+        return std::nullopt;
+    }
+    // The first press of a run: the example inputs, the export on.
+    void saveTheExample() {
+        typeWeapons();
+        setNames({"Sword A", "Dagger B", "Dagger C"});
+        typeLevelAndSeconds("50", "60");
+        toggleExport();
+        press();
+        ASSERT_EQ(bytesOf("Lastweps.txt"), kExample);
+        ASSERT_TRUE(messages_.messages.empty()) << messages_.messages[0].text.toStdString();
+    }
+    // Each message starts with its own words; the reason is the system's.
+    void expectMessagesStartingWith(const QStringList& starts) {
+        const QStringList texts = messageTexts();
+        ASSERT_EQ(texts.size(), starts.size()) << texts.join(" | ").toStdString();
+        for (int i = 0; i < starts.size(); ++i)
+            EXPECT_TRUE(texts[i].startsWith(starts[i])) << texts[i].toStdString();
     }
     // The program's own idea of a read-only file is its mode bits, so this
     // holds for root too.
@@ -71,7 +112,15 @@ protected:
         }
         return texts;
     }
+
+    zarn::testing::FaultFolder fault_; // after the program stops, before the folder goes
 };
+
+const QString kLastwepsRefused =
+    "Your weapons, level and seconds were not saved: Lastweps.txt could not be written (";
+const QString kLineRefused =
+    "This calculation was not exported: DamageResults.txt could not be written (";
+const QString kExportRefused = "The export stays off: DamageResults.txt could not be written (";
 
 TEST_F(CalculatorFilesTest, APressWritesTheExampleFilesByteForByte) {
     typeWeapons(); // 7 a second, 3 seconds a swing
@@ -286,22 +335,100 @@ TEST_F(CalculatorFilesTest, AnExportThatCannotStartStaysOff) {
 
 TEST_F(CalculatorFilesTest, AFolderNamedLastwepsIsReportedAndReadsAsNothing) {
     fs::create_directory(file("Lastweps.txt"));
+    put("Lastweps.txt/kept.txt", "kept");
     typeWeapons();
     setNames({"Sword A", "", ""});
     typeLevelAndSeconds("50", "60");
+    toggleExport();
     press();
-    ASSERT_EQ(messages_.messages.size(), 1u);
-    EXPECT_EQ(messages_.messages[0].title, kOops);
     // The reason is the system's own words, in the user's language.
-    EXPECT_TRUE(messages_.messages[0].text.startsWith(
-        "Your weapons, level and seconds were not saved: Lastweps.txt could not be written ("))
-        << messages_.messages[0].text.toStdString();
+    expectMessagesStartingWith({kLastwepsRefused});
     EXPECT_TRUE(fs::is_directory(file("Lastweps.txt")));
+    EXPECT_EQ(bytesOf("Lastweps.txt/kept.txt"), "kept");
     EXPECT_EQ(historyLines().size(), 1);
+    // The export is not held up by it.
+    const std::string exported = bytesOf("DamageResults.txt");
+    EXPECT_EQ(exported.substr(0, kHeader.size()), kHeader);
+    EXPECT_GT(exported.size(), kHeader.size());
 
     returnToMainWindow();
     EXPECT_EQ(shownInputs(), QStringList({"", "", "", "0", "0"}));
     EXPECT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"DamageResults.txt", "Lastweps.txt"}));
+}
+
+// The program run from a folder that takes no writes (a read-only mount;
+// where no mount is allowed, the immutable attribute).
+TEST_F(CalculatorFilesTest, AReadOnlyFolderKeepsTheFilesAndSaysWhy) {
+    const std::optional<std::string> noTmpfs = restartOnTmpfs();
+    saveTheExample();
+    const std::string exported = bytesOf("DamageResults.txt");
+    if (noTmpfs) {
+        if (auto why = fault_.makeImmutable(fs::current_path()))
+            GTEST_SKIP() << "no read-only folder: " << *noTmpfs << "; " << *why;
+    } else {
+        ASSERT_EQ(fault_.setReadOnly(true), std::nullopt);
+    }
+
+    typeLevelAndSeconds("100", "60");
+    press();
+    expectMessagesStartingWith({kLastwepsRefused, kLineRefused});
+    EXPECT_EQ(historyLines().size(), 2);
+    EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, "lblDWPercent"), "121");
+    EXPECT_EQ(bytesOf("Lastweps.txt"), kExample);
+    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+
+    // The export cannot start afresh either, and stays off.
+    toggleExport();
+    toggleExport();
+    EXPECT_FALSE(exportOn());
+    expectMessagesStartingWith({kLastwepsRefused, kLineRefused, kExportRefused});
+    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+    returnToMainWindow();
+    EXPECT_EQ(shownInputs(), QStringList({"Sword A", "Dagger B", "Dagger C", "50", "60"}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"DamageResults.txt", "Lastweps.txt"}));
+    if (noTmpfs) return;
+
+    ASSERT_EQ(fault_.setReadOnly(false), std::nullopt);
+    typeLevelAndSeconds("100", "60");
+    press();
+    EXPECT_EQ(messages_.messages.size(), 3u);
+    EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\nDagger C\r\n 100 \r\n 60 \r\n");
+}
+
+TEST_F(CalculatorFilesTest, AFullDiskKeepsTheFilesAndSaysWhy) {
+    if (auto why = restartOnTmpfs()) GTEST_SKIP() << *why;
+    saveTheExample();
+    // Earlier lines up to a block's end, so the next line needs a block of its own.
+    const auto size = fs::file_size(file("DamageResults.txt"));
+    append("DamageResults.txt", std::string(4096 - size - 2, '0') + "\r\n");
+    const std::string exported = bytesOf("DamageResults.txt");
+    ASSERT_EQ(exported.size(), 4096u);
+    if (auto why = fault_.fill()) GTEST_SKIP() << *why;
+
+    typeLevelAndSeconds("100", "60");
+    press();
+    expectMessagesStartingWith({kLastwepsRefused, kLineRefused});
+    EXPECT_EQ(historyLines().size(), 2);
+    EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, "lblDWPercent"), "121");
+    EXPECT_EQ(bytesOf("Lastweps.txt"), kExample);
+    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+    toggleExport();
+    toggleExport();
+    EXPECT_FALSE(exportOn());
+    expectMessagesStartingWith({kLastwepsRefused, kLineRefused, kExportRefused});
+    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{".filler", "DamageResults.txt", "Lastweps.txt"}));
+
+    // Room again: the export starts afresh and the next press saves.
+    fault_.unfill();
+    toggleExport();
+    EXPECT_TRUE(exportOn());
+    press();
+    EXPECT_EQ(messages_.messages.size(), 3u);
+    EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\nDagger C\r\n 100 \r\n 60 \r\n");
+    EXPECT_EQ(bytesOf("DamageResults.txt"), kHeader + "21,21,21,420,420\r\n");
 }
 
 // Seconds the calculation takes but a 16-bit line cannot hold: 40000 seconds
