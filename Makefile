@@ -63,8 +63,8 @@ FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  := numbers lastweps csv access_expr saved_query row_stream reader
 FUZZ_PACKAGES := clang libclang-rt-14-dev llvm cmake ninja-build pkg-config \
                  mdbtools-dev libglib2.0-dev libsqlite3-dev
-export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=1:disable_coredump=1
-export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
+FUZZ_SANITIZERS := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:disable_coredump=1 \
+                   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 fuzz-deps:
 	@missing=$$(for p in $(FUZZ_PACKAGES); do \
@@ -88,9 +88,10 @@ fuzz: fuzz-deps $(FUZZ_BUILD)/build.ninja
 	  printf "\\$$(printf %o $$s)\\0" > $(FUZZ_BUILD)/seeds/reader/untouched-$$s; done
 	@for t in $(FUZZ_TARGETS); do \
 	  seeds=tests/fuzz/seeds/$$t; [ -d $$seeds ] || seeds=$(FUZZ_BUILD)/seeds/$$t; \
+	  extra=; [ $$t = reader ] && extra="-len_control=0 -max_len=512"; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t $(FUZZ_BUILD)/corpus/$$t $$seeds \
-	    -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 \
+	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t $(FUZZ_BUILD)/corpus/$$t $$seeds \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 $$extra \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- || exit 1; \
 	done
