@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again[3] == printStyleInteger(level) && again[4] == printStyleInteger(seconds));
     FUZZ_CHECK(storedInteger(again[3]) == level && storedInteger(again[4]) == seconds, again[3]);
 
-    // The same through real files: reading stops after five lines yet sees them all.
+    // The same through real files: reading stops after five lines yet sees
+    // them all. Writing syncs to the disk, so only every 16th length does it.
+    if (size % 16 != 0) return 0;
     const fs::path file = scratchDir() / kLastWeaponsFile;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

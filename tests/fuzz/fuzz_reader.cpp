@@ -3,9 +3,11 @@
 // they are at hand):
 //
 //   byte 0   which seed (and which of its saved queries)
-//   byte 1   0: keep the size; even: cut to that share of whole pages; odd: cut anywhere
-//   then     patches: offset (4 bytes, little-endian, taken modulo the size),
-//            length n (1 byte, at most 64), n bytes written there
+//   byte 1   0: keep the size; 8k+1: cut anywhere; else: cut to that share of whole pages
+//   then     patches: offset (4 bytes, little-endian), a length byte, the bytes
+//            written there: n = length & 63 of them. With bit 7 of the length
+//            set the patch lands in one of the first 16 pages (catalog, table
+//            definitions, MSysQueries live there), else anywhere in the file.
 //
 // The damaged file goes through the program's own path (validation, the
 // reader child under its time limit, parsing its output), which must end in
@@ -219,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes = seed.bytes;
     if (data[1] != 0) {
         const std::size_t pages = bytes.size() / seed.page;
-        if (data[1] % 2 == 0)
+        if (data[1] % 8 != 1)
             bytes.resize(seed.page * std::max<std::size_t>(1, pages * data[1] / 256));
         else
             bytes.resize(bytes.size() * data[1] / 256);
@@ -227,8 +229,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 2; i + 5 <= size && !bytes.empty();) {
         const std::uint32_t at = data[i] | data[i + 1] << 8 | data[i + 2] << 16 |
                                  static_cast<std::uint32_t>(data[i + 3]) << 24;
-        const std::size_t n = std::min<std::size_t>(data[i + 4] % 65, size - i - 5);
-        const std::size_t offset = at % bytes.size();
+        const std::size_t n = std::min<std::size_t>(data[i + 4] & 63, size - i - 5);
+        const std::size_t pages = std::max<std::size_t>(1, bytes.size() / seed.page);
+        const std::size_t offset =
+            data[i + 4] & 0x80 ? ((at >> 16) % std::min<std::size_t>(16, pages)) * seed.page +
+                                     (at & 0xFFFF) % seed.page
+                               : at % bytes.size();
         for (std::size_t k = 0; k < n && offset + k < bytes.size(); ++k)
             bytes[offset + k] = static_cast<char>(data[i + 5 + k]);
         i += 5 + n;
