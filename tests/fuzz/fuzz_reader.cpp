@@ -165,7 +165,13 @@ void examineReports(Harness& h, const std::string& recipeNote) {
             if (frames.empty()) return;
             const std::string blamed = blamedFrame(frames);
             if (leak) {
-                // Allocated by our code or by libmdb on our behalf: looked at by hand.
+                // Allocated by our code: a finding. Allocated by libmdb or glib
+                // on our behalf: shown once, to be looked at by hand.
+                if (isOurs(blamed)) {
+                    std::fprintf(stderr, "reader fuzz: a leak in our code (%s)\n%s\n",
+                                 recipeNote.c_str(), report.c_str());
+                    std::abort();
+                }
                 std::string own;
                 for (const auto& f : frames)
                     if (isOurs(f)) {
@@ -173,8 +179,8 @@ void examineReports(Harness& h, const std::string& recipeNote) {
                         break;
                     }
                 if (!own.empty() && h.leaks.insert(blamed + " | " + own).second)
-                    std::fprintf(stderr, "reader fuzz: a leak (%s)\n%s\n", recipeNote.c_str(),
-                                 report.c_str());
+                    std::fprintf(stderr, "reader fuzz: a leak in a library called from (%s)\n%s\n",
+                                 recipeNote.c_str(), report.c_str());
             } else if (!crashSeen) {
                 crashSeen = true;
                 if (isOurs(blamed)) {
