@@ -10,7 +10,7 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
                 libsqlite3-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth \
                 mdbtools
 
-.PHONY: deps configure build run test bench clean sanitize
+.PHONY: deps configure build run test bench clean sanitize fuzz-deps fuzz
 
 # Node.js runs the second, independent reader of the files we write (tests
 # only). A machine may carry another build of it that ships npm inside, so
@@ -52,7 +52,7 @@ bench: build
 	@for b in $(BUILD)/bench/zarn_bench_*; do echo "== $$b"; $$b --benchmark_repetitions=10 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Every test once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a build folder of its own; not needed by
@@ -66,3 +66,45 @@ sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Fuzzing (libFuzzer, clang from Debian), in a build folder of its own with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. Not needed
+# for `make test`. Each target runs FUZZ_SECONDS; its grown corpus stays in
+# $(FUZZ_BUILD)/corpus, findings land in $(FUZZ_BUILD)/findings.
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 60
+FUZZ_TARGETS  := numbers lastweps csv access_expr saved_query row_stream reader
+FUZZ_PACKAGES := clang libclang-rt-14-dev llvm cmake ninja-build pkg-config \
+                 mdbtools-dev libglib2.0-dev libsqlite3-dev
+FUZZ_SANITIZERS := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:disable_coredump=1 \
+                   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+fuzz-deps:
+	@missing=$$(for p in $(FUZZ_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+$(FUZZ_BUILD)/build.ninja:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON
+
+fuzz: fuzz-deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@# the reader's seeds are recipes: each seed database untouched
+	@mkdir -p $(FUZZ_BUILD)/seeds/reader
+	@for s in 0 1 2 3 4 5 6 7 8 9; do \
+	  printf "\\$$(printf %o $$s)\\0" > $(FUZZ_BUILD)/seeds/reader/untouched-$$s; done
+	@for t in $(FUZZ_TARGETS); do \
+	  seeds=tests/fuzz/seeds/$$t; [ -d $$seeds ] || seeds=$(FUZZ_BUILD)/seeds/$$t; \
+	  extra=; [ $$t = reader ] && extra="-len_control=0 -max_len=512"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t $(FUZZ_BUILD)/corpus/$$t $$seeds \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 $$extra \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- || exit 1; \
+	done

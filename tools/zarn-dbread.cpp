@@ -22,6 +22,18 @@
 #include <unistd.h>
 #include <vector>
 
+// AddressSanitizer (the fuzz build) reserves terabytes of address space for
+// its shadow memory, so an address-space limit would stop every allocation;
+// its own memory limit stands in there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARN_ADDRESS_SANITIZER 1
+#endif
+
 namespace {
 
 // Writes all of text to the descriptor kept for our output.
@@ -66,8 +78,10 @@ int main(int argc, char** argv) {
     ::unsetenv("MDBPATH");
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+#ifndef ZARN_ADDRESS_SANITIZER
     const rlimit memory{2ul << 30, 2ul << 30};
     ::setrlimit(RLIMIT_AS, &memory);
+#endif
 
     // A short-lived process: keep freed memory for reuse rather than handing
     // it back and faulting it in again (large buffers would each be mapped).

@@ -35,6 +35,9 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 // Splits an expression into tokens; fails on an unclosed literal or an
 // unknown character.
 std::optional<std::string> tokenize(std::string_view s, std::vector<Token>& out) {
+    // SQLite ends a statement's text at a NUL, so one inside a literal or a
+    // name would cut the translated SQL short.
+    if (s.find('\0') != std::string_view::npos) return "a NUL character";
     std::size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -367,7 +370,8 @@ private:
                 if (!expectOp(")")) return {};
                 return "(" + inner + ")";
             }
-            if (tok.text == "*" && allowStar_ && peek(1).kind == Tok::End) {
+            // A star is a whole field-list entry, never an operand ("t * *").
+            if (tok.text == "*" && allowStar_ && p_ == 0 && peek(1).kind == Tok::End) {
                 ++p_;
                 return "*";
             }
@@ -427,6 +431,7 @@ private:
     // name, table.name, [a].[b], table.*
     std::string nameChain() {
         const Token first = peek();
+        const bool wholeExpression = p_ == 0;
         ++p_;
         if (isFormRoot(first.text) && (isOp("!") || isOp(".")))
             return fail("a form reference (" + first.text + "!...) is not supported");
@@ -435,7 +440,8 @@ private:
         int parts = 1;
         while (isOp(".")) {
             ++p_;
-            if (isOp("*") && allowStar_ && peek(1).kind == Tok::End && parts == 1) {
+            if (isOp("*") && allowStar_ && wholeExpression && peek(1).kind == Tok::End &&
+                parts == 1) {
                 ++p_;
                 return sql + ".*";
             }

@@ -197,6 +197,9 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     std::string topCount, parameter;
     std::vector<QueryRow> inputs, columns, joins, wheres, groups, havings, orders;
     for (const auto& row : rows) {
+        // SQLite ends a statement's text at a NUL: such a name would cut it short.
+        if (row.name1.find('\0') != std::string::npos || row.name2.find('\0') != std::string::npos)
+            return refuse("a name with a NUL character is not supported");
         switch (row.attribute) {
         case kStart:
         case kEnd:
@@ -328,9 +331,13 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     int exprNumber = 1000;
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const std::string& sql = translated[k];
+        const bool allFields = sql == "*" || sql.ends_with(".*");
+        if (allFields && !columns[k].name1.empty())
+            return refuse("a name (AS " + columns[k].name1 + ") for all fields (" +
+                          columns[k].expression + ") is not supported");
         if (!columns[k].name1.empty()) {
             plan.columns.push_back(sql + " AS " + quoteName(columns[k].name1));
-        } else if (sql == "*" || sql.ends_with(".*")) {
+        } else if (allFields) {
             plan.columns.push_back(sql);
         } else if (plain[k]) {
             // Two tables' fields of one name are told apart by their table.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace zarn::data;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -58,11 +59,14 @@ TEST(TranslateExpression, StarsOnlyWhereAFieldListIsAllowed) {
     EXPECT_EQ(translateExpression("*", true).sql, "*");
     EXPECT_FALSE(translateExpression("Table1.*").ok());
     EXPECT_FALSE(translateExpression("*").ok());
+    // A star is the whole entry, never an operand.
+    for (const char* operand : {"t**", "t * *", "1 + Table1.*", "-*", "(*)", "x = t.*"})
+        EXPECT_FALSE(translateExpression(operand, true).ok()) << operand;
 }
 
 TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
     const struct {
-        const char* access;
+        std::string_view access;
         const char* named; // must appear in the error
     } cases[] = {
         {"Left([Weapon Name], 3)", "function Left"},
@@ -94,6 +98,9 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
         {"x Is 3", "Is without Null"},
         {"a.b.c.d", "too many parts"},
         {"12abc", "number"},
+        // SQLite would end the statement at the NUL, inside the literal.
+        {"x Like \"a\0b\""sv, "NUL"},
+        {"[a\0b]"sv, "NUL"},
     };
     for (const auto& c : cases) {
         const Translation t = translateExpression(c.access);

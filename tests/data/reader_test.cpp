@@ -7,6 +7,7 @@
 #include "data/weapon_query.h"
 
 #include "fixtures.h"
+#include "weapon_csv.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,44 @@ TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
     RecordProperty("without_rows", withoutRows);
     RecordProperty("reader_crashed", crashed);
     RecordProperty("reader_hung", hung);
+}
+
+// Found by fuzzing: the start of a data page of our own weapon database
+// overwritten with text makes libmdb misread the table's usage map and crash.
+// The program gets no rows and the reason, and the file's other queries are
+// answered from that without another run.
+TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
+    using zarn::jet::Value;
+    const Value none = zarn::jet::null;
+    std::vector<std::vector<Value>> rows = {
+        {std::string("Lantern Axe"), std::int64_t{35}, std::int64_t{41}, std::string("2h"),
+         std::string("2H Slashing"), std::string("No"), std::string("Yes"), std::string("Warrior"),
+         std::string("Gnome"), none, std::string("STR +4")},
+        {std::string("Sabre"), std::int64_t{29}, none, std::string("1h"), none, none, none, none,
+         none, std::string("a wave of brine"), none},
+        {std::string("\xC3\x89p\xC3\xA9"
+                     "e"),
+         std::int64_t{-3}, std::int64_t{20}, std::string("1h"), none, none, none, none, none, none,
+         none},
+    };
+    const zarn::jet::Encoded encoded = zarn::jet::encode(zarn::weapondb::weaponDatabase(rows));
+    ASSERT_FALSE(encoded.error);
+    std::string bytes(encoded.bytes.begin(), encoded.bytes.end());
+    const std::size_t page = 7 * 4096;
+    ASSERT_GT(bytes.size(), page + 4096);
+    ASSERT_EQ(bytes[page], 1) << "page 7 is no longer a data page; find another";
+    bytes.replace(page, 32, " datab" + std::string(26, '\0'));
+    const fs::path file = dir / "overwritten.mdb";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
+    EXPECT_FALSE(r.table);
+    EXPECT_NE(r.reason.find("the reader crashed"), std::string::npos) << r.reason;
+    const int runs = readerRunCount();
+    const ReaderResult other = readSavedQuery(file.string(), "1Handed All");
+    EXPECT_FALSE(other.table);
+    EXPECT_EQ(other.reason, r.reason);
+    EXPECT_EQ(readerRunCount(), runs);
 }
 
 } // namespace

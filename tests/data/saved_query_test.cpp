@@ -107,6 +107,9 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
          0,
          "form reference"},
         {{row(6, 1, "a")}, 0, "without a table"},
+        {{row(5, 1, {}, "T"), row(6, 1, "a", std::string("D\0mg", 4))}, 0, "NUL"},
+        {{row(5, 1, {}, std::string("T\0", 2))}, 0, "NUL"},
+        {{row(5, 1, {}, "T"), row(6, 1, "T.*", "x")}, 0, "AS x"},
     };
     for (const auto& c : cases) {
         const Reconstruction r = reconstructSelect(c.rows, c.objectFlags);

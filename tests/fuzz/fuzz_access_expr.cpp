@@ -1,0 +1,88 @@
+// The Access expression translator: any text is translated or refused with a
+// message, and what it translates is one SQLite expression that SQLite takes
+// and evaluates (unknown names and misplaced aggregates aside: those are the
+// query's faults, not the translator's).
+
+#include "data/access_expr.h"
+#include "data/sql_engine.h"
+
+#include "fuzz_check.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace zarn::data;
+
+namespace {
+
+SqlEngine& engine() {
+    static SqlEngine* e = [] {
+        auto* engine = new SqlEngine;
+        engine->createTable("t", {{"a", ColumnKind::Text},
+                                  {"b", ColumnKind::Integer},
+                                  {"c", ColumnKind::Real},
+                                  {"d", ColumnKind::Date},
+                                  {"e", ColumnKind::YesNo}});
+        engine->insertRow({Cell::ofText("Axe"), Cell::ofInteger(2), Cell::ofReal(0.5),
+                           Cell::ofText("1/31/2024"), Cell::ofInteger(-1)});
+        engine->insertRow({Cell::ofText("b\xC3\xA9 *?#[x]"), Cell::ofInteger(-7),
+                           Cell::ofReal(1e300), Cell::null(), Cell::ofInteger(0)});
+        engine->insertRow({Cell::null(), Cell::null(), Cell::null(), Cell::null(), Cell::null()});
+        return engine;
+    }();
+    return *e;
+}
+
+// Errors that mean the SQL itself is malformed, which the translator must never produce.
+bool malformed(std::string error) {
+    // Messages that echo a name of the query can hold any text; they are
+    // about names, not about the SQL's form.
+    for (const char* aboutNames :
+         {"the name ", "no such table: ", "ambiguous column name: ", "no such column: "})
+        if (error.starts_with(aboutNames)) return false;
+    for (const char* sign :
+         {"syntax error", "unrecognized token", "incomplete input", "no such function",
+          "no such collation", "wrong number of arguments", "malformed", "interrupted"})
+        if (error.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+void checkTranslation(std::string_view text, bool allowStar) {
+    const Translation t = translateExpression(text, allowStar);
+    if (!t.ok()) {
+        FUZZ_CHECK(t.sql.empty(), t.sql);
+        return;
+    }
+    FUZZ_CHECK(!t.sql.empty(), text);
+    // Inside a subquery a translation that ends the statement or comments
+    // out the rest breaks the whole: it must stay one expression.
+    ResultTable out;
+    std::string error = engine().runSql("SELECT * FROM (SELECT " + t.sql + " FROM \"t\")", out);
+    FUZZ_CHECK(!malformed(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
+    error = engine().runSql("SELECT " + t.sql + " FROM \"t\"", out);
+    FUZZ_CHECK(!malformed(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const Translation plain = translateExpression(text, false);
+    const Translation star = translateExpression(text, true);
+    if (plain.ok()) FUZZ_CHECK(star.ok() && star.sql == plain.sql, text);
+    checkTranslation(text, false);
+    if (!plain.ok() && star.ok()) checkTranslation(text, true);
+
+    // A quoted name names exactly that column.
+    if (text.find('\0') == std::string_view::npos) {
+        ResultTable out;
+        const std::string error = engine().runSql("SELECT 1 AS " + quoteName(text), out);
+        FUZZ_CHECK(error.empty(), error);
+        FUZZ_CHECK(out.names.size() == 1 && out.names[0] == text, quoteName(text));
+    }
+
+    const std::string date = dateLiteralText(text);
+    if (!date.empty()) FUZZ_CHECK(date.size() < 40, date);
+    return 0;
+}

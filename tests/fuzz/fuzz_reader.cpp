@@ -1,0 +1,294 @@
+// The isolated reader on damaged databases. The input is a recipe that damages
+// a seed database (one our writer builds, and the Access-made samples when
+// they are at hand):
+//
+//   byte 0   which seed (and which of its saved queries)
+//   byte 1   0: keep the size; 8k+1: cut anywhere; else: cut to that share of whole pages
+//   then     patches: offset (4 bytes, little-endian), a length byte, the bytes
+//            written there: n = length & 63 of them. With bit 7 of the length
+//            set the patch lands in one of the first 16 pages (catalog, table
+//            definitions, MSysQueries live there), else anywhere in the file.
+//
+// The damaged file goes through the program's own path (validation, the
+// reader child under its time limit, parsing its output), which must end in
+// rows or in "no rows" with a reason. The reader child is the sanitized one
+// of this build: its reports go to files, and a report whose fault lies in
+// our code (not in libmdb, whose crashes on damaged files are the reason it
+// runs in a child) is a finding.
+
+#include "data/reader_client.h"
+#include "weapon_csv.h"
+
+#include "fuzz_check.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace zarn;
+using namespace zarn::data;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Seed {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> queries;
+    std::size_t page = 4096;
+};
+
+struct Harness {
+    std::vector<Seed> seeds;
+    fs::path dir;
+    fs::path logs;
+    std::map<std::string, long> outcomes;
+    std::set<std::string> libraryFaults; // top frames of contained crashes, once each
+    std::set<std::string> leaks;         // first frame of ours in a leak, once each
+    long runs = 0;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Seed weaponSeed() {
+    using jet::Value;
+    std::vector<std::vector<Value>> rows = {
+        {std::string("Lantern Axe"), std::int64_t{35}, std::int64_t{41}, std::string("2h"),
+         std::string("2H Slashing"), std::string("No"), std::string("Yes"), std::string("Warrior"),
+         std::string("Gnome"), jet::null, std::string("STR +4")},
+        {std::string("Sabre"), std::int64_t{29}, jet::null, std::string("1h"), jet::null, jet::null,
+         jet::null, jet::null, jet::null, std::string("a wave of brine"), jet::null},
+        {std::string("\xC3\x89p\xC3\xA9"
+                     "e"),
+         std::int64_t{-3}, std::int64_t{20}, std::string("1h"), jet::null, jet::null, jet::null,
+         jet::null, jet::null, jet::null, jet::null},
+    };
+    const jet::Encoded encoded = jet::encode(weapondb::weaponDatabase(rows));
+    FUZZ_CHECK(!encoded.error, encoded.error ? encoded.error->message : "");
+    return {"weapons",
+            std::string(encoded.bytes.begin(), encoded.bytes.end()),
+            {"2Handed All", "1Handed All", "Weapons All Alpha"},
+            4096};
+}
+
+Harness& harness() {
+    static Harness* h = [] {
+        auto* h = new Harness;
+        h->seeds.push_back(weaponSeed());
+        const fs::path fixtures = ZARN_FIXTURES_DIR;
+        const struct {
+            const char* file;
+            std::vector<std::string> queries;
+            std::size_t page;
+        } samples[] = {
+            {"jackcess_queryTestV2000.mdb", {"SelectQuery", "MakeTableQuery"}, 4096},
+            {"jackcess_queryTestV1997.mdb", {"SelectQuery", "DeleteQuery"}, 2048},
+            {"rizky_biblio.mdb", {"qryNameAll", "qryCodeAll"}, 2048},
+            {"ucanaccess_accessLike.mdb", {"q_like2"}, 4096},
+        };
+        for (const auto& s : samples)
+            if (fs::exists(fixtures / s.file))
+                h->seeds.push_back({s.file, readAll(fixtures / s.file), s.queries, s.page});
+        std::fprintf(stderr, "reader fuzz: %zu seed databases\n", h->seeds.size());
+
+        h->dir = fs::temp_directory_path() / ("zarn-fuzz-reader-" + std::to_string(::getpid()));
+        h->logs = h->dir / "reports";
+        fs::create_directories(h->logs);
+
+        setReaderExecutable(ZARN_DBREAD_PATH);
+        const char* ms = std::getenv("ZARN_FUZZ_READER_MS");
+        setReaderTimeLimit(std::chrono::milliseconds(ms ? std::atoi(ms) : 3000));
+        // The child's sanitizers report into files and abort, so that a
+        // fault shows as a crash to the program and as a report to us.
+        const std::string log = (h->logs / "report").string();
+        const std::string common = "log_path=" + log +
+                                   ":abort_on_error=1:handle_abort=0:disable_coredump=1"
+                                   ":symbolize=1:exitcode=0:hard_rss_limit_mb=2048";
+        ::setenv("ASAN_OPTIONS", (common + ":detect_leaks=1:allocator_may_return_null=1").c_str(),
+                 1);
+        ::setenv("UBSAN_OPTIONS", (common + ":print_stacktrace=1").c_str(), 1);
+        ::setenv("LSAN_OPTIONS", "exitcode=0", 1);
+        return h;
+    }();
+    return *h;
+}
+
+bool contains(const std::string& s, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (s.find(p) != std::string::npos) return true;
+    return false;
+}
+
+// Frames of the sanitizer runtime and of the C and C++ libraries: whoever
+// called into them is where the fault lies.
+bool isRuntimeFrame(const std::string& frame) {
+    return contains(frame, {"asan_", "sanitizer_common", "compiler-rt", "lsan_", "ubsan_",
+                            "libc.so", "libstdc++", "libgcc", "ld-linux", " in malloc",
+                            " in calloc", " in realloc", " in operator new", " in __interceptor",
+                            " in strdup", " in __strdup", " in __libc"});
+}
+
+// The frame to blame, from the frames "#n 0x... in f file:line" of a stack.
+std::string blamedFrame(const std::vector<std::string>& frames) {
+    for (const auto& f : frames)
+        if (!isRuntimeFrame(f)) return f;
+    return frames.empty() ? std::string() : frames.front();
+}
+
+bool isOurs(const std::string& frame) {
+    return frame.find(ZARN_SOURCE_DIR) != std::string::npos;
+}
+
+// Reads the child's reports; aborts on one that blames our code.
+void examineReports(Harness& h, const std::string& recipeNote) {
+    for (const auto& entry : fs::directory_iterator(h.logs)) {
+        const std::string report = readAll(entry.path());
+        fs::remove(entry.path());
+        std::istringstream in(report);
+        std::string line, headline;
+        std::vector<std::string> frames;
+        bool leak = false, crashSeen = false;
+        auto closeStack = [&] {
+            if (frames.empty()) return;
+            const std::string blamed = blamedFrame(frames);
+            if (leak) {
+                // Allocated by our code: a finding. Allocated by libmdb or glib
+                // on our behalf: shown once, to be looked at by hand.
+                if (isOurs(blamed)) {
+                    std::fprintf(stderr, "reader fuzz: a leak in our code (%s)\n%s\n",
+                                 recipeNote.c_str(), report.c_str());
+                    std::abort();
+                }
+                std::string own;
+                for (const auto& f : frames)
+                    if (isOurs(f)) {
+                        own = f;
+                        break;
+                    }
+                if (!own.empty() && h.leaks.insert(blamed + " | " + own).second)
+                    std::fprintf(stderr, "reader fuzz: a leak in a library called from (%s)\n%s\n",
+                                 recipeNote.c_str(), report.c_str());
+            } else if (!crashSeen) {
+                crashSeen = true;
+                if (isOurs(blamed)) {
+                    std::fprintf(stderr, "reader fuzz: a fault in our code (%s)\n%s\n",
+                                 recipeNote.c_str(), report.c_str());
+                    std::abort();
+                }
+                if (h.libraryFaults.insert(blamed).second)
+                    std::fprintf(stderr, "reader fuzz: a libmdb fault, contained: %s\n  at %s\n",
+                                 headline.c_str(), blamed.c_str());
+            }
+            frames.clear();
+        };
+        while (std::getline(in, line)) {
+            const auto first = line.find_first_not_of(' ');
+            if (first != std::string::npos && line[first] == '#') {
+                frames.push_back(line);
+                continue;
+            }
+            closeStack();
+            if (line.find("runtime error:") != std::string::npos) {
+                // UBSan checks only our instrumented code: always a finding.
+                std::fprintf(stderr, "reader fuzz: undefined behaviour (%s)\n%s\n",
+                             recipeNote.c_str(), report.c_str());
+                std::abort();
+            }
+            if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                line.find("ERROR: LeakSanitizer") != std::string::npos) {
+                headline = line;
+                leak = line.find("LeakSanitizer") != std::string::npos;
+            }
+        }
+        closeStack();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Harness& h = harness();
+    if (size < 2) return 0;
+    const Seed& seed = h.seeds[data[0] % h.seeds.size()];
+    const std::string& query = seed.queries[(data[0] / h.seeds.size()) % seed.queries.size()];
+    std::string bytes = seed.bytes;
+    if (data[1] != 0) {
+        const std::size_t pages = bytes.size() / seed.page;
+        if (data[1] % 8 != 1)
+            bytes.resize(seed.page * std::max<std::size_t>(1, pages * data[1] / 256));
+        else
+            bytes.resize(bytes.size() * data[1] / 256);
+    }
+    for (std::size_t i = 2; i + 5 <= size && !bytes.empty();) {
+        const std::uint32_t at = data[i] | data[i + 1] << 8 | data[i + 2] << 16 |
+                                 static_cast<std::uint32_t>(data[i + 3]) << 24;
+        const std::size_t n = std::min<std::size_t>(data[i + 4] & 63, size - i - 5);
+        const std::size_t pages = std::max<std::size_t>(1, bytes.size() / seed.page);
+        const std::size_t offset =
+            data[i + 4] & 0x80 ? ((at >> 16) % std::min<std::size_t>(16, pages)) * seed.page +
+                                     (at & 0xFFFF) % seed.page
+                               : at % bytes.size();
+        for (std::size_t k = 0; k < n && offset + k < bytes.size(); ++k)
+            bytes[offset + k] = static_cast<char>(data[i + 5 + k]);
+        i += 5 + n;
+    }
+
+    const fs::path file = h.dir / "damaged.mdb";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    clearReaderCache(); // each damaged file is new
+    const auto start = std::chrono::steady_clock::now();
+    const ReaderResult r = readSavedQuery(file.string(), query);
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    std::string outcome;
+    if (r.table) {
+        FUZZ_CHECK(!r.table->names.empty());
+        for (const auto& row : r.table->rows)
+            FUZZ_CHECK(row.size() == r.table->names.size());
+        outcome = "rows";
+    } else {
+        FUZZ_CHECK(!r.reason.empty());
+        outcome = r.reason.find("crashed") != std::string::npos     ? "reader crashed"
+                  : r.reason.find("too long") != std::string::npos  ? "reader hung"
+                  : r.reason.find("malformed") != std::string::npos ? "garbage"
+                  : r.reason.find("Jet") != std::string::npos ||
+                          r.reason.find("whole number of pages") != std::string::npos
+                      ? "refused before reading"
+                      : "no rows, in words";
+    }
+    // Within the limit, with room for starting and killing the child.
+    FUZZ_CHECK(took < std::chrono::seconds(10), r.reason);
+    ++h.outcomes[outcome];
+    const std::string note = seed.name + " / " + query + " -> " + outcome + ": " + r.reason;
+    if (std::getenv("ZARN_FUZZ_VERBOSE")) std::fprintf(stderr, "reader fuzz: %s\n", note.c_str());
+    examineReports(h, note);
+    if (outcome == "reader hung" && std::getenv("ZARN_FUZZ_KEEP_HANGS")) {
+        const fs::path keep = fs::path(std::getenv("ZARN_FUZZ_KEEP_HANGS")) /
+                              ("hang-" + std::to_string(h.runs) + ".mdb");
+        fs::copy_file(file, keep, fs::copy_options::overwrite_existing);
+        std::fprintf(stderr, "reader fuzz: hang kept as %s (%s)\n", keep.c_str(), query.c_str());
+    }
+    if (++h.runs % 500 == 0) {
+        std::fprintf(stderr, "reader fuzz: %ld runs:", h.runs);
+        for (const auto& [k, v] : h.outcomes)
+            std::fprintf(stderr, " %s %ld,", k.c_str(), v);
+        std::fputc('\n', stderr);
+    }
+    return 0;
+}

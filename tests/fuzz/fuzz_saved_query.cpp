@@ -1,0 +1,104 @@
+// The reconstruction of a saved query from its MSysQueries rows, the rows
+// taken from the fuzz input as text:
+//
+//   object flags
+//   attribute <TAB> flag <TAB> name1 <TAB> name2 <TAB> expression <TAB> order
+//   ...
+//
+// (an empty flag is a NULL Flag). Any rows give a select or a refusal in
+// words, and a select is SQL that SQLite parses.
+
+#include "data/saved_query.h"
+#include "data/sql_engine.h"
+
+#include "fuzz_check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace zarn::data;
+
+namespace {
+
+template <typename T> T number(std::string_view s, T fallback) {
+    T v = fallback;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+std::vector<std::string_view> split(std::string_view s, char by) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = s.find(by);
+        parts.push_back(s.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        s.remove_prefix(at + 1);
+    }
+}
+
+bool malformed(std::string error) {
+    // Messages that echo a name of the query can hold any text; they are
+    // about names, not about the SQL's form.
+    for (const char* aboutNames :
+         {"the name ", "no such table: ", "ambiguous column name: ", "no such column: "})
+        if (error.starts_with(aboutNames)) return false;
+    for (const char* sign :
+         {"syntax error", "unrecognized token", "incomplete input", "no such function",
+          "no such collation", "wrong number of arguments", "malformed", "interrupted"})
+        if (error.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string_view> lines = split(text, '\n');
+    const int objectFlags = number<int>(lines[0], 0);
+    std::vector<QueryRow> rows;
+    for (std::size_t k = 1; k < lines.size() && rows.size() < 64; ++k) {
+        const auto f = split(lines[k], '\t');
+        QueryRow row;
+        row.attribute = number<int>(f[0], 0);
+        if (f.size() > 1 && !f[1].empty()) row.flag = number<int>(f[1], 0);
+        if (f.size() > 2) row.name1 = f[2];
+        if (f.size() > 3) row.name2 = f[3];
+        if (f.size() > 4) row.expression = f[4];
+        row.order = f.size() > 5 ? number<std::uint32_t>(f[5], 0) : static_cast<std::uint32_t>(k);
+        rows.push_back(std::move(row));
+    }
+
+    std::vector<std::string> inputs;
+    for (const auto& r : rows)
+        if (r.attribute == 5) inputs.push_back(r.name1);
+
+    const Reconstruction r = reconstructSelect(rows, objectFlags);
+    if (!r.ok()) return 0;
+    const SelectPlan& plan = r.plan;
+    FUZZ_CHECK(!plan.columns.empty() && !plan.from.empty() && !plan.sources.empty());
+    for (const auto& s : plan.sources)
+        FUZZ_CHECK(std::find(inputs.begin(), inputs.end(), s) != inputs.end(), s);
+    FUZZ_CHECK(!plan.top || *plan.top > 0);
+
+    // The tables it reads, with a few fields; names it reads beyond those
+    // are the query's fault and SQLite says so.
+    SqlEngine engine;
+    for (const auto& s : plan.sources)
+        if (engine.createTable(s, {{"a", ColumnKind::Text}, {"b", ColumnKind::Integer}}).empty())
+            engine.insertRow({Cell::ofText("x"), Cell::ofInteger(1)});
+    std::string error;
+    const std::string sql = engine.sqlOf(plan, error);
+    FUZZ_CHECK(!malformed(error), sqlText(plan, 0) + "  :  " + error);
+    if (error.empty()) {
+        ResultTable out;
+        error = engine.runSql("SELECT * FROM (" + sql + ")", out);
+        FUZZ_CHECK(!malformed(error), sql + "  :  " + error);
+        error = engine.createView("v", plan);
+        if (error.starts_with("the query v: ")) error.erase(0, 13);
+        FUZZ_CHECK(!malformed(error), sql + "  :  " + error);
+    }
+    return 0;
+}
