@@ -107,6 +107,10 @@ Harness& harness() {
         h->dir = fs::temp_directory_path() / ("zarn-fuzz-reader-" + std::to_string(::getpid()));
         h->logs = h->dir / "reports";
         fs::create_directories(h->logs);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(harness().dir, ec);
+        });
 
         setReaderExecutable(ZARN_DBREAD_PATH);
         const char* ms = std::getenv("ZARN_FUZZ_READER_MS");
@@ -148,6 +152,12 @@ std::string blamedFrame(const std::vector<std::string>& frames) {
     return frames.empty() ? std::string() : frames.front();
 }
 
+// A frame without its number and address, which differ from run to run.
+std::string place(const std::string& frame) {
+    const std::size_t in = frame.find(" in ");
+    return in == std::string::npos ? frame : frame.substr(in + 4);
+}
+
 bool isOurs(const std::string& frame) {
     return frame.find(ZARN_SOURCE_DIR) != std::string::npos;
 }
@@ -178,7 +188,7 @@ void examineReports(Harness& h, const std::string& recipeNote) {
                         own = f;
                         break;
                     }
-                if (!own.empty() && h.leaks.insert(blamed + " | " + own).second)
+                if (!own.empty() && h.leaks.insert(place(blamed) + " | " + place(own)).second)
                     std::fprintf(stderr, "reader fuzz: a leak in a library called from (%s)\n%s\n",
                                  recipeNote.c_str(), report.c_str());
             } else if (!crashSeen) {
@@ -188,7 +198,7 @@ void examineReports(Harness& h, const std::string& recipeNote) {
                                  recipeNote.c_str(), report.c_str());
                     std::abort();
                 }
-                if (h.libraryFaults.insert(blamed).second)
+                if (h.libraryFaults.insert(place(blamed)).second)
                     std::fprintf(stderr, "reader fuzz: a libmdb fault, contained: %s\n  at %s\n",
                                  headline.c_str(), blamed.c_str());
             }
