@@ -1,5 +1,6 @@
 #include "data/jet_reader.h"
 
+#include "core/utf8.h"
 #include "data/access_expr.h"
 #include "data/access_text.h"
 #include "data/jet_file_check.h"
@@ -257,24 +258,6 @@ struct Bindings {
     }
     const char* text(unsigned i) const { return buffers[i].get(); }
 };
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // A Jet 4 text as UTF-8: UCS-2 little-endian, or after the marker FF FE the
 // "compressed" form, where a zero byte switches between one byte and two
