@@ -17,6 +17,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// AddressSanitizer (the fuzz build) reserves terabytes of address space for
+// its shadow memory, so an address-space limit would stop every allocation;
+// its own memory limit stands in there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARN_ADDRESS_SANITIZER 1
+#endif
+
 namespace {
 
 // Writes all of text to the descriptor kept for our output.
@@ -60,8 +72,10 @@ int main(int argc, char** argv) {
     ::unsetenv("MDBPATH");
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+#ifndef ZARN_ADDRESS_SANITIZER
     const rlimit memory{2ul << 30, 2ul << 30};
     ::setrlimit(RLIMIT_AS, &memory);
+#endif
 
     // libmdb prints warnings to stdout; only our rows may go there.
     const int out = ::dup(1);
