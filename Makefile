@@ -56,11 +56,10 @@ clean:
 
 # Every test once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a build folder of its own; not needed by
-# `make test`. The suppressions cover leaks inside system libraries only.
+# `make test`. No leak needs suppressing.
 ASAN_BUILD ?= build-asan
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
-                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON

@@ -67,6 +67,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         controls().setRollSource(rolls_); // every roll fails: averages are plain
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(mainWindow().slot(i).list->count(), 1) << "the weapon lists are not filled";
     }
 
     // Puts the text in as a paste does, so that no completion or key filter
