@@ -22,19 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-// AddressSanitizer (the fuzz build) reserves terabytes of address space for
-// its shadow memory, so an address-space limit would stop every allocation;
-// its own memory limit stands in there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARN_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARN_ADDRESS_SANITIZER 1
-#endif
-
-// AddressSanitizer (the fuzz build) reserves terabytes of address space for
+// AddressSanitizer (the fuzz and sanitizer builds) reserves terabytes of address space for
 // its shadow memory, so an address-space limit would stop every allocation;
 // its own memory limit stands in there.
 #if defined(__has_feature)
