@@ -7,6 +7,7 @@
 #include "data/sql_engine.h"
 
 #include "fuzz_check.h"
+#include "sql_errors.h"
 
 #include <cstdint>
 #include <string>
@@ -33,20 +34,6 @@ SqlEngine& engine() {
     return *e;
 }
 
-// Errors that mean the SQL itself is malformed, which the translator must never produce.
-bool malformed(std::string error) {
-    // Messages that echo a name of the query can hold any text; they are
-    // about names, not about the SQL's form.
-    for (const char* aboutNames :
-         {"the name ", "no such table: ", "ambiguous column name: ", "no such column: "})
-        if (error.starts_with(aboutNames)) return false;
-    for (const char* sign :
-         {"syntax error", "unrecognized token", "incomplete input", "no such function",
-          "no such collation", "wrong number of arguments", "malformed", "interrupted"})
-        if (error.find(sign) != std::string::npos) return true;
-    return false;
-}
-
 void checkTranslation(std::string_view text, bool allowStar) {
     const Translation t = translateExpression(text, allowStar);
     if (!t.ok()) {
@@ -58,9 +45,9 @@ void checkTranslation(std::string_view text, bool allowStar) {
     // out the rest breaks the whole: it must stay one expression.
     ResultTable out;
     std::string error = engine().runSql("SELECT * FROM (SELECT " + t.sql + " FROM \"t\")", out);
-    FUZZ_CHECK(!malformed(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
+    FUZZ_CHECK(!malformedSql(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
     error = engine().runSql("SELECT " + t.sql + " FROM \"t\"", out);
-    FUZZ_CHECK(!malformed(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
+    FUZZ_CHECK(!malformedSql(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
 }
 
 } // namespace

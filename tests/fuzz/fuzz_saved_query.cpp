@@ -12,6 +12,7 @@
 #include "data/sql_engine.h"
 
 #include "fuzz_check.h"
+#include "sql_errors.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,19 +38,6 @@ std::vector<std::string_view> split(std::string_view s, char by) {
         if (at == std::string_view::npos) return parts;
         s.remove_prefix(at + 1);
     }
-}
-
-bool malformed(std::string error) {
-    // Messages that echo a name of the query can hold any text; they are
-    // about names, not about the SQL's form.
-    for (const char* aboutNames :
-         {"the name ", "no such table: ", "ambiguous column name: ", "no such column: "})
-        if (error.starts_with(aboutNames)) return false;
-    for (const char* sign :
-         {"syntax error", "unrecognized token", "incomplete input", "no such function",
-          "no such collation", "wrong number of arguments", "malformed", "interrupted"})
-        if (error.find(sign) != std::string::npos) return true;
-    return false;
 }
 
 } // namespace
@@ -91,14 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             engine.insertRow({Cell::ofText("x"), Cell::ofInteger(1)});
     std::string error;
     const std::string sql = engine.sqlOf(plan, error);
-    FUZZ_CHECK(!malformed(error), sqlText(plan, 0) + "  :  " + error);
+    FUZZ_CHECK(!malformedSql(error), sqlText(plan, 0) + "  :  " + error);
     if (error.empty()) {
         ResultTable out;
         error = engine.runSql("SELECT * FROM (" + sql + ")", out);
-        FUZZ_CHECK(!malformed(error), sql + "  :  " + error);
+        FUZZ_CHECK(!malformedSql(error), sql + "  :  " + error);
         error = engine.createView("v", plan);
         if (error.starts_with("the query v: ")) error.erase(0, 13);
-        FUZZ_CHECK(!malformed(error), sql + "  :  " + error);
+        FUZZ_CHECK(!malformedSql(error), sql + "  :  " + error);
     }
     return 0;
 }

@@ -26,6 +26,11 @@ const std::string kHeader =
     "\"NumberDuelWeilds, NumberDoubleAttacks1h, NumberDoubleAttacks2h, MaxDamage1h, "
     "MaxDamage2h\"\r\n";
 const std::string kExample = "Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n";
+const QString kLastwepsRefused =
+    "Your weapons, level and seconds were not saved: Lastweps.txt could not be written (";
+const QString kLineRefused =
+    "This calculation was not exported: DamageResults.txt could not be written (";
+const QString kExportRefused = "The export stays off: DamageResults.txt could not be written (";
 
 class CalculatorFilesTest : public zarn::testing::MainWindowTest {
 protected:
@@ -59,6 +64,25 @@ protected:
         return std::nullopt;
     }
     // The first press of a run: the example inputs, the export on.
+    // A press, then switching the export off and on, where neither file takes
+    // a write: messages, figures and history stay, both files keep their bytes,
+    // and the export stays off.
+    void pressWithBothFilesRefused(const std::string& exported) {
+        typeLevelAndSeconds("100", "60");
+        press();
+        expectMessagesStartingWith({kLastwepsRefused, kLineRefused});
+        EXPECT_EQ(historyLines().size(), 2);
+        EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, "lblDWPercent"), "121");
+        EXPECT_EQ(bytesOf("Lastweps.txt"), kExample);
+        EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+
+        toggleExport();
+        toggleExport();
+        EXPECT_FALSE(exportOn());
+        expectMessagesStartingWith({kLastwepsRefused, kLineRefused, kExportRefused});
+        EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+    }
+
     void saveTheExample() {
         typeWeapons();
         setNames({"Sword A", "Dagger B", "Dagger C"});
@@ -115,12 +139,6 @@ protected:
 
     zarn::testing::FaultFolder fault_; // after the program stops, before the folder goes
 };
-
-const QString kLastwepsRefused =
-    "Your weapons, level and seconds were not saved: Lastweps.txt could not be written (";
-const QString kLineRefused =
-    "This calculation was not exported: DamageResults.txt could not be written (";
-const QString kExportRefused = "The export stays off: DamageResults.txt could not be written (";
 
 TEST_F(CalculatorFilesTest, APressWritesTheExampleFilesByteForByte) {
     typeWeapons(); // 7 a second, 3 seconds a swing
@@ -370,20 +388,7 @@ TEST_F(CalculatorFilesTest, AReadOnlyFolderKeepsTheFilesAndSaysWhy) {
         ASSERT_EQ(fault_.setReadOnly(true), std::nullopt);
     }
 
-    typeLevelAndSeconds("100", "60");
-    press();
-    expectMessagesStartingWith({kLastwepsRefused, kLineRefused});
-    EXPECT_EQ(historyLines().size(), 2);
-    EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, "lblDWPercent"), "121");
-    EXPECT_EQ(bytesOf("Lastweps.txt"), kExample);
-    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
-
-    // The export cannot start afresh either, and stays off.
-    toggleExport();
-    toggleExport();
-    EXPECT_FALSE(exportOn());
-    expectMessagesStartingWith({kLastwepsRefused, kLineRefused, kExportRefused});
-    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+    pressWithBothFilesRefused(exported);
     returnToMainWindow();
     EXPECT_EQ(shownInputs(), QStringList({"Sword A", "Dagger B", "Dagger C", "50", "60"}));
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"DamageResults.txt", "Lastweps.txt"}));
@@ -406,18 +411,7 @@ TEST_F(CalculatorFilesTest, AFullDiskKeepsTheFilesAndSaysWhy) {
     ASSERT_EQ(exported.size(), 4096u);
     if (auto why = fault_.fill()) GTEST_SKIP() << *why;
 
-    typeLevelAndSeconds("100", "60");
-    press();
-    expectMessagesStartingWith({kLastwepsRefused, kLineRefused});
-    EXPECT_EQ(historyLines().size(), 2);
-    EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, "lblDWPercent"), "121");
-    EXPECT_EQ(bytesOf("Lastweps.txt"), kExample);
-    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
-    toggleExport();
-    toggleExport();
-    EXPECT_FALSE(exportOn());
-    expectMessagesStartingWith({kLastwepsRefused, kLineRefused, kExportRefused});
-    EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
+    pressWithBothFilesRefused(exported);
     EXPECT_EQ(folderEntries(),
               (std::vector<std::string>{".filler", "DamageResults.txt", "Lastweps.txt"}));
 
