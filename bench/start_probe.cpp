@@ -47,6 +47,10 @@ void quitWhenShown(QWidget* window, std::function<void()> shown = {}) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool bare = argc > 1 && std::string_view(argv[1]) == "bare";
+    if (!bare) {
+        zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
+        zarn::ui::startReadingWeaponDatabase();
+    }
     QApplication app(argc, argv);
     std::string lists = "-";
     if (bare) {
@@ -56,7 +60,6 @@ int main(int argc, char** argv) {
         quitWhenShown(&window);
         app.exec();
     } else {
-        zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
         zarn::ui::setupApplication(app);
         zarn::ui::MessageBoxPresenter presenter;
         auto shell = zarn::ui::startProgram(presenter, [] { QCoreApplication::quit(); });

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    zarn::ui::startReadingWeaponDatabase();
     QApplication app(argc, argv);
     zarn::ui::setupApplication(app);
     zarn::ui::MessageBoxPresenter presenter;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -38,12 +39,26 @@ struct FileIdentity {
     bool operator<(const FileIdentity& o) const { return tie() < o.tie(); }
 };
 
+// What one run of the reader gave for its queries.
+struct ReadRun {
+    std::vector<std::pair<std::string, ReaderResult>> results; // empty when the run failed
+    std::string failure;    // why the run gave nothing
+    bool fileFault = false; // the failure is the file's doing: it fails every query
+};
+
+// A read started in the background, not yet taken into the kept results.
+struct PendingRead {
+    std::vector<std::string> queries;
+    std::shared_future<ReadRun> run;
+};
+
 struct State {
     std::mutex mutex;
     std::string executable;
     std::chrono::milliseconds limit{5000};
     std::map<std::pair<FileIdentity, std::string>, ReaderResult> results;
     std::map<FileIdentity, std::string> brokenFiles; // the reader crashed or hung on them
+    std::map<FileIdentity, PendingRead> pending;
     int runs = 0;
 };
 
@@ -188,6 +203,63 @@ bool identify(const std::string& path, FileIdentity& id) {
     return true;
 }
 
+// One run of the reader for the queries, decoded while it still works.
+ReadRun readQueries(const std::string& exe, const std::string& path, const std::string& realPath,
+                    const std::vector<std::string>& queries, std::chrono::milliseconds limit) {
+    ReadRun result;
+    RowSetsDecoder decoder;
+    RunOutput run = runReader(exe, realPath, queries, limit, decoder);
+    if (!run.failure.empty()) {
+        result.failure = path + ": " + run.failure;
+        result.fileFault = run.fileFault;
+        return result;
+    }
+    // Exit status 1: some query was refused, and its list says why.
+    const bool cleanExit =
+        WIFEXITED(run.status) && (WEXITSTATUS(run.status) == 0 || WEXITSTATUS(run.status) == 1);
+    std::vector<DecodedRows> sets = decoder.finish();
+    const bool garbage =
+        sets.size() != queries.size() ||
+        std::any_of(sets.begin(), sets.end(), [](const DecodedRows& d) { return d.garbage; });
+    if (garbage) {
+        std::string why = "the reader's output is malformed: a list for each query was expected";
+        for (const auto& d : sets)
+            if (d.garbage) why = d.error;
+        result.failure = path + ": " + why;
+        result.fileFault = true;
+        return result;
+    }
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+        ReaderResult one;
+        if (sets[k].table && cleanExit)
+            one.table = std::make_shared<const ResultTable>(std::move(*sets[k].table));
+        else
+            one.reason = path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
+        result.results.emplace_back(queries[k], std::move(one));
+    }
+    return result;
+}
+
+// Keeps what a run gave. A file that made the reader crash, hang or babble
+// would do so for every query, so it is remembered as broken.
+void keep(State& s, const FileIdentity& id, const ReadRun& run) {
+    if (run.fileFault) s.brokenFiles[id] = run.failure;
+    for (const auto& [query, result] : run.results)
+        s.results[{id, query}] = result;
+}
+
+// Takes the background reads that have ended into the kept results.
+void takeFinishedReads(State& s) {
+    for (auto it = s.pending.begin(); it != s.pending.end();) {
+        if (it->second.run.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        keep(s, it->first, it->second.run.get());
+        it = s.pending.erase(it);
+    }
+}
+
 } // namespace
 
 void setReaderExecutable(std::string path) {
@@ -206,14 +278,38 @@ void setReaderTimeLimit(std::chrono::milliseconds limit) {
 }
 
 void clearReaderCache() {
-    std::lock_guard lock(state().mutex);
-    state().results.clear();
-    state().brokenFiles.clear();
+    std::map<FileIdentity, PendingRead> pending;
+    {
+        std::lock_guard lock(state().mutex);
+        state().results.clear();
+        state().brokenFiles.clear();
+        pending.swap(state().pending);
+    }
+    for (auto& [id, read] : pending) read.run.wait();
 }
 
 int readerRunCount() {
     std::lock_guard lock(state().mutex);
     return state().runs;
+}
+
+void prefetchSavedQueries(const std::string& path, const std::vector<std::string>& queries) {
+    FileIdentity id;
+    if (queries.empty() || !identify(path, id) || !checkJetFile(path).ok()) return;
+    const std::string exe = readerExecutable();
+    std::lock_guard lock(state().mutex);
+    State& s = state();
+    takeFinishedReads(s);
+    if (s.brokenFiles.count(id) || s.pending.count(id)) return;
+    std::vector<std::string> wanted;
+    for (const auto& q : queries)
+        if (std::find(wanted.begin(), wanted.end(), q) == wanted.end() && !s.results.count({id, q}))
+            wanted.push_back(q);
+    if (wanted.empty()) return;
+    ++s.runs;
+    s.pending[id] = {wanted, std::async(std::launch::async, readQueries, exe, path, id.path,
+                                        wanted, s.limit)
+                                 .share()};
 }
 
 ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
@@ -224,8 +320,19 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     if (!check.ok()) return {nullptr, path + ": " + check.error};
 
     const std::string exe = readerExecutable();
-    std::lock_guard lock(state().mutex);
+    std::unique_lock lock(state().mutex);
     State& s = state();
+    takeFinishedReads(s);
+    // A read of this query already under way: its result is waited for.
+    if (auto p = s.pending.find(id); p != s.pending.end() &&
+                                     std::find(p->second.queries.begin(), p->second.queries.end(),
+                                               queryName) != p->second.queries.end()) {
+        const std::shared_future<ReadRun> run = p->second.run;
+        lock.unlock();
+        run.wait();
+        lock.lock();
+        takeFinishedReads(s);
+    }
     if (auto broken = s.brokenFiles.find(id); broken != s.brokenFiles.end())
         return {nullptr, broken->second};
     if (auto hit = s.results.find({id, queryName}); hit != s.results.end()) return hit->second;
@@ -237,38 +344,9 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
             queries.push_back(other);
 
     ++s.runs;
-    RowSetsDecoder decoder; // decodes while the reader still works
-    RunOutput run = runReader(exe, id.path, queries, s.limit, decoder);
-    if (!run.failure.empty()) {
-        ReaderResult result{nullptr, path + ": " + run.failure};
-        // A file that made the reader crash or hang would do so for every query.
-        if (run.fileFault) s.brokenFiles[id] = result.reason;
-        return result;
-    }
-    // Exit status 1: some query was refused, and its list says why.
-    const bool cleanExit =
-        WIFEXITED(run.status) && (WEXITSTATUS(run.status) == 0 || WEXITSTATUS(run.status) == 1);
-    std::vector<DecodedRows> sets = decoder.finish();
-    const bool garbage =
-        sets.size() != queries.size() ||
-        std::any_of(sets.begin(), sets.end(), [](const DecodedRows& d) { return d.garbage; });
-    if (garbage) {
-        std::string why = "the reader's output is malformed: a list for each query was expected";
-        for (const auto& d : sets)
-            if (d.garbage) why = d.error;
-        ReaderResult result{nullptr, path + ": " + why};
-        s.brokenFiles[id] = result.reason;
-        return result;
-    }
-    for (std::size_t k = 0; k < queries.size(); ++k) {
-        ReaderResult result;
-        if (sets[k].table && cleanExit)
-            result.table = std::make_shared<const ResultTable>(std::move(*sets[k].table));
-        else
-            result.reason =
-                path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
-        s.results[{id, queries[k]}] = std::move(result);
-    }
+    const ReadRun run = readQueries(exe, path, id.path, queries, s.limit);
+    keep(s, id, run);
+    if (!run.failure.empty()) return {nullptr, run.failure};
     return s.results[{id, queryName}];
 }
 

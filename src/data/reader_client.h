@@ -26,6 +26,13 @@ struct ReaderResult {
 ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
                             const std::vector<std::string>& readAlong = {});
 
+// Starts reading the saved queries of a file in the background (the reader
+// and the decoding of its rows run beside whatever the program does next), so
+// that readSavedQuery of any of them later waits for that read instead of
+// starting its own. Does nothing for a file that cannot be read or whose
+// queries are all kept already.
+void prefetchSavedQueries(const std::string& path, const std::vector<std::string>& queries);
+
 // Where the reader tool is; by default beside the running executable.
 void setReaderExecutable(std::string path);
 std::string readerExecutable();
@@ -33,7 +40,8 @@ std::string readerExecutable();
 // How long one read may take before the reader is killed (default 5 s).
 void setReaderTimeLimit(std::chrono::milliseconds limit);
 
-// Forgets every kept result (tests; a file replaced in the same second).
+// Forgets every kept result (tests; a file replaced in the same second),
+// after waiting for any read still under way.
 void clearReaderCache();
 
 // Counts child runs, so tests can see that a result was shared.

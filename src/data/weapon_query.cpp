@@ -59,6 +59,16 @@ std::vector<std::pair<RowBookmark, WeaponRecord>> WeaponQuery::rowsInOrder() con
     return rows;
 }
 
+std::vector<std::string_view> WeaponQuery::fieldColumn(std::string_view field) const {
+    std::vector<std::string_view> texts;
+    if (!table_) return texts;
+    const auto k = fieldIndex(*table_, field);
+    texts.reserve(table_->rows.size());
+    for (const auto& row : table_->rows)
+        texts.push_back(k ? std::string_view(row[*k]) : std::string_view());
+    return texts;
+}
+
 bool WeaponQuery::moveTo(const std::optional<RowBookmark>& bookmark) {
     if (!bookmark || bookmark->query_ != id_ || !table_ || bookmark->row_ >= table_->rows.size())
         return false;

@@ -64,6 +64,9 @@ public:
     static OpenedQuery openQuery(const std::string& fileName, const std::string& queryName);
 
     std::vector<std::pair<RowBookmark, WeaponRecord>> rowsInOrder() const;
+    // Every row's text of one field, in the query's order (empty texts for an
+    // unknown field); the views stay valid while any copy of the query lives.
+    std::vector<std::string_view> fieldColumn(std::string_view field) const;
 
     // Fails on a missing bookmark or one of another query; the current row
     // then stays.

@@ -21,7 +21,7 @@ void WeaponCursor::open(const std::string& fileName, const std::string& queryNam
     query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
     openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
     bookmarks_.clear();
-    for (auto& [bookmark, record] : query_.rowsInOrder()) bookmarks_.push_back(bookmark);
+    for (auto& row : query_.rowsInOrder()) bookmarks_.push_back(row.first);
     query_.setCurrentRowChanged([this] { refresh(); });
 }
 
@@ -30,9 +30,10 @@ void WeaponCursor::bindList(WeaponList* list) {
     std::vector<WeaponList::Entry> entries;
     entries.reserve(bookmarks_.size());
     int index = 0;
-    for (auto& [bookmark, record] : query_.rowsInOrder())
-        entries.push_back({QString::fromStdString(record.fieldText(kNameField)), index++});
-    list->setEntries(entries);
+    for (std::string_view name : query_.fieldColumn(kNameField))
+        entries.push_back(
+            {QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), index++});
+    list->setEntries(std::move(entries));
     if (!isOpen()) {
         // A hint in place of the missing weapons; the list's text stays empty.
         list->lineEdit()->setPlaceholderText(tr("%1 could not be read").arg(kWeaponDatabase));

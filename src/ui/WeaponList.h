@@ -21,7 +21,7 @@ public:
 
     explicit WeaponList(QWidget* parent = nullptr);
 
-    void setEntries(const std::vector<Entry>& entries);
+    void setEntries(std::vector<Entry> entries);
     // The row of the entry the list holds as selected.
     std::optional<int> selectedRow() const;
 
@@ -40,6 +40,10 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    class Entries;
+    Entries* entries_;
 };
 
 } // namespace zarn::ui

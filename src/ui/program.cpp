@@ -2,12 +2,19 @@
 
 #include "core/app_info.h"
 #include "core/numbers.h"
+#include "data/reader_client.h"
+#include "data/weapon_query.h"
+#include "ui/WeaponCursor.h"
 #include "ui/app_icon.h"
 
 #include <QApplication>
 #include <QFont>
 
 namespace zarn::ui {
+
+void startReadingWeaponDatabase() {
+    data::prefetchSavedQueries(kWeaponDatabase, data::weaponQueryNames());
+}
 
 void setupApplication(QApplication& app) {
     app.setApplicationName(QString::fromLatin1(kAppTitle));

@@ -10,6 +10,11 @@ class QApplication;
 
 namespace zarn::ui {
 
+// Starts reading the weapon database of the working folder in the
+// background, so that the reader runs while the application object and the
+// windows are built. Called first thing, before the application object exists.
+void startReadingWeaponDatabase();
+
 // Application-wide looks: the 8-point sans-serif font the layouts were
 // designed for, names and version.
 void setupApplication(QApplication& app);

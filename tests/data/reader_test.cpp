@@ -205,6 +205,44 @@ TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {
     EXPECT_EQ(readerRunCount(), before + 2);
 }
 
+TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
+    // A slow reader that notes each start and gives one row for each query.
+    const fs::path starts = dir / "starts";
+    setReaderExecutable(script("slow", "echo run >> '" + starts.string() +
+                                           "'\nsleep 0.3\nfor q in a b; do printf 'zarn-rows "
+                                           "1\\nnames\\tName\\nrow\\tslow\\nend\\t1\\n'; done"));
+    const std::string file = fixture(zarn::data::testing::kJet4Like);
+    const int before = readerRunCount();
+    prefetchSavedQueries(file, {"q_like2", "other"});
+    const ReaderResult first = readSavedQuery(file, "q_like2");
+    ASSERT_TRUE(first.table) << first.reason;
+    EXPECT_EQ(first.table->rows, (std::vector<std::vector<std::string>>{{"slow"}}));
+    EXPECT_TRUE(readSavedQuery(file, "other").table);
+    EXPECT_EQ(readerRunCount(), before + 1);
+    std::ifstream lines(starts);
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(lines), {}, '\n'), 1);
+
+    // Nothing starts for a file that cannot be read or whose queries are all kept.
+    prefetchSavedQueries(file, {"q_like2"});
+    prefetchSavedQueries((dir / "missing.mdb").string(), {"q_like2"});
+    std::ofstream(dir / "text.mdb") << std::string(4096, 'x');
+    prefetchSavedQueries((dir / "text.mdb").string(), {"q_like2"});
+    EXPECT_EQ(readerRunCount(), before + 1);
+}
+
+TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
+    setReaderExecutable(script("hang", "exec sleep 30"));
+    setReaderTimeLimit(std::chrono::milliseconds(300));
+    const std::string file = fixture(zarn::data::testing::kJet4Like);
+    prefetchSavedQueries(file, {"q_like2"});
+    const ReaderResult r = readSavedQuery(file, "q_like2");
+    EXPECT_FALSE(r.table);
+    EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
+    const auto again = Clock::now();
+    EXPECT_FALSE(readSavedQuery(file, "other").table);
+    EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(250));
+}
+
 TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
     const fs::path pidFile = dir / "pid";
     setReaderExecutable(script("hang", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30"));

@@ -24,6 +24,7 @@ void UiTest::TearDown() {
 }
 
 void UiTest::start() {
+    ui::startReadingWeaponDatabase();
     shell_ = ui::startProgram(messages_, [this] { ++endCount_; });
     settle();
 }
