@@ -48,8 +48,16 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program once, then the side-by-side table of their medians
+# (also kept in $(BUILD)/bench/table.md).
+BENCH_SUMMARY = $(abspath $(BUILD))/bench/summary.tsv
 bench: build
-	@for b in $(BUILD)/bench/zarn_bench_*; do echo "== $$b"; $$b --benchmark_repetitions=10 --benchmark_report_aggregates_only=true; done
+	@rm -f $(BENCH_SUMMARY)
+	@for b in $(BUILD)/bench/zarn_bench_*; do echo "== $$b"; \
+	  ZARN_BENCH_SUMMARY=$(BENCH_SUMMARY) $$b --benchmark_repetitions=10 \
+	    --benchmark_report_aggregates_only=true || exit 1; done
+	@echo
+	@bash bench/table.sh $(BENCH_SUMMARY) | tee $(BUILD)/bench/table.md
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

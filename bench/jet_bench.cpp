@@ -2,6 +2,8 @@
 // takes to read the same table back from the file written.
 #include "weapon_rows.h"
 
+#include "summary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,4 +52,4 @@ BENCHMARK(MdbExportSameTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return zarn::bench::runBenchmarks(argc, argv); }

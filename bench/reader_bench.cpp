@@ -9,6 +9,7 @@
 
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
+#include "summary.h"
 #include "weapon_rows.h"
 
 #include <benchmark/benchmark.h>
@@ -124,17 +125,17 @@ BENCHMARK(OpenInformationWindowQuery)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(MdbExportWeaponsTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 // Prints the usual table, then each median beside the export's median.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public zarn::bench::SummaryReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        SummaryReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
                 !run.error_occurred)
                 medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        SummaryReporter::Finalize();
         const auto exported = medians_.find("MdbExportWeaponsTable");
         if (exported == medians_.end() || exported->second <= 0) return;
         std::printf("\nmedian real time against one mdb-export of the table (%.1f ms):\n",

@@ -4,6 +4,7 @@
 // and its windows, the reader cache cleared each time) and once as whole
 // processes, which also report their peak memory.
 
+#include "summary.h"
 #include "weapon_rows.h"
 
 #include "data/reader_client.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +91,9 @@ std::string runProbe(const char* mode) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
+        // Qt's notes about the offscreen platform would drown the table.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -139,6 +144,12 @@ BENCHMARK(BM_BareWindowStartProcess)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notes on every window shown would drown the table.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (!text.startsWith(QLatin1String("This plugin does not support")))
+            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "",
+                         qPrintable(text));
+    });
     QApplication app(argc, argv);
     zarn::ui::setupApplication(app);
     zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
@@ -150,9 +161,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zarn::bench::runBenchmarks(argc, argv);
 }

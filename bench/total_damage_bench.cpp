@@ -6,6 +6,8 @@
 #include "core/total_damage.h"
 #include "platform/clock.h"
 
+#include "summary.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,4 +67,4 @@ BENCHMARK(BM_OneRoll);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return zarn::bench::runBenchmarks(argc, argv); }

@@ -232,7 +232,7 @@ ReadRun readQueries(const std::string& exe, const std::string& path, const std::
     for (std::size_t k = 0; k < queries.size(); ++k) {
         ReaderResult one;
         if (sets[k].table && cleanExit)
-            one.table = std::make_shared<const ResultTable>(std::move(*sets[k].table));
+            one.table = std::make_shared<const TextTable>(std::move(*sets[k].table));
         else
             one.reason = path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
         result.results.emplace_back(queries[k], std::move(one));

@@ -4,7 +4,7 @@
 // time limit, and whatever goes wrong there (a crash, a hang, a refusal,
 // garbage) ends here as "no rows" with a reason.
 
-#include "data/sql_engine.h"
+#include "data/row_stream.h"
 
 #include <chrono>
 #include <memory>
@@ -14,7 +14,7 @@
 namespace zarn::data {
 
 struct ReaderResult {
-    std::shared_ptr<const ResultTable> table; // null: no rows to show
+    std::shared_ptr<const TextTable> table; // null: no rows to show
     std::string reason;                       // why not, when table is null
 };
 

@@ -102,23 +102,39 @@ bool unescape(std::string_view in, std::string& out) {
 
 // Splits "tag\tf1\tf2" into the tag and the unescaped fields.
 bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::string>& fields) {
-    fields.clear();
+    // The strings of the last line are reused: no allocation per line.
+    std::size_t count = 0;
     std::size_t tab = line.find('\t');
     tag = line.substr(0, tab);
     while (tab != std::string_view::npos) {
         const std::size_t next = line.find('\t', tab + 1);
-        std::string field;
+        if (count == fields.size()) fields.emplace_back();
         if (!unescape(line.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos
                                                                           : next - tab - 1),
-                      field))
+                      fields[count++]))
             return false;
-        fields.push_back(std::move(field));
         tab = next;
     }
+    fields.resize(count);
     return true;
 }
 
 } // namespace
+
+void TextTable::addRow(const std::vector<std::string>& cells) {
+    for (const std::string& cell : cells) {
+        text_ += cell;
+        ends_.push_back(text_.size());
+    }
+}
+
+std::vector<std::vector<std::string>> TextTable::rows() const {
+    std::vector<std::vector<std::string>> out(rowCount());
+    for (std::size_t r = 0; r < out.size(); ++r)
+        for (std::size_t c = 0; c < names.size(); ++c)
+            out[r].emplace_back(cell(r, c));
+    return out;
+}
 
 void RowsWriter::names(const std::vector<std::string>& names) {
     buffer_ += kHeader;
@@ -221,7 +237,7 @@ void RowSetsDecoder::line(std::string_view text) {
     if (tag == "error") {
         if (fields_.size() != 1) return garbage("a broken error line");
         DecodedRows failed;
-        failed.error = std::move(fields_[0]);
+        failed.error = fields_[0];
         sets_.push_back(std::move(failed));
         table_ = {};
         expect_ = Expect::Header;
@@ -229,16 +245,13 @@ void RowSetsDecoder::line(std::string_view text) {
     }
     if (expect_ == Expect::Names) {
         if (tag != "names" || fields_.empty()) return garbage("no field names");
-        table_.names = std::move(fields_);
-        fields_ = {};
+        table_.names = fields_;
         expect_ = Expect::Rows;
         return;
     }
     if (tag == "row") {
         if (fields_.size() != table_.names.size()) return garbage("a row of the wrong width");
-        table_.rows.push_back(std::move(fields_));
-        fields_ = {};
-        fields_.reserve(table_.names.size());
+        table_.addRow(fields_);
         return;
     }
     if (tag != "end" || fields_.size() != 1) return garbage("an unexpected line");
@@ -246,7 +259,7 @@ void RowSetsDecoder::line(std::string_view text) {
     std::size_t n = 0;
     auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
     if (ec != std::errc{} || ptr != count.data() + count.size() || count.empty() ||
-        (count.size() > 1 && count[0] == '0') || n != table_.rows.size())
+        (count.size() > 1 && count[0] == '0') || n != table_.rowCount())
         return garbage("a row count that does not match");
     DecodedRows done;
     done.table = std::move(table_);

@@ -37,7 +37,7 @@ std::string encodeRows(const ResultTable& table);
 class RowsWriter : public RowSink {
 public:
     using Emit = std::function<void(std::string_view)>;
-    explicit RowsWriter(Emit emit) : emit_(std::move(emit)) {}
+    explicit RowsWriter(Emit out) : emit_(std::move(out)) {}
     void names(const std::vector<std::string>& names) override;
     void row(const std::vector<std::string>& cells) override;
     void end();                          // the closing line with the row count
@@ -52,8 +52,32 @@ private:
 };
 std::string encodeError(std::string_view message);
 
+// Rows of display texts under their field names, as the program keeps what
+// the reader gave: every cell's text in one block, so that thousands of rows
+// cost a handful of allocations.
+class TextTable {
+public:
+    std::vector<std::string> names;
+
+    std::size_t rowCount() const { return names.empty() ? 0 : ends_.size() / names.size(); }
+    // Valid for row < rowCount() and column < names.size().
+    std::string_view cell(std::size_t row, std::size_t column) const {
+        const std::size_t k = row * names.size() + column;
+        const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+        return std::string_view(text_).substr(begin, ends_[k] - begin);
+    }
+    // A row of exactly names.size() cells.
+    void addRow(const std::vector<std::string>& cells);
+    // The rows as texts of their own, for comparisons.
+    std::vector<std::vector<std::string>> rows() const;
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_; // where each cell ends in text_, row by row
+};
+
 struct DecodedRows {
-    std::optional<ResultTable> table; // set for a well-formed list of rows
+    std::optional<TextTable> table; // set for a well-formed list of rows
     std::string error;                // the reader's message, or what was malformed
     bool garbage = false;             // the text broke the format
 };
@@ -74,7 +98,7 @@ private:
     enum class Expect { Header, Names, Rows } expect_ = Expect::Header;
     std::string partial_; // a line not yet ended
     std::vector<DecodedRows> sets_;
-    ResultTable table_;
+    TextTable table_;
     std::vector<std::string> fields_;
     bool broken_ = false;
     void line(std::string_view text);

@@ -14,7 +14,7 @@ std::uint64_t nextQueryId() {
 }
 
 // Field names as Access finds them: the exact spelling first, then any case.
-std::optional<std::size_t> fieldIndex(const ResultTable& table, std::string_view field) {
+std::optional<std::size_t> fieldIndex(const TextTable& table, std::string_view field) {
     for (std::size_t k = 0; k < table.names.size(); ++k)
         if (table.names[k] == field) return k;
     for (std::size_t k = 0; k < table.names.size(); ++k) {
@@ -32,16 +32,16 @@ std::optional<std::size_t> fieldIndex(const ResultTable& table, std::string_view
 } // namespace
 
 std::string WeaponRecord::fieldText(std::string_view field) const {
-    if (!table_ || row_ >= table_->rows.size()) return {};
+    if (!table_ || row_ >= table_->rowCount()) return {};
     const auto k = fieldIndex(*table_, field);
-    return k ? table_->rows[row_][*k] : std::string();
+    return k ? std::string(table_->cell(row_, *k)) : std::string();
 }
 
 WeaponQuery::WeaponQuery() : id_(nextQueryId()) {}
 
-WeaponQuery::WeaponQuery(std::shared_ptr<const ResultTable> table)
+WeaponQuery::WeaponQuery(std::shared_ptr<const TextTable> table)
     : table_(std::move(table)), id_(nextQueryId()) {
-    if (table_ && !table_->rows.empty()) current_ = 0;
+    if (table_ && table_->rowCount() > 0) current_ = 0;
 }
 
 OpenedQuery WeaponQuery::openQuery(const std::string& fileName, const std::string& queryName) {
@@ -53,8 +53,8 @@ OpenedQuery WeaponQuery::openQuery(const std::string& fileName, const std::strin
 std::vector<std::pair<RowBookmark, WeaponRecord>> WeaponQuery::rowsInOrder() const {
     std::vector<std::pair<RowBookmark, WeaponRecord>> rows;
     if (!table_) return rows;
-    rows.reserve(table_->rows.size());
-    for (std::size_t r = 0; r < table_->rows.size(); ++r)
+    rows.reserve(table_->rowCount());
+    for (std::size_t r = 0; r < table_->rowCount(); ++r)
         rows.emplace_back(RowBookmark(id_, r), WeaponRecord(table_, r));
     return rows;
 }
@@ -63,14 +63,14 @@ std::vector<std::string_view> WeaponQuery::fieldColumn(std::string_view field) c
     std::vector<std::string_view> texts;
     if (!table_) return texts;
     const auto k = fieldIndex(*table_, field);
-    texts.reserve(table_->rows.size());
-    for (const auto& row : table_->rows)
-        texts.push_back(k ? std::string_view(row[*k]) : std::string_view());
+    texts.reserve(table_->rowCount());
+    for (std::size_t r = 0; r < table_->rowCount(); ++r)
+        texts.push_back(k ? table_->cell(r, *k) : std::string_view());
     return texts;
 }
 
 bool WeaponQuery::moveTo(const std::optional<RowBookmark>& bookmark) {
-    if (!bookmark || bookmark->query_ != id_ || !table_ || bookmark->row_ >= table_->rows.size())
+    if (!bookmark || bookmark->query_ != id_ || !table_ || bookmark->row_ >= table_->rowCount())
         return false;
     current_ = bookmark->row_;
     if (changed_) changed_();
@@ -88,7 +88,7 @@ std::optional<RowBookmark> WeaponQuery::currentRow() const {
 }
 
 std::size_t WeaponQuery::rowCount() const {
-    return table_ ? table_->rows.size() : 0;
+    return table_ ? table_->rowCount() : 0;
 }
 
 void WeaponQuery::setCurrentRowChanged(std::function<void()> listener) {

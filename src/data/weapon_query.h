@@ -2,7 +2,7 @@
 // One saved query of the weapon database opened read-only, with a current
 // row: what a weapon slot's cursor and the weapon information window hold.
 
-#include "data/sql_engine.h"
+#include "data/row_stream.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,9 +36,9 @@ public:
 
 private:
     friend class WeaponQuery;
-    WeaponRecord(std::shared_ptr<const ResultTable> table, std::size_t row)
+    WeaponRecord(std::shared_ptr<const TextTable> table, std::size_t row)
         : table_(std::move(table)), row_(row) {}
-    std::shared_ptr<const ResultTable> table_;
+    std::shared_ptr<const TextTable> table_;
     std::size_t row_ = 0;
 };
 
@@ -83,8 +83,8 @@ public:
     void setCurrentRowChanged(std::function<void()> listener);
 
 private:
-    explicit WeaponQuery(std::shared_ptr<const ResultTable> table);
-    std::shared_ptr<const ResultTable> table_;
+    explicit WeaponQuery(std::shared_ptr<const TextTable> table);
+    std::shared_ptr<const TextTable> table_;
     std::uint64_t id_ = 0;
     std::optional<std::size_t> current_;
     std::function<void()> changed_;

@@ -65,14 +65,14 @@ protected:
 };
 
 std::vector<std::vector<std::string>> rowsOf(const ReaderResult& r) {
-    return r.table ? r.table->rows : std::vector<std::vector<std::string>>{};
+    return r.table ? r.table->rows() : std::vector<std::vector<std::string>>{};
 }
 
 TEST_F(ReaderTest, TheLikeQueryGivesExactlyItsOneRow) {
     const ReaderResult r = readSavedQuery(fixture(zarn::data::testing::kJet4Like), "q_like2");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->names, (std::vector<std::string>{"Campo2"}));
-    EXPECT_EQ(r.table->rows, (std::vector<std::vector<std::string>>{{"dd1"}}));
+    EXPECT_EQ(r.table->rows(), (std::vector<std::vector<std::string>>{{"dd1"}}));
 }
 
 TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
@@ -80,15 +80,15 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
     const ReaderResult all = readSavedQuery(file, "qryNameAll");
     ASSERT_TRUE(all.table) << all.reason;
     EXPECT_EQ(all.table->names, (std::vector<std::string>{"Name_Code", "Name_Description"}));
-    ASSERT_EQ(all.table->rows.size(), 9u);
-    EXPECT_EQ(all.table->rows.front(), (std::vector<std::string>{"EB", "Ernest Bonat"}));
-    EXPECT_EQ(all.table->rows.back(), (std::vector<std::string>{"JB", "Jesus Bonat"}));
+    ASSERT_EQ(all.table->rows().size(), 9u);
+    EXPECT_EQ(all.table->rows().front(), (std::vector<std::string>{"EB", "Ernest Bonat"}));
+    EXPECT_EQ(all.table->rows().back(), (std::vector<std::string>{"JB", "Jesus Bonat"}));
 
     const ReaderResult codes = readSavedQuery(file, "qryCodeAll");
     ASSERT_TRUE(codes.table) << codes.reason;
-    ASSERT_EQ(codes.table->rows.size(), 9u);
+    ASSERT_EQ(codes.table->rows().size(), 9u);
     for (std::size_t k = 0; k < 9; ++k)
-        EXPECT_EQ(codes.table->rows[k][0], all.table->rows[k][0]);
+        EXPECT_EQ(codes.table->rows()[k][0], all.table->rows()[k][0]);
 
     // Its tables, memo and date columns included, read in-process (a sound file).
     const QueryOutcome names = readTable(file, "tblName");
@@ -216,7 +216,7 @@ TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
     prefetchSavedQueries(file, {"q_like2", "other"});
     const ReaderResult first = readSavedQuery(file, "q_like2");
     ASSERT_TRUE(first.table) << first.reason;
-    EXPECT_EQ(first.table->rows, (std::vector<std::vector<std::string>>{{"slow"}}));
+    EXPECT_EQ(first.table->rows(), (std::vector<std::vector<std::string>>{{"slow"}}));
     EXPECT_TRUE(readSavedQuery(file, "other").table);
     EXPECT_EQ(readerRunCount(), before + 1);
     std::ifstream lines(starts);

@@ -17,13 +17,13 @@ TEST(RowStream, RoundTripsAnyText) {
     const DecodedRows d = decodeRows(encodeRows(t));
     ASSERT_TRUE(d.table) << d.error;
     EXPECT_EQ(d.table->names, t.names);
-    EXPECT_EQ(d.table->rows, t.rows);
+    EXPECT_EQ(d.table->rows(), t.rows);
 
     ResultTable none;
     none.names = {"only"};
     const DecodedRows empty = decodeRows(encodeRows(none));
     ASSERT_TRUE(empty.table);
-    EXPECT_TRUE(empty.table->rows.empty());
+    EXPECT_TRUE(empty.table->rows().empty());
 }
 
 TEST(RowStream, CarriesTheReadersRefusal) {
@@ -89,7 +89,7 @@ TEST(RowStream, SeveralListsDecodeInOrderFromAnyPieces) {
         const std::vector<DecodedRows> sets = decoder.finish();
         ASSERT_EQ(sets.size(), 4u);
         ASSERT_TRUE(sets[0].table);
-        EXPECT_EQ(sets[0].table->rows, t.rows);
+        EXPECT_EQ(sets[0].table->rows(), t.rows);
         EXPECT_FALSE(sets[1].table);
         EXPECT_FALSE(sets[1].garbage);
         EXPECT_EQ(sets[1].error, "no saved query 1Handed All");
@@ -130,7 +130,7 @@ TEST(RowStream, DamagedOutputIsRowsOrGarbage) {
         }
         const DecodedRows d = decodeRows(text);
         if (d.table) {
-            for (const auto& row : d.table->rows)
+            for (const auto& row : d.table->rows())
                 EXPECT_EQ(row.size(), d.table->names.size());
         } else {
             EXPECT_FALSE(d.error.empty());

@@ -227,7 +227,7 @@ TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
         const ReaderResult r = readSavedQuery(file.string(), c.query.name);
         ASSERT_TRUE(r.table) << r.reason;
         EXPECT_EQ(r.table->names, c.names);
-        EXPECT_EQ(r.table->rows, c.rows);
+        EXPECT_EQ(r.table->rows(), c.rows);
     }
 }
 
@@ -263,16 +263,16 @@ TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
 
     const ReaderResult r = readSavedQuery(file.string(), "All notes");
     ASSERT_TRUE(r.table) << r.reason;
-    ASSERT_EQ(r.table->rows.size(), 5u);
+    ASSERT_EQ(r.table->rows().size(), 5u);
     for (std::size_t k = 0; k < memos.size(); ++k) {
-        EXPECT_EQ(r.table->rows[k][0], titles[k]) << k;
-        EXPECT_EQ(r.table->rows[k][1], memos[k]) << k;
+        EXPECT_EQ(r.table->rows()[k][0], titles[k]) << k;
+        EXPECT_EQ(r.table->rows()[k][1], memos[k]) << k;
     }
-    EXPECT_EQ(r.table->rows[4], (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(r.table->rows()[4], (std::vector<std::string>{"", ""}));
     // The empty memo is no Null.
     const ReaderResult nulls = readSavedQuery(file.string(), "Bodiless");
     ASSERT_TRUE(nulls.table) << nulls.reason;
-    EXPECT_EQ(nulls.table->rows, (Rows{{"9"}}));
+    EXPECT_EQ(nulls.table->rows(), (Rows{{"9"}}));
 }
 
 // The program's three queries, read along in one run of the reader: each

@@ -269,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string outcome;
     if (r.table) {
         FUZZ_CHECK(!r.table->names.empty());
-        for (const auto& row : r.table->rows)
+        for (const auto& row : r.table->rows())
             FUZZ_CHECK(row.size() == r.table->names.size());
         outcome = "rows";
     } else {

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (decoded.table) {
         FUZZ_CHECK(decoded.error.empty());
         FUZZ_CHECK(!decoded.table->names.empty());
-        for (const auto& row : decoded.table->rows)
+        for (const auto& row : decoded.table->rows())
             FUZZ_CHECK(row.size() == decoded.table->names.size());
-        FUZZ_CHECK(encodeRows(*decoded.table) == text);
+        FUZZ_CHECK(encodeRows(ResultTable{decoded.table->names, decoded.table->rows()}) == text);
     } else {
         FUZZ_CHECK(encodeError(decoded.error) == text, decoded.error);
     }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.rows.push_back({cells[k], cells[k + 1]});
     const DecodedRows back = decodeRows(encodeRows(table));
     FUZZ_CHECK(back.table && !back.garbage);
-    FUZZ_CHECK(back.table->names == table.names && back.table->rows == table.rows);
+    FUZZ_CHECK(back.table->names == table.names && back.table->rows() == table.rows);
 
     const DecodedRows message = decodeRows(encodeError(text));
     FUZZ_CHECK(!message.table && !message.garbage && message.error == text);
