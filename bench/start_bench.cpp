@@ -2,7 +2,8 @@
 // a 20,000-weapon Weapons.mdb, on the offscreen platform, beside the start
 // of a bare Qt window in the same run: once inside one process (the shell
 // and its windows, the reader cache cleared each time) and once as whole
-// processes, which also report their peak memory.
+// processes, which also report their peak memory; the whole-process start
+// also with the shipped sample database, what most players have.
 
 #include "summary.h"
 #include "weapon_rows.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -52,6 +54,7 @@ void BM_ProgramStartInProcess(benchmark::State& state) {
     SilentPresenter presenter;
     for (auto _ : state) {
         zarn::data::clearReaderCache();
+        zarn::ui::startReadingWeaponDatabase();
         auto shell = zarn::ui::startProgram(presenter, [] {});
         auto* main = shell->find<zarn::ui::FrmWeapon>();
         waitUntilExposed(main);
@@ -83,11 +86,24 @@ void BM_BareWindowStartInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowStartInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs the probe in the folder holding the database; its one output line.
-std::string runProbe(const char* mode) {
+// A folder holding a copy of the shipped sample database (168 weapons).
+const std::string& sampleFolder() {
+    static QTemporaryDir dir;
+    static const std::string path = [] {
+        const QString to = dir.path() + QStringLiteral("/Weapons.mdb");
+        return dir.isValid() && QFile::copy(QStringLiteral(ZARN_SAMPLE_DB), to)
+                   ? dir.path().toStdString()
+                   : std::string();
+    }();
+    return path;
+}
+
+// Runs the probe in the folder holding the database (by default the
+// 20,000-weapon one); its one output line.
+std::string runProbe(const char* mode, std::string folder = {}) {
     int out[2];
     if (::pipe(out) != 0) return {};
-    const std::string folder = QDir::currentPath().toStdString();
+    if (folder.empty()) folder = QDir::currentPath().toStdString();
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
@@ -117,10 +133,11 @@ long field(const std::string& line, const std::string& name) {
     return at == std::string::npos ? -1 : std::stol(line.substr(at + name.size() + 1));
 }
 
-void probeBenchmark(benchmark::State& state, const char* mode, const char* lists) {
+void probeBenchmark(benchmark::State& state, const char* mode, const char* lists,
+                    const std::string& folder = {}) {
     std::string line;
     for (auto _ : state) {
-        line = runProbe(mode);
+        line = runProbe(mode, folder);
         if (line.find(std::string("lists=") + lists + " ") == std::string::npos) {
             state.SkipWithError(("the probe failed: " + line).c_str());
             return;
@@ -134,6 +151,15 @@ void BM_ProgramStartProcess(benchmark::State& state) {
     probeBenchmark(state, "program", "6667,13333,13333");
 }
 BENCHMARK(BM_ProgramStartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProgramStartProcessSample(benchmark::State& state) {
+    if (sampleFolder().empty()) {
+        state.SkipWithError("no copy of the sample database");
+        return;
+    }
+    probeBenchmark(state, "program", "56,112,112", sampleFolder());
+}
+BENCHMARK(BM_ProgramStartProcessSample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareWindowStartProcess(benchmark::State& state) {
     probeBenchmark(state, "bare", "-");

@@ -53,6 +53,9 @@ END {
     row("Program start to the main window with its three lists filled (offscreen platform, whole process)",
         ms("BM_ProgramStartProcess"), "a bare Qt window'"'"'s start, whole process",
         ms("BM_BareWindowStartProcess"), "—", "—")
+    row("The same start with the shipped sample database (168 weapons)",
+        ms("BM_ProgramStartProcessSample"), "the same bare Qt window",
+        ms("BM_BareWindowStartProcess"), "—", "—")
     mem = counter["BM_ProgramStartProcess", "peak_MiB"]
     reader = counter["BM_ProgramStartProcess", "reader_peak_MiB"]
     bare = counter["BM_BareWindowStartProcess", "peak_MiB"]
