@@ -52,4 +52,6 @@ BENCHMARK(MdbExportSameTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv) { return zarn::bench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return zarn::bench::runBenchmarks(argc, argv);
+}

@@ -67,4 +67,6 @@ BENCHMARK(BM_OneRoll);
 
 } // namespace
 
-int main(int argc, char** argv) { return zarn::bench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return zarn::bench::runBenchmarks(argc, argv);
+}

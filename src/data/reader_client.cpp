@@ -37,12 +37,13 @@ struct FileIdentity {
     long long mtimeNsec = 0;
     auto tie() const { return std::tie(path, size, mtimeSec, mtimeNsec); }
     bool operator<(const FileIdentity& o) const { return tie() < o.tie(); }
+    friend bool same(const FileIdentity& a, const FileIdentity& b) { return a.tie() == b.tie(); }
 };
 
 // What one run of the reader gave for its queries.
 struct ReadRun {
     std::vector<std::pair<std::string, ReaderResult>> results; // empty when the run failed
-    std::string failure;    // why the run gave nothing
+    std::string failure;                                       // why the run gave nothing
     bool fileFault = false; // the failure is the file's doing: it fails every query
 };
 
@@ -234,7 +235,8 @@ ReadRun readQueries(const std::string& exe, const std::string& path, const std::
         if (sets[k].table && cleanExit)
             one.table = std::make_shared<const TextTable>(std::move(*sets[k].table));
         else
-            one.reason = path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
+            one.reason =
+                path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
         result.results.emplace_back(queries[k], std::move(one));
     }
     return result;
@@ -242,7 +244,16 @@ ReadRun readQueries(const std::string& exe, const std::string& path, const std::
 
 // Keeps what a run gave. A file that made the reader crash, hang or babble
 // would do so for every query, so it is remembered as broken.
+// What was kept of an earlier state of the same file is dropped: a file
+// changed while the program runs would otherwise pile up its old rows
+// (cursors that still show them hold their own reference).
 void keep(State& s, const FileIdentity& id, const ReadRun& run) {
+    std::erase_if(s.results, [&](const auto& kept) {
+        return kept.first.first.path == id.path && !same(kept.first.first, id);
+    });
+    std::erase_if(s.brokenFiles, [&](const auto& kept) {
+        return kept.first.path == id.path && !same(kept.first, id);
+    });
     if (run.fileFault) s.brokenFiles[id] = run.failure;
     for (const auto& [query, result] : run.results)
         s.results[{id, query}] = result;
@@ -285,7 +296,13 @@ void clearReaderCache() {
         state().brokenFiles.clear();
         pending.swap(state().pending);
     }
-    for (auto& [id, read] : pending) read.run.wait();
+    for (auto& [id, read] : pending)
+        read.run.wait();
+}
+
+std::size_t keptResultCount() {
+    std::lock_guard lock(state().mutex);
+    return state().results.size();
 }
 
 int readerRunCount() {
@@ -307,9 +324,9 @@ void prefetchSavedQueries(const std::string& path, const std::vector<std::string
             wanted.push_back(q);
     if (wanted.empty()) return;
     ++s.runs;
-    s.pending[id] = {wanted, std::async(std::launch::async, readQueries, exe, path, id.path,
-                                        wanted, s.limit)
-                                 .share()};
+    s.pending[id] = {
+        wanted,
+        std::async(std::launch::async, readQueries, exe, path, id.path, wanted, s.limit).share()};
 }
 
 ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
@@ -324,9 +341,9 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     State& s = state();
     takeFinishedReads(s);
     // A read of this query already under way: its result is waited for.
-    if (auto p = s.pending.find(id); p != s.pending.end() &&
-                                     std::find(p->second.queries.begin(), p->second.queries.end(),
-                                               queryName) != p->second.queries.end()) {
+    if (auto p = s.pending.find(id);
+        p != s.pending.end() && std::find(p->second.queries.begin(), p->second.queries.end(),
+                                          queryName) != p->second.queries.end()) {
         const std::shared_future<ReadRun> run = p->second.run;
         lock.unlock();
         run.wait();

@@ -15,7 +15,7 @@ namespace zarn::data {
 
 struct ReaderResult {
     std::shared_ptr<const TextTable> table; // null: no rows to show
-    std::string reason;                       // why not, when table is null
+    std::string reason;                     // why not, when table is null
 };
 
 // Rows of a saved query. Results are kept per file identity (path, size,
@@ -46,5 +46,7 @@ void clearReaderCache();
 
 // Counts child runs, so tests can see that a result was shared.
 int readerRunCount();
+// How many query results are kept (one per file state and query).
+std::size_t keptResultCount();
 
 } // namespace zarn::data

@@ -78,8 +78,8 @@ private:
 
 struct DecodedRows {
     std::optional<TextTable> table; // set for a well-formed list of rows
-    std::string error;                // the reader's message, or what was malformed
-    bool garbage = false;             // the text broke the format
+    std::string error;              // the reader's message, or what was malformed
+    bool garbage = false;           // the text broke the format
 };
 
 // Exactly one list (or error); anything more or less is garbage.

@@ -21,7 +21,8 @@ void WeaponCursor::open(const std::string& fileName, const std::string& queryNam
     query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
     openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
     bookmarks_.clear();
-    for (auto& row : query_.rowsInOrder()) bookmarks_.push_back(row.first);
+    for (auto& row : query_.rowsInOrder())
+        bookmarks_.push_back(row.first);
     query_.setCurrentRowChanged([this] { refresh(); });
 }
 
@@ -71,7 +72,8 @@ void WeaponCursor::refresh() {
     if (list_) {
         if (auto index = currentIndex()) list_->showRow(*index, fieldText(kNameField));
     }
-    for (auto& [show, field] : fields_) show(fieldText(field));
+    for (auto& [show, field] : fields_)
+        show(fieldText(field));
 }
 
 } // namespace zarn::ui

@@ -84,7 +84,9 @@ std::optional<int> WeaponList::selectedRow() const {
     return currentData().toInt();
 }
 
-QString WeaponList::text() const { return currentText(); }
+QString WeaponList::text() const {
+    return currentText();
+}
 
 void WeaponList::setText(const QString& text) {
     const QSignalBlocker block(this);

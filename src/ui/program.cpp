@@ -19,8 +19,8 @@ void startReadingWeaponDatabase() {
 void setupApplication(QApplication& app) {
     app.setApplicationName(QString::fromLatin1(kAppTitle));
     app.setApplicationVersion(QString::fromStdString(integerText(kVersionMajor) + "." +
-                                                      integerText(kVersionMinor) + "." +
-                                                      integerText(kVersionRevision)));
+                                                     integerText(kVersionMinor) + "." +
+                                                     integerText(kVersionRevision)));
     app.setWindowIcon(appIcon());
     // The layouts were drawn for a narrow 8-point face (about 11 pixels at
     // 96 dpi); Arial's metrics, narrowed a touch, let the longest captions

@@ -198,11 +198,15 @@ TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {
     EXPECT_TRUE(readSavedQuery((dir / "." / file.filename()).string(), "qryNameAll").table);
     EXPECT_EQ(readerRunCount(), before + 1);
 
-    // A newer modification time is another file.
-    const auto later = fs::last_write_time(file) + std::chrono::seconds(5);
-    fs::last_write_time(file, later);
-    EXPECT_TRUE(readSavedQuery(file.string(), "qryNameAll").table);
-    EXPECT_EQ(readerRunCount(), before + 2);
+    // A newer modification time is another file, and the rows of its old
+    // state are no longer kept, however often it changes.
+    const std::size_t kept = keptResultCount();
+    for (int change = 1; change <= 3; ++change) {
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+        EXPECT_TRUE(readSavedQuery(file.string(), "qryNameAll").table);
+        EXPECT_EQ(readerRunCount(), before + 1 + change);
+        EXPECT_EQ(keptResultCount(), kept);
+    }
 }
 
 TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
