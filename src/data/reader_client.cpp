@@ -93,9 +93,17 @@ struct RunOutput {
     bool fileFault = false; // a crash, a hang or a flood: the file's doing
 };
 
-RunOutput runReader(const std::string& exe, const std::string& path,
-                    const std::vector<std::string>& queries, std::chrono::milliseconds limit,
-                    RowSetsDecoder& decoder) {
+// How the reader is started: gathered on the calling thread, so that a read
+// in the background never walks the environment while the program changes it.
+struct Launch {
+    std::string exe;
+    std::vector<std::string> env;
+    std::chrono::milliseconds limit;
+};
+
+RunOutput runReader(const Launch& launch, const std::string& path,
+                    const std::vector<std::string>& queries, RowSetsDecoder& decoder) {
+    const std::string& exe = launch.exe;
     std::size_t received = 0;
     RunOutput out;
     int fds[2];
@@ -120,10 +128,9 @@ RunOutput runReader(const std::string& exe, const std::string& path,
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    std::vector<std::string> env = childEnvironment();
     std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
+    for (const auto& e : launch.env)
+        envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     std::vector<std::string> args = {exe, "--", path};
     args.insert(args.end(), queries.begin(), queries.end());
@@ -143,7 +150,7 @@ RunOutput runReader(const std::string& exe, const std::string& path,
         return out;
     }
 
-    const auto deadline = Clock::now() + limit;
+    const auto deadline = Clock::now() + launch.limit;
     auto remainingMs = [&] {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -205,11 +212,11 @@ bool identify(const std::string& path, FileIdentity& id) {
 }
 
 // One run of the reader for the queries, decoded while it still works.
-ReadRun readQueries(const std::string& exe, const std::string& path, const std::string& realPath,
-                    const std::vector<std::string>& queries, std::chrono::milliseconds limit) {
+ReadRun readQueries(const Launch& launch, const std::string& path, const std::string& realPath,
+                    const std::vector<std::string>& queries) {
     ReadRun result;
     RowSetsDecoder decoder;
-    RunOutput run = runReader(exe, realPath, queries, limit, decoder);
+    RunOutput run = runReader(launch, realPath, queries, decoder);
     if (!run.failure.empty()) {
         result.failure = path + ": " + run.failure;
         result.fileFault = run.fileFault;
@@ -313,7 +320,7 @@ int readerRunCount() {
 void prefetchSavedQueries(const std::string& path, const std::vector<std::string>& queries) {
     FileIdentity id;
     if (queries.empty() || !identify(path, id) || !checkJetFile(path).ok()) return;
-    const std::string exe = readerExecutable();
+    Launch launch{readerExecutable(), childEnvironment(), {}};
     std::lock_guard lock(state().mutex);
     State& s = state();
     takeFinishedReads(s);
@@ -324,9 +331,10 @@ void prefetchSavedQueries(const std::string& path, const std::vector<std::string
             wanted.push_back(q);
     if (wanted.empty()) return;
     ++s.runs;
-    s.pending[id] = {
-        wanted,
-        std::async(std::launch::async, readQueries, exe, path, id.path, wanted, s.limit).share()};
+    launch.limit = s.limit;
+    s.pending[id] = {wanted, std::async(std::launch::async, readQueries, std::move(launch), path,
+                                        id.path, wanted)
+                                 .share()};
 }
 
 ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
@@ -336,7 +344,7 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     const JetFileCheck check = checkJetFile(path);
     if (!check.ok()) return {nullptr, path + ": " + check.error};
 
-    const std::string exe = readerExecutable();
+    Launch launch{readerExecutable(), childEnvironment(), {}};
     std::unique_lock lock(state().mutex);
     State& s = state();
     takeFinishedReads(s);
@@ -361,7 +369,8 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
             queries.push_back(other);
 
     ++s.runs;
-    const ReadRun run = readQueries(exe, path, id.path, queries, s.limit);
+    launch.limit = s.limit;
+    const ReadRun run = readQueries(launch, path, id.path, queries);
     keep(s, id, run);
     if (!run.failure.empty()) return {nullptr, run.failure};
     return s.results[{id, queryName}];
