@@ -64,9 +64,11 @@ clean:
 
 # Every test once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a build folder of its own; not needed by
-# `make test`. No leak needs suppressing.
+# `make test`. No leak needs suppressing. abort_on_error: a reader child
+# that a damaged file crashes dies of a signal here too, as it does without
+# the sanitizer.
 ASAN_BUILD ?= build-asan
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: deps
