@@ -21,8 +21,8 @@ void WeaponCursor::open(const std::string& fileName, const std::string& queryNam
     query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
     openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
     bookmarks_.clear();
-    for (auto& row : query_.rowsInOrder())
-        bookmarks_.push_back(row.first);
+    for (auto& [bookmark, record] : query_.rowsInOrder())
+        bookmarks_.push_back(bookmark);
     query_.setCurrentRowChanged([this] { refresh(); });
 }
 
