@@ -89,6 +89,7 @@ bool unescape(std::string_view in, std::string& out) {
             if (hi < 0 || lo < 0) return false;
             const int v = hi * 16 + lo;
             if (v >= 0x20 && v != 0x7F) return false; // only control characters are escaped so
+            if (v == '\t' || v == '\n' || v == '\r') return false; // these have their own
             out.push_back(static_cast<char>(v));
             i += 2;
             break;

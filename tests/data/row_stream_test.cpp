@@ -49,6 +49,7 @@ TEST(RowStream, AnythingOffTheFormatIsGarbage) {
         "zarn-rows 1\nnames\ta\\q\nend\t0\n",   // unknown escape
         "zarn-rows 1\nnames\ta\\\nend\t0\n",    // dangling backslash
         "zarn-rows 1\nnames\ta\\x41\nend\t0\n", // escape of a plain character
+        "zarn-rows 1\nnames\ta\\x09\nend\t0\n", // a tab has an escape of its own
         "zarn-rows 1\nnames\ta\\x0\nend\t0\n",
         "zarn-rows 1\nnames\ta\rb\nend\t0\n", // raw control character
         "zarn-rows 1\nnames\nend\t0\n",       // no field
