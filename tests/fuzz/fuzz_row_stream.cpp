@@ -25,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(row.size() == decoded.table->names.size());
         FUZZ_CHECK(encodeRows(ResultTable{decoded.table->names, decoded.table->rows()}) == text);
     } else {
-        FUZZ_CHECK(encodeError(decoded.error) == text, decoded.error);
+        // The message alone, or after the names and rows of a query that
+        // failed on the way: the text ends in the error line as written.
+        const std::string alone = encodeError(decoded.error);
+        const std::size_t header = alone.find('\n') + 1;
+        FUZZ_CHECK(text.substr(0, header) == alone.substr(0, header) &&
+                       text.ends_with(alone.substr(header)),
+                   decoded.error);
     }
 
     // The input's bytes as the cells of a two-column table, split at 0xFF.
