@@ -147,8 +147,9 @@ public:
     Parser(std::vector<Token> tokens, bool allowStar)
         : t_(std::move(tokens)), allowStar_(allowStar) {}
 
-    Translation run() {
+    Translation run(bool asCondition) {
         std::string sql = orExpr();
+        if (!asCondition) sql = asValue(std::move(sql));
         if (error_.empty() && peek().kind != Tok::End)
             fail("unexpected " + describe(peek()) + " after the expression");
         if (!error_.empty()) return {{}, error_};
@@ -161,6 +162,19 @@ private:
     bool allowStar_;
     std::string error_;
     int depth_ = 0;
+    // Whether the part just parsed is a condition: SQLite gives 1 or 0 for
+    // it where Access has True (-1) or False (0).
+    bool cond_ = false;
+
+    // A part used as a value: a condition becomes Access's -1 or 0 (Null
+    // stays Null), so that "(a > b) = True" and a column "a > b" come out as
+    // in Access. Conditions that only decide (WHERE, And, Or, Not) stay as
+    // they are, where SQLite can use its indexes.
+    std::string asValue(std::string sql) {
+        if (!cond_) return sql;
+        cond_ = false;
+        return "(- " + sql + ")";
+    }
 
     const Token& peek(std::size_t ahead = 0) const {
         return t_[std::min(p_ + ahead, t_.size() - 1)];
@@ -215,7 +229,9 @@ private:
         std::string left = andExpr();
         while (error_.empty() && isWord("Or")) {
             ++p_;
-            left = "(" + left + " OR " + andExpr() + ")";
+            std::string right = andExpr();
+            left = "(" + left + " OR " + right + ")";
+            cond_ = true;
         }
         if (error_.empty()) refuseOperator();
         --depth_;
@@ -225,7 +241,9 @@ private:
         std::string left = notExpr();
         while (error_.empty() && isWord("And")) {
             ++p_;
-            left = "(" + left + " AND " + notExpr() + ")";
+            std::string right = notExpr();
+            left = "(" + left + " AND " + right + ")";
+            cond_ = true;
         }
         return left;
     }
@@ -235,6 +253,7 @@ private:
             if (++depth_ > 200) return fail("an expression nested too deeply");
             std::string inner = notExpr();
             --depth_;
+            cond_ = true;
             return "(NOT " + inner + ")";
         }
         return comparison();
@@ -242,11 +261,20 @@ private:
     std::string comparison() {
         std::string left = concat();
         if (!error_.empty()) return {};
+        std::string test = testAfter(left);
+        if (!error_.empty()) return {};
+        if (test.empty()) return left; // no test follows: the part stays what it was
+        cond_ = true;
+        return test;
+    }
+    // The comparison or test that follows `left`, if any; empty when none does.
+    std::string testAfter(std::string& left) {
         static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
         for (const char* op : ops)
             if (isOp(op)) {
+                left = asValue(std::move(left));
                 ++p_;
-                std::string right = concat();
+                std::string right = operand();
                 return "(" + left + " " + op + " " + right + ")";
             }
         bool negated = false;
@@ -254,10 +282,12 @@ private:
             negated = true;
             ++p_;
         }
+        if (!isWord("Like") && !isWord("In") && !isWord("Between") && !isWord("Is")) return {};
+        left = asValue(std::move(left));
         const std::string notText = negated ? "NOT " : "";
         if (isWord("Like")) {
             ++p_;
-            std::string pattern = concat();
+            std::string pattern = operand();
             return "(" + notText + kLikeFunction + "(" + left + ", " + pattern + "))";
         }
         if (isWord("In")) {
@@ -266,7 +296,7 @@ private:
             if (isWord("Select")) return fail("a subquery is not supported");
             std::string list;
             for (;;) {
-                list += concat();
+                list += operand();
                 if (!error_.empty()) return {};
                 if (isOp(",")) {
                     ++p_;
@@ -280,39 +310,42 @@ private:
         }
         if (isWord("Between")) {
             ++p_;
-            std::string low = concat();
+            std::string low = operand();
             if (!isWord("And")) return fail("Between without its And");
             ++p_;
-            std::string high = concat();
+            std::string high = operand();
             return "(" + left + " " + notText + "BETWEEN " + low + " AND " + high + ")";
         }
-        if (isWord("Is")) {
+        ++p_; // Is
+        bool isNot = false;
+        if (isWord("Not")) {
+            isNot = true;
             ++p_;
-            bool isNot = false;
-            if (isWord("Not")) {
-                isNot = true;
-                ++p_;
-            }
-            if (!isWord("Null")) return fail("Is without Null");
-            ++p_;
-            return "(" + left + (isNot ? " IS NOT NULL)" : " IS NULL)");
         }
-        return left;
+        if (!isWord("Null")) return fail("Is without Null");
+        ++p_;
+        return "(" + left + (isNot ? " IS NOT NULL)" : " IS NULL)");
     }
+    // One side of a comparison or test, as a value.
+    std::string operand() { return asValue(concat()); }
     std::string concat() {
         std::string left = additive();
         while (error_.empty() && isOp("&")) {
+            left = asValue(std::move(left));
             ++p_;
-            left = std::string(kConcatFunction) + "(" + left + ", " + additive() + ")";
+            std::string right = asValue(additive());
+            left = std::string(kConcatFunction) + "(" + left + ", " + right + ")";
         }
         return left;
     }
     std::string additive() {
         std::string left = multiplicative();
         while (error_.empty() && (isOp("+") || isOp("-"))) {
+            left = asValue(std::move(left));
             const std::string op = peek().text;
             ++p_;
-            left = "(" + left + " " + op + " " + multiplicative() + ")";
+            std::string right = asValue(multiplicative());
+            left = "(" + left + " " + op + " " + right + ")";
         }
         if (error_.empty()) refuseOperator();
         return left;
@@ -320,9 +353,10 @@ private:
     std::string multiplicative() {
         std::string left = unary();
         while (error_.empty() && (isOp("*") || isOp("/"))) {
+            left = asValue(std::move(left));
             const bool divide = isOp("/");
             ++p_;
-            std::string right = unary();
+            std::string right = asValue(unary());
             // Access divides in floating point: 5 / 2 is 2.5.
             left = divide ? "(CAST(" + left + " AS REAL) / " + right + ")"
                           : "(" + left + " * " + right + ")";
@@ -335,7 +369,7 @@ private:
             const std::string op = peek().text;
             ++p_;
             if (++depth_ > 200) return fail("an expression nested too deeply");
-            std::string inner = unary();
+            std::string inner = asValue(unary());
             --depth_;
             // A space, so that "- -1" never becomes the comment "--1".
             return "(" + op + " " + inner + ")";
@@ -346,6 +380,7 @@ private:
     }
 
     std::string primary() {
+        cond_ = false; // only a parenthesized condition is one
         const Token tok = peek();
         switch (tok.kind) {
         case Tok::End:
@@ -419,7 +454,7 @@ private:
             ++p_;
             arg = "*";
         } else {
-            arg = orExpr();
+            arg = asValue(orExpr());
         }
         if (!error_.empty() || !expectOp(")")) return {};
         std::string lower(sqlName);
@@ -557,7 +592,14 @@ Translation translateExpression(std::string_view access, bool allowStar) {
     std::vector<Token> tokens;
     if (auto error = tokenize(access, tokens)) return {{}, *error + " is not supported"};
     if (tokens.size() == 1) return {{}, "an empty expression is not supported"};
-    return Parser(std::move(tokens), allowStar).run();
+    return Parser(std::move(tokens), allowStar).run(false);
+}
+
+Translation translateCondition(std::string_view access) {
+    std::vector<Token> tokens;
+    if (auto error = tokenize(access, tokens)) return {{}, *error + " is not supported"};
+    if (tokens.size() == 1) return {{}, "an empty expression is not supported"};
+    return Parser(std::move(tokens), false).run(true);
 }
 
 } // namespace zarn::data

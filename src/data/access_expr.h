@@ -20,9 +20,14 @@ struct Translation {
     bool ok() const { return error.empty(); }
 };
 
-// One expression: a field, a condition, a sort key or an output column.
+// One expression used as a value: a field, an output column, a sort or
+// grouping key. A condition used so is True (-1) or False (0), as in Access.
 // allowStar accepts a lone '*' or 'Table.*' (output columns only).
 Translation translateExpression(std::string_view access, bool allowStar = false);
+
+// One expression that decides which rows pass (WHERE, HAVING, a join's ON):
+// the same translation, left as SQLite's own truth value.
+Translation translateCondition(std::string_view access);
 
 // An identifier quoted for SQLite ("name", with inner quotes doubled).
 std::string quoteName(std::string_view name);

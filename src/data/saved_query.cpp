@@ -288,7 +288,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         const int kind = j.flag.value_or(0);
         if (kind < 1 || kind > 3)
             return refuse("a join of unknown kind " + std::to_string(kind) + " is not supported");
-        Translation on = translateExpression(j.expression);
+        Translation on = translateCondition(j.expression);
         if (!on.ok()) return refuse(on.error + " (in a join)");
         auto holding = [&](const std::string& name) {
             return std::find_if(nodes.begin(), nodes.end(),
@@ -358,7 +358,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     auto conjunction = [&](const std::vector<QueryRow>& parts, const char* clause,
                            std::string& out) -> bool {
         for (const auto& w : parts) {
-            Translation t = translateExpression(w.expression);
+            Translation t = translateCondition(w.expression);
             if (!t.ok()) {
                 r.error = t.error + " (in " + clause + ")";
                 return false;

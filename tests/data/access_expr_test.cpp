@@ -47,10 +47,43 @@ TEST(TranslateExpression, TranslatesTheAccessSubset) {
         {"x = Null", R"(("x" = NULL))"},
         {"1E3", "1E3"},
     };
+    // As a WHERE clause uses them; a value stays the same either way.
     for (const auto& c : cases) {
-        const Translation t = translateExpression(c.access);
+        const Translation t = translateCondition(c.access);
         EXPECT_TRUE(t.ok()) << c.access << ": " << t.error;
         EXPECT_EQ(t.sql, c.sql) << c.access;
+    }
+}
+
+// SQLite's comparisons give 1 where Access's give True, which is -1: a
+// condition used as a value (an output column, an operand) is turned into
+// -1 or 0, while the parts that only decide stay SQLite's own.
+TEST(TranslateExpression, AConditionUsedAsAValueIsMinusOneOrZero) {
+    const struct {
+        const char* access;
+        const char* value;     // as an output column or sort key
+        const char* condition; // as a WHERE clause
+    } cases[] = {
+        {"Damage > 30", R"((- ("Damage" > 30)))", R"(("Damage" > 30))"},
+        {"(Damage > 30) = True", R"((- ((- (("Damage" > 30))) = (-1))))",
+         R"(((- (("Damage" > 30))) = (-1)))"},
+        {"Magic And Damage > 30", R"((- ("Magic" AND ("Damage" > 30))))",
+         R"(("Magic" AND ("Damage" > 30)))"},
+        {"Not x Is Null", R"((- (NOT ("x" IS NULL))))", R"((NOT ("x" IS NULL)))"},
+        {"(a < b) + 1", R"(((- (("a" < "b"))) + 1))", R"(((- (("a" < "b"))) + 1))"},
+        {"-(a Like \"x*\")", R"((- (- ((zarn_like("a", ('x*' COLLATE ACCESS)))))))",
+         R"((- (- ((zarn_like("a", ('x*' COLLATE ACCESS)))))))"},
+        {"x & (a In (1))", R"(zarn_cat("x", (- (("a" IN (1))))))",
+         R"(zarn_cat("x", (- (("a" IN (1))))))"},
+        {"Max(a = b)", R"(max((- ("a" = "b"))))", R"(max((- ("a" = "b"))))"},
+        {"(a = b) Between c And (d <> e)",
+         R"((- ((- (("a" = "b"))) BETWEEN "c" AND (- (("d" <> "e"))))))",
+         R"(((- (("a" = "b"))) BETWEEN "c" AND (- (("d" <> "e")))))"},
+        {"Magic", R"("Magic")", R"("Magic")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(translateExpression(c.access).sql, c.value) << c.access;
+        EXPECT_EQ(translateCondition(c.access).sql, c.condition) << c.access;
     }
 }
 

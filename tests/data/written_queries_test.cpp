@@ -166,6 +166,20 @@ std::vector<Case> cases() {
         add(q, {"Kind", "N", "Total", "Mean Delay"},
             {{"Great", "2", "40", "4.25"}, {"Blade", "3", "17", "1.88333333333333"}});
     }
+    {
+        // A comparison used as a value is True (-1) or False (0) as in
+        // Access, and compares so: "(...) = True" holds where it is true.
+        Q q = namesWhere("Tested", "(Weapons.Damage > 10) = True Or Weapons.Name In "
+                                   "(\"Dagger\", \"eclair\")");
+        q.columns.push_back({"Weapons.Damage > 10", "Strong"});
+        q.columns.push_back({"Weapons.Magic = True", "Charmed"});
+        add(q, {"Name", "Strong", "Charmed"},
+            {{"Axe", "-1", "0"},
+             {"Dagger", "", "0"},
+             {"eclair", "0", "0"},
+             {"Mace #2", "-1", "-1"},
+             {"Zweihänder", "-1", "-1"}});
+    }
     // The expression subset, one condition per query.
     const struct {
         const char* where;

@@ -61,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTranslation(text, false);
     if (!plain.ok() && star.ok()) checkTranslation(text, true);
 
+    // As a condition the same expressions are taken, and each runs as a
+    // WHERE clause.
+    const Translation cond = translateCondition(text);
+    FUZZ_CHECK(cond.ok() == plain.ok(), text);
+    if (cond.ok()) {
+        ResultTable out;
+        const std::string error = engine().runSql("SELECT * FROM \"t\" WHERE " + cond.sql, out);
+        FUZZ_CHECK(!malformedSql(error), std::string(text) + "  =>  " + cond.sql + "  :  " + error);
+    }
+
     // A quoted name names exactly that column.
     if (text.find('\0') == std::string_view::npos) {
         ResultTable out;
