@@ -382,19 +382,49 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         if (plan.orderKeys.empty()) plainColumn(t.sql, plan.sortTable, plan.sortColumn);
         plan.orderKeys.push_back(t.sql + " COLLATE " + kAccessCollation +
                                  (descending ? " DESC" : " ASC"));
+        plan.orderExpressions.emplace_back(t.sql, descending);
     }
     plan.sortByAllColumns = plan.distinct;
     return r;
 }
 
-std::string sqlText(const SelectPlan& plan, int columnCount) {
+namespace {
+
+// SELECT [DISTINCT] columns (and `more`) FROM ... HAVING ...: the query
+// before its order.
+std::string selectText(const SelectPlan& plan, const std::string& more = {}) {
     std::string sql = plan.distinct ? "SELECT DISTINCT " : "SELECT ";
     for (std::size_t k = 0; k < plan.columns.size(); ++k)
         sql += (k ? ", " : "") + plan.columns[k];
-    sql += " FROM " + plan.from;
+    sql += more + " FROM " + plan.from;
     if (!plan.where.empty()) sql += " WHERE " + plan.where;
     if (!plan.groupBy.empty()) sql += " GROUP BY " + plan.groupBy;
     if (!plan.having.empty()) sql += " HAVING " + plan.having;
+    return sql;
+}
+
+// How many rows TOP n gives when the query has its own order: Access does
+// not choose between rows that tie with the n-th on the sort keys, it gives
+// them all. That count is the number of rows whose rank on those keys is at
+// most n (the keys ride along as extra columns, values of the output
+// columns, so DISTINCT keeps the same rows).
+std::string rowsOfTopWithTies(const SelectPlan& plan) {
+    std::string keys, window;
+    for (std::size_t k = 0; k < plan.orderExpressions.size(); ++k) {
+        const std::string name = quoteName("zarn key " + std::to_string(k + 1));
+        keys += ", " + plan.orderExpressions[k].first + " AS " + name;
+        window += (k ? ", " : "") + name + " COLLATE " + kAccessCollation +
+                  (plan.orderExpressions[k].second ? " DESC" : " ASC");
+    }
+    return "SELECT count(*) FROM (SELECT rank() OVER (ORDER BY " + window +
+           ") AS \"zarn rank\" FROM (" + selectText(plan, keys) +
+           ")) WHERE \"zarn rank\" <= " + std::to_string(*plan.top);
+}
+
+} // namespace
+
+std::string sqlText(const SelectPlan& plan, int columnCount) {
+    std::string sql = selectText(plan);
     std::vector<std::string> keys = plan.orderKeys;
     keys.insert(keys.end(), plan.implicitKeys.begin(), plan.implicitKeys.end());
     if (plan.sortByAllColumns)
@@ -402,7 +432,9 @@ std::string sqlText(const SelectPlan& plan, int columnCount) {
             keys.push_back(std::to_string(c) + " COLLATE " + kAccessCollation);
     for (std::size_t k = 0; k < keys.size(); ++k)
         sql += (k ? ", " : " ORDER BY ") + keys[k];
-    if (plan.top) sql += " LIMIT " + std::to_string(*plan.top);
+    if (plan.top)
+        sql += " LIMIT " + (plan.orderExpressions.empty() ? std::to_string(*plan.top)
+                                                          : "(" + rowsOfTopWithTies(plan) + ")");
     return sql;
 }
 

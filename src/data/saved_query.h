@@ -39,7 +39,10 @@ struct SelectPlan {
     std::vector<std::string> sources; // tables (or saved queries) the query reads
     std::string from;
     std::string where, groupBy, having;
-    std::vector<std::string> orderKeys;    // with ASC/DESC and the collation
+    std::vector<std::string> orderKeys; // with ASC/DESC and the collation
+    // The same keys as translated expressions with their direction (true:
+    // descending): TOP n gives the rows tied with the n-th on them too.
+    std::vector<std::pair<std::string, bool>> orderExpressions;
     std::vector<std::string> implicitKeys; // group keys: Access returns groups in order
     bool sortByAllColumns = false;         // DISTINCT without its own order
     // The first sort key when it is a plain table.column: an index on it

@@ -72,7 +72,15 @@ TEST(ReconstructSelect, BuildsEveryClauseOfASelect) {
               R"(count(*) AS "Expr1001" FROM "Weapons" AS "w" RIGHT JOIN "Types" AS "t" ON )"
               R"(("w"."TypeId" = "t"."Id") WHERE ("w"."Damage" > 0) GROUP BY "w"."Weapon Type" )"
               R"(HAVING (count(*) > 1) ORDER BY max("w"."Damage") COLLATE ACCESS DESC, )"
-              R"("w"."Weapon Type" COLLATE ACCESS ASC, "w"."Weapon Type" COLLATE ACCESS LIMIT 5)");
+              R"("w"."Weapon Type" COLLATE ACCESS ASC, "w"."Weapon Type" COLLATE ACCESS )"
+              // TOP 5 with the rows that tie with the fifth on the sort keys
+              R"(LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY "zarn key 1" )"
+              R"(COLLATE ACCESS DESC, "zarn key 2" COLLATE ACCESS ASC) AS "zarn rank" FROM )"
+              R"((SELECT "w"."Weapon Type" AS "Kind", max("w"."Damage") AS "Expr1000", )"
+              R"(count(*) AS "Expr1001", max("w"."Damage") AS "zarn key 1", )"
+              R"("w"."Weapon Type" AS "zarn key 2" FROM "Weapons" AS "w" RIGHT JOIN "Types" )"
+              R"(AS "t" ON ("w"."TypeId" = "t"."Id") WHERE ("w"."Damage" > 0) GROUP BY )"
+              R"("w"."Weapon Type" HAVING (count(*) > 1))) WHERE "zarn rank" <= 5))");
     EXPECT_EQ(r.plan.sources, (std::vector<std::string>{"Weapons", "Types"}));
 }
 

@@ -118,6 +118,20 @@ std::vector<Case> cases() {
         q.top = 2;
         q.orderBy = {{"Weapons.Damage", true}};
         add(q, {"Name"}, {{"Zweihänder"}, {"Mace #2"}});
+        // Rows that tie with the last on the sort keys come along, as in Access.
+        q.name = "Top tied";
+        q.top = 1;
+        q.distinct = true;
+        q.columns = {{"Weapons.Kind", ""}, {"Weapons.Name", ""}};
+        q.orderBy = {{"Weapons.Kind", true}};
+        add(q, {"Kind", "Name"}, {{"Great", "Mace #2"}, {"Great", "Zweihänder"}});
+        q.name = "Top groups";
+        q.top = 3;
+        q.distinct = false;
+        q.columns = {{"Weapons.Kind", ""}, {"Count(*)", "N"}};
+        q.groupBy = {"Weapons.Kind"};
+        q.orderBy = {{"Count(*)", true}};
+        add(q, {"Kind", "N"}, {{"Blade", "3"}, {"Great", "2"}, {"", "1"}, {"", "1"}});
     }
     {
         Q q;
