@@ -588,18 +588,23 @@ std::string dateLiteralText(std::string_view s) {
                     !hasDate && hasTime && (hour || minute || second));
 }
 
-Translation translateExpression(std::string_view access, bool allowStar) {
+namespace {
+
+Translation translate(std::string_view access, bool allowStar, bool asCondition) {
     std::vector<Token> tokens;
     if (auto error = tokenize(access, tokens)) return {{}, *error + " is not supported"};
     if (tokens.size() == 1) return {{}, "an empty expression is not supported"};
-    return Parser(std::move(tokens), allowStar).run(false);
+    return Parser(std::move(tokens), allowStar).run(asCondition);
+}
+
+} // namespace
+
+Translation translateExpression(std::string_view access, bool allowStar) {
+    return translate(access, allowStar, false);
 }
 
 Translation translateCondition(std::string_view access) {
-    std::vector<Token> tokens;
-    if (auto error = tokenize(access, tokens)) return {{}, *error + " is not supported"};
-    if (tokens.size() == 1) return {{}, "an empty expression is not supported"};
-    return Parser(std::move(tokens), false).run(true);
+    return translate(access, false, true);
 }
 
 } // namespace zarn::data
