@@ -255,6 +255,15 @@ ReadRun readQueries(const Launch& launch, const std::string& path, const std::st
 // changed while the program runs would otherwise pile up its old rows
 // (cursors that still show them hold their own reference).
 void keep(State& s, const FileIdentity& id, const ReadRun& run) {
+    // A background read of an older state that ends late changes nothing.
+    auto newer = [&](const FileIdentity& other) {
+        return other.path == id.path &&
+               std::tie(other.mtimeSec, other.mtimeNsec) > std::tie(id.mtimeSec, id.mtimeNsec);
+    };
+    for (const auto& kept : s.results)
+        if (newer(kept.first.first)) return;
+    for (const auto& kept : s.brokenFiles)
+        if (newer(kept.first)) return;
     std::erase_if(s.results, [&](const auto& kept) {
         return kept.first.first.path == id.path && !same(kept.first.first, id);
     });

@@ -234,6 +234,27 @@ TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
     EXPECT_EQ(readerRunCount(), before + 1);
 }
 
+TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
+    const fs::path file = copyOf(zarn::data::testing::kJet4Like);
+    auto reader = [&](const char* name, const char* row, const char* wait) {
+        return script(name, std::string("sleep ") + wait +
+                                "\nprintf 'zarn-rows 1\\nnames\\tName\\nrow\\t" + row +
+                                "\\nend\\t1\\n'");
+    };
+    setReaderExecutable(reader("slow", "old", "0.4"));
+    prefetchSavedQueries(file.string(), {"q_like2"});
+    // The file changes while that read is under way; its new state is read now.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    setReaderExecutable(reader("fast", "new", "0"));
+    EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
+              (std::vector<std::vector<std::string>>{{"new"}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the old read ends
+    const int runs = readerRunCount();
+    EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
+              (std::vector<std::vector<std::string>>{{"new"}}));
+    EXPECT_EQ(readerRunCount(), runs);
+}
+
 TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
     setReaderExecutable(script("hang", "exec sleep 30"));
     setReaderTimeLimit(std::chrono::milliseconds(300));
