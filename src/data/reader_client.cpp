@@ -287,6 +287,13 @@ void takeFinishedReads(State& s) {
     }
 }
 
+// How the reader is started now; called with the state's lock held, on the
+// thread that asks for the read.
+Launch launchOf(const State& s) {
+    return {s.executable.empty() ? besideOwnExecutable() : s.executable, childEnvironment(),
+            s.limit};
+}
+
 } // namespace
 
 void setReaderExecutable(std::string path) {
@@ -329,7 +336,6 @@ int readerRunCount() {
 void prefetchSavedQueries(const std::string& path, const std::vector<std::string>& queries) {
     FileIdentity id;
     if (queries.empty() || !identify(path, id) || !checkJetFile(path).ok()) return;
-    Launch launch{readerExecutable(), childEnvironment(), {}};
     std::lock_guard lock(state().mutex);
     State& s = state();
     takeFinishedReads(s);
@@ -340,10 +346,9 @@ void prefetchSavedQueries(const std::string& path, const std::vector<std::string
             wanted.push_back(q);
     if (wanted.empty()) return;
     ++s.runs;
-    launch.limit = s.limit;
-    s.pending[id] = {wanted, std::async(std::launch::async, readQueries, std::move(launch), path,
-                                        id.path, wanted)
-                                 .share()};
+    s.pending[id] = {
+        wanted,
+        std::async(std::launch::async, readQueries, launchOf(s), path, id.path, wanted).share()};
 }
 
 ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
@@ -353,7 +358,6 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     const JetFileCheck check = checkJetFile(path);
     if (!check.ok()) return {nullptr, path + ": " + check.error};
 
-    Launch launch{readerExecutable(), childEnvironment(), {}};
     std::unique_lock lock(state().mutex);
     State& s = state();
     takeFinishedReads(s);
@@ -378,8 +382,7 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
             queries.push_back(other);
 
     ++s.runs;
-    launch.limit = s.limit;
-    const ReadRun run = readQueries(launch, path, id.path, queries);
+    const ReadRun run = readQueries(launchOf(s), path, id.path, queries);
     keep(s, id, run);
     if (!run.failure.empty()) return {nullptr, run.failure};
     return s.results[{id, queryName}];
