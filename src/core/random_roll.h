@@ -20,18 +20,31 @@ public:
     virtual std::int16_t rollPercent() = 0;
 };
 
-// xoshiro256** with a clock reading folded into its first word on reseed.
+// SplitMix64's finaliser: every bit of the result depends on every bit of x,
+// and distinct inputs give distinct results.
+inline std::uint64_t spreadBits(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// xoshiro256** with a clock reading folded into its state on reseed.
 class MixingGenerator {
 public:
     MixingGenerator();
 
-    // Mixes the reading into the state; the other three words stay as they
-    // are. One odd multiplication carries the fast-changing low bits of the
-    // reading into the whole word; the generator's steps do the rest.
+    // Mixes the reading into the state; nothing is thrown away, so the state
+    // depends on every reading so far. The reading goes into the word the
+    // next value is drawn from: xoshiro's output is a one-to-one function of
+    // that word, so the very next value already depends on this reading, and
+    // two generators in one state given different readings never give the
+    // same next 64 bits. The generator's step carries the word into the
+    // other three.
     void reseed(std::uint64_t clockReading) {
-        state_[0] ^= clockReading * 0x9E3779B97F4A7C15ull;
+        state_[1] ^= spreadBits(clockReading);
         // The one state xoshiro cannot leave; practically unreachable.
-        if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
+        if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[1] = 1;
     }
 
     // Uniform over [0, 1), 53 random bits.

@@ -65,18 +65,56 @@ TEST(ClockSeededRolls, RollsWithinOneTickDoNotRepeat) {
     }
 }
 
-// The reading really takes part: two generators in the same state part ways
-// when they see different clocks.
+// The reading really takes part from the first value on: two generators in
+// the same state part ways as soon as they see different clocks, and stay
+// apart even when their readings agree again later.
 TEST(ClockSeededRolls, TheClockReadingChangesTheRolls) {
     MixingGenerator a;
     MixingGenerator b;
-    int differing = 0;
     for (int i = 0; i < 100; ++i) {
         a.reseed(1000);
-        b.reseed(static_cast<std::uint64_t>(1000 + i % 2));
-        if (a.next() != b.next()) ++differing;
+        b.reseed(static_cast<std::uint64_t>(1000 + (i + 1) % 2));
+        // Equal 53-bit values by chance: about 1 in 10^16.
+        ASSERT_NE(a.next(), b.next()) << "value " << i;
     }
-    EXPECT_GT(differing, 90);
+}
+
+// The first roll of a run depends on the one reading taken before it. Fresh
+// generators, one per reading, as at each start of the program; the readings
+// are fixed, like those of a clock counting up in ticks of several sizes.
+TEST(ClockSeededRolls, FirstRollOfFreshGeneratorsFollowsTheReading) {
+    constexpr int kGenerators = 20000;
+    for (const std::uint64_t step : {1ull, 3ull, 1000ull, 1ull << 20}) {
+        std::array<int, 101> counts{};
+        double previousValue = -1;
+        int previousRoll = 0;
+        int equalNeighbours = 0;
+        int equalValues = 0;
+        for (int i = 0; i < kGenerators; ++i) {
+            MixingGenerator g;
+            g.reseed(0x1234'5678'9ABCull + step * static_cast<std::uint64_t>(i));
+            const double value = g.next();
+            const int roll = percentRoll(value);
+            if (value == previousValue) ++equalValues;
+            ++counts[roll];
+            if (roll == previousRoll) ++equalNeighbours;
+            previousValue = value;
+            previousRoll = roll;
+        }
+        // Distinct readings give distinct 53-bit values (equal by chance: about
+        // 1 in 10^12 over the whole run).
+        EXPECT_EQ(equalValues, 0) << "step " << step;
+        // Chi-square with 99 degrees of freedom: mean 99, above 220 with a
+        // chance of about 1 in 10^10.
+        const double expected = kGenerators / 100.0;
+        double chiSquare = 0;
+        for (int v = 1; v <= 100; ++v)
+            chiSquare += (counts[v] - expected) * (counts[v] - expected) / expected;
+        EXPECT_LT(chiSquare, 220.0) << "step " << step;
+        // Neighbouring readings give the same roll 1 time in 100: about 200
+        // of 20000, with a standard deviation of 14.
+        EXPECT_LT(equalNeighbours, 300) << "step " << step;
+    }
 }
 
 } // namespace
