@@ -164,7 +164,6 @@ std::optional<double> toNumber(std::string_view text) {
 }
 
 std::string numberText(double value) {
-    if (value == 0.0) return "0"; // also -0: a figure never shows as '-0'
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     if (ec != std::errc{}) return "0";

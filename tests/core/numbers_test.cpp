@@ -74,7 +74,8 @@ TEST(NumberText, FifteenSignificantDigitsInTheShortestForm) {
         {1e15, "1E+15"},
         {123456789012345, "123456789012345"},
         {-3, "-3"},
-        {-0.0, "0"},
+        {0.0, "0"},
+        {-0.0, "-0"}, // as printf's %.15G writes it: a delay typed as '-0' shows so
         {1e100, "1E+100"},
         {-1.5e-7, "-1.5E-07"},
         {std::numeric_limits<double>::max(), "1.79769313486232E+308"},

@@ -28,7 +28,7 @@ void checkFigure(double v) {
     FUZZ_CHECK(std::isfinite(v));
     const std::string text = numberText(v);
     FUZZ_CHECK(!text.empty() && text.size() <= 24, text);
-    FUZZ_CHECK(text != "-0", text);
+    FUZZ_CHECK((text == "-0") == (v == 0 && std::signbit(v)), text);
     // A label's text reads back as the same figure, and writing it again
     // gives the same text: figures are stable once shown.
     const double back = parseLeading(text);

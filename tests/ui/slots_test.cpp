@@ -110,16 +110,20 @@ TEST_F(SlotsTest, EachButtonChecksOnlyItsOwnSlot) {
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage3"), "");
 }
 
+// A delay of '-0' shows as '-0', as printf's %.15G writes negative zero.
 TEST_F(SlotsTest, DelayOfZeroIsReportedAndTheProgramGoesOn) {
-    type(WindowId::FrmWeapon, "wepdamage(2)", "10");
-    type(WindowId::FrmWeapon, "wepdelay(2)", "0");
-    click(WindowId::FrmWeapon, "Command8");
-    ASSERT_EQ(messages_.messages.size(), 1u);
-    EXPECT_EQ(messages_.messages[0].title, "OOPS!");
-    EXPECT_TRUE(messages_.messages[0].text.contains("must not be 0"));
-    EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage3"), "21");
-    EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelaySecond3"), "0");
-    EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelayPerSecond3"), "");
+    std::size_t shown = 0;
+    for (const char* delay : {"0", "-0"}) {
+        type(WindowId::FrmWeapon, "wepdamage(2)", "10");
+        type(WindowId::FrmWeapon, "wepdelay(2)", delay);
+        click(WindowId::FrmWeapon, "Command8");
+        ASSERT_EQ(messages_.messages.size(), ++shown) << delay;
+        EXPECT_EQ(messages_.messages.back().title, "OOPS!");
+        EXPECT_TRUE(messages_.messages.back().text.contains("must not be 0"));
+        EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage3"), "21");
+        EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelaySecond3"), delay);
+        EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelayPerSecond3"), "");
+    }
     EXPECT_EQ(endCount_, 0);
 }
 
