@@ -20,18 +20,6 @@ FileError errorFor(const fs::path& file, int err) {
     return {file.filename().string(), std::strerror(err)};
 }
 
-// The read-only attribute counts whoever runs the program, root included.
-bool isReadOnlyFile(const fs::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-std::optional<FileError> readOnlyError(const fs::path& file) {
-    if (!isReadOnlyFile(file)) return std::nullopt;
-    return FileError{file.filename().string(), "the file is read-only"};
-}
-
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -44,40 +32,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-} // namespace
-
-// Writes the whole content next to the file, then renames it over the file.
-std::optional<FileError> detail::replaceFile(const fs::path& file, std::string_view bytes,
-                                             void (*beforeRename)()) {
-    if (auto e = readOnlyError(file)) return e;
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) return errorFor(file, EISDIR);
-
-    std::string temp = (file.has_parent_path() ? file.parent_path() / "" : fs::path()).string() +
-                       "." + file.filename().string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return errorFor(file, errno);
-    // Keep the mode an ordinary new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-
-    int err = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && beforeRename) beforeRename();
-    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        return errorFor(file, err);
-    }
-    return std::nullopt;
-}
-
-namespace {
-std::optional<FileError> replaceFile(const fs::path& file, std::string_view bytes) {
-    return detail::replaceFile(file, bytes, nullptr);
-}
 } // namespace
 
 LastWeaponsLines parseLastWeapons(std::string_view bytes) {

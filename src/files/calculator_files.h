@@ -3,6 +3,8 @@
 // (the export of damage calculations). Both are 8-bit (Windows-1252) text
 // with CR LF line ends, so files from Windows installations read back right.
 
+#include "files/file_replace.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -14,12 +16,6 @@ namespace zarn::files {
 
 inline constexpr const char* kLastWeaponsFile = "Lastweps.txt";
 inline constexpr const char* kDamageResultsFile = "DamageResults.txt";
-
-// Why a file could not be written, in words for the user.
-struct FileError {
-    std::string file;
-    std::string reason;
-};
 
 // --- Lastweps.txt ------------------------------------------------------
 
@@ -47,8 +43,7 @@ std::string printStyleInteger(std::int16_t value);
 std::string lastWeaponsBytes(const std::array<std::string, 3>& names, std::int16_t level,
                              std::int16_t seconds);
 
-// Replaces the file through a temporary file and a rename, so that a crash
-// or a full disk never leaves it half written. A read-only file is left alone.
+// Rewrites the file through replaceFile. A read-only file is left alone.
 std::optional<FileError> writeLastWeapons(const std::filesystem::path& file,
                                           const std::array<std::string, 3>& names,
                                           std::int16_t level, std::int16_t seconds);
@@ -60,17 +55,11 @@ std::string damageResultsHeader();
 // '5,3,4,686,666' and CR LF.
 std::string damageResultsLine(int numDW, int numDA1, int numDA2, int average1h, int average2h);
 
-// Starts the export afresh: the file then holds the header line alone.
+// Starts the export afresh through replaceFile: the file then holds the
+// header line alone.
 std::optional<FileError> startDamageResults(const std::filesystem::path& file);
 // Appends one line (a missing file is created, without header) and flushes it.
 std::optional<FileError> appendDamageResults(const std::filesystem::path& file,
                                              std::string_view line);
-
-namespace detail {
-// replaceFile with a hook that runs between writing and renaming (tests
-// simulate a crash there).
-std::optional<FileError> replaceFile(const std::filesystem::path& file, std::string_view bytes,
-                                     void (*beforeRename)());
-} // namespace detail
 
 } // namespace zarn::files

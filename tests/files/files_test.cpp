@@ -1,6 +1,7 @@
 #include "fault_fs.h"
 #include "files/calculator_files.h"
 #include "files/cp1252.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,13 +192,120 @@ TEST_F(FilesTest, AFullFileSystemKeepsTheOldContents) {
     EXPECT_EQ(bytesOf(results), exported + "1,2,3,4,5\r\n");
 }
 
+// Every name in a folder: a temporary file left behind shows up here.
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+fs::perms permsOf(const fs::path& p) {
+    return fs::status(p).permissions();
+}
+
+// A folder where the user may not create files, holding both files, which
+// the user may write: both are rewritten in place. A file that is missing
+// there cannot be created, and says so.
+TEST_F(FilesTest, AFolderThatTakesNoNewFileGetsTheFilesRewrittenInPlace) {
+    zarn::testing::Unprivileged user;
+    if (auto why = user.unavailable()) GTEST_SKIP() << *why;
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    const fs::path last = locked / kLastWeaponsFile;
+    const fs::path results = locked / kDamageResultsFile;
+    put(last, "a much longer old first line than the new one\r\nb\r\nc\r\n 1 \r\n 2 \r\n");
+    put(results, "old results\r\n");
+    for (const fs::path& p : {last, results}) {
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+        user.give(p);
+    }
+    user.give(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+
+    const int failedStep = user.run([&] {
+        if (writeLastWeapons(last, {"Sword A", "Dagger B", "Dagger C"}, 50, 60)) return 1;
+        if (startDamageResults(results)) return 2;
+        if (appendDamageResults(results, "5,3,4,686,666\r\n")) return 3;
+        auto missing = writeLastWeapons(locked / "new.txt", {"a", "b", "c"}, 1, 2);
+        if (!missing || missing->reason != std::strerror(EACCES)) return 4;
+        return 0;
+    });
+    EXPECT_EQ(failedStep, 0);
+    EXPECT_EQ(bytesOf(last), "Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n");
+    EXPECT_EQ(bytesOf(results), damageResultsHeader() + "5,3,4,686,666\r\n");
+    EXPECT_EQ(namesIn(locked), (std::set<std::string>{kDamageResultsFile, kLastWeaponsFile}));
+}
+
+// A file reached through symbolic links is the one rewritten: the links stay
+// links, the temporary file is made beside the file itself, and a link that
+// points nowhere yet gets its file created.
+TEST_F(FilesTest, SymbolicLinksAreWrittenThrough) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    const fs::path real = data / "weapons-kept.txt";
+    put(real, "old\r\n");
+    fs::create_symlink("data/weapons-kept.txt", file("hop.txt"));
+    fs::create_symlink("hop.txt", file(kLastWeaponsFile));              // a link to a link
+    fs::create_symlink(data / "results.csv", file(kDamageResultsFile)); // points nowhere yet
+
+    ASSERT_EQ(writeLastWeapons(file(kLastWeaponsFile), {"a", "b", "c"}, 1, 2), std::nullopt);
+    ASSERT_EQ(startDamageResults(file(kDamageResultsFile)), std::nullopt);
+    ASSERT_EQ(appendDamageResults(file(kDamageResultsFile), "1,2,3,4,5\r\n"), std::nullopt);
+
+    EXPECT_EQ(bytesOf(real), "a\r\nb\r\nc\r\n 1 \r\n 2 \r\n");
+    EXPECT_EQ(bytesOf(data / "results.csv"), damageResultsHeader() + "1,2,3,4,5\r\n");
+    EXPECT_TRUE(fs::is_symlink(file(kLastWeaponsFile)));
+    EXPECT_TRUE(fs::is_symlink(file("hop.txt")));
+    EXPECT_TRUE(fs::is_symlink(file(kDamageResultsFile)));
+    EXPECT_EQ(namesIn(dir_),
+              (std::set<std::string>{"data", "hop.txt", kDamageResultsFile, kLastWeaponsFile}));
+    EXPECT_EQ(namesIn(data), (std::set<std::string>{"results.csv", "weapons-kept.txt"}));
+
+    // A loop of links is refused, and nothing is written.
+    fs::create_symlink("loop-b", file("loop-a"));
+    fs::create_symlink("loop-a", file("loop-b"));
+    auto e = writeLastWeapons(file("loop-a"), {"a", "b", "c"}, 1, 2);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->reason, std::strerror(ELOOP));
+}
+
+// The rewritten file keeps the mode the user gave it, and its owner.
+TEST_F(FilesTest, RewritesKeepTheModeAndTheOwner) {
+    const fs::path last = file(kLastWeaponsFile);
+    const fs::path results = file(kDamageResultsFile);
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms groupToo = ownerOnly | fs::perms::group_read | fs::perms::group_write;
+    put(last, "old\r\n");
+    put(results, "old\r\n");
+    fs::permissions(last, ownerOnly);
+    fs::permissions(results, groupToo);
+    ASSERT_EQ(writeLastWeapons(last, {"a", "b", "c"}, 1, 2), std::nullopt);
+    ASSERT_EQ(startDamageResults(results), std::nullopt);
+    EXPECT_EQ(permsOf(last), ownerOnly);
+    EXPECT_EQ(permsOf(results), groupToo);
+
+    // Only root may hand a file to someone else; the rewrite keeps it theirs.
+    if (::geteuid() != 0) GTEST_SKIP() << "the owner is only checked when running as root";
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw) GTEST_SKIP() << "there is no user \"nobody\" to own the file";
+    ASSERT_EQ(::chown(last.c_str(), pw->pw_uid, pw->pw_gid), 0);
+    ASSERT_EQ(writeLastWeapons(last, {"d", "e", "f"}, 3, 4), std::nullopt);
+    struct stat st {};
+    ASSERT_EQ(::stat(last.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, pw->pw_uid);
+    EXPECT_EQ(st.st_gid, pw->pw_gid);
+    EXPECT_EQ(permsOf(last), ownerOnly);
+    EXPECT_EQ(bytesOf(last), "d\r\ne\r\nf\r\n 3 \r\n 4 \r\n");
+}
+
 TEST_F(FilesTest, ACrashBeforeTheRenameLeavesTheOldFile) {
     const fs::path p = file(kLastWeaponsFile);
     put(p, "Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        detail::replaceFile(p, "half", [] { ::_exit(3); });
+        replaceFile(p, "half", [] { ::_exit(3); });
         ::_exit(0);
     }
     int status = 0;
