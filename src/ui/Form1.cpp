@@ -1,11 +1,11 @@
 #include "ui/Form1.h"
 
 #include "core/mana.h"
+#include "ui/caption_frame.h"
 #include "ui/controls.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +54,7 @@ void Form1::buildMenus() {
 }
 
 void Form1::buildControls() {
-    auto* frame = new QGroupBox(QStringLiteral("Mana"), client());
+    auto* frame = new CaptionFrame(QStringLiteral("Mana"), client());
     frame->setObjectName(QStringLiteral("frmMana"));
     frame->setGeometry(twipsRect(120, 120, 3735, 4095));
 

@@ -2,6 +2,7 @@
 
 #include "ui/twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,10 +28,25 @@ Form2::Form2(Shell& shell)
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setGeometry(twipsRect(120, 120, 7455, 855));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), client());
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setGeometry(twipsRect(2880, 1080, 1695, 375));
-    connect(ok, &QPushButton::clicked, this, [this] { this->shell().close(kId); });
+    command1_ = new QPushButton(QStringLiteral("OK"), client());
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(twipsRect(2880, 1080, 1695, 375));
+    command1_->setDefault(true);
+    command1_->setAutoDefault(true); // Enter while it has the focus presses it
+    connect(command1_, &QPushButton::clicked, this, [this] { this->shell().close(kId); });
+    command1_->setFocus();
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        command1_->click();
+        return;
+    default:
+        ShellWindow::keyPressEvent(event);
+    }
 }
 
 } // namespace zarn::ui

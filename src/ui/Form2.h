@@ -2,6 +2,8 @@
 
 #include "ui/shell_window.h"
 
+class QPushButton;
+
 namespace zarn::ui {
 
 class Form2 : public ShellWindow {
@@ -9,6 +11,13 @@ class Form2 : public ShellWindow {
 public:
     static constexpr WindowId kId = WindowId::Form2;
     explicit Form2(Shell& shell);
+
+protected:
+    // Enter presses "OK", as on any dialog; Esc closes the window as well.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* command1_;
 };
 
 } // namespace zarn::ui

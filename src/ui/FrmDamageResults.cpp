@@ -23,6 +23,22 @@ QFrame* rectangle(QWidget* parent, const QString& name, QRect place) {
     return frame;
 }
 
+// A list that leaves every line unmarked until the user picks one: a plain
+// list view makes its first line the current one when it takes the focus,
+// which draws it as if picked.
+class HistoryList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const bool picked = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!picked)
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
+
 constexpr int kInsideRight = 7695 - 60; // the right edge of the two rectangles, less a margin
 
 struct Caption {
@@ -110,7 +126,7 @@ FrmDamageResults::FrmDamageResults(Shell& shell)
         line->setGeometry(px(t.x), px(t.top), 1, px(t.bottom) - px(t.top));
     }
 
-    listResults_ = new QListWidget(c);
+    listResults_ = new HistoryList(c);
     listResults_->setObjectName(QStringLiteral("listResults"));
     listResults_->setGeometry(twipsRect(240, 3720, 7335, 1425));
     // Less the frame and the item's padding.

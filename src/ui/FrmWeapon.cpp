@@ -3,13 +3,13 @@
 #include "core/slot_figures.h"
 #include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
+#include "ui/caption_frame.h"
 #include "ui/controls.h"
 #include "ui/total_damage_controls.h"
 #include "ui/twips.h"
 #include "ui/weapon_files.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,7 +96,7 @@ void FrmWeapon::buildMenus() {
 
 void FrmWeapon::buildSlot(int i) {
     WeaponSlot& slot = slots_[i];
-    slot.frame = new QGroupBox(QLatin1String(kSlotCaptions[i]), client());
+    slot.frame = new CaptionFrame(QLatin1String(kSlotCaptions[i]), client());
     slot.frame->setObjectName(arrayName("Frame2", i));
     slot.frame->setGeometry(twipsRect(kFrameLefts[i], 120, 2775, 2775));
     QWidget* f = slot.frame;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -38,6 +39,14 @@ QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, in
     field->setGeometry(twipsRect(left, top, width, height));
     field->setMaxLength(32767 * 32); // no practical limit
     return field;
+}
+
+void setTextTippedWhenCut(QLabel* label, const QString& text) {
+    label->setText(text);
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    const bool cut = label->fontMetrics().horizontalAdvance(text) > room;
+    // As plain text: a tooltip would read markup in the text as its own.
+    label->setToolTip(cut ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : QString());
 }
 
 int captionWidth(const QLabel* label) {

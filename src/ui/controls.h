@@ -22,6 +22,11 @@ QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, in
 // program composes (the seconds go into the averages' captions) is wider than
 // its box, the box grows into the free room beside it instead of cutting it.
 
+// Sets a label's text; when the text is wider than the label, which keeps
+// its size and single line, the whole text becomes the label's tooltip
+// (as plain text); otherwise it has none.
+void setTextTippedWhenCut(QLabel* label, const QString& text);
+
 // The width the label's caption needs in its font.
 int captionWidth(const QLabel* label);
 

@@ -65,7 +65,8 @@ frmWepInfo1::frmWepInfo1(Shell& shell)
     data1_->bindList(list_);
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         QLabel* value = values_[i];
-        data1_->bindField([value](const QString& t) { value->setText(t); }, kRows[i].column);
+        data1_->bindField([value](const QString& t) { setTextTippedWhenCut(value, t); },
+                          kRows[i].column);
     }
     connect(list_, &WeaponList::clicked, this, &frmWepInfo1::DBCombo1_Click);
 }

@@ -5,14 +5,14 @@
 #include "ui/FrmDamageResults.h"
 #include "ui/FrmWeapon.h"
 #include "ui/WeaponList.h"
-#include "ui/frmShortWeaponDamageResults.h"
+#include "ui/caption_frame.h"
 #include "ui/controls.h"
+#include "ui/frmShortWeaponDamageResults.h"
 #include "ui/results_window.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,8 +42,8 @@ QCheckBox* checkBox(QWidget* frame, const QString& name, const QString& caption,
     return box;
 }
 
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-    auto* box = new QGroupBox(caption, parent);
+CaptionFrame* frame(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    auto* box = new CaptionFrame(caption, parent);
     box->setObjectName(name);
     box->setGeometry(place);
     return box;
@@ -71,13 +71,13 @@ TotalDamageControls::TotalDamageControls(FrmWeapon& window, QWidget* focusBefore
     seconds->resize(room, std::max(seconds->height(), seconds->heightForWidth(room)));
     txtSeconds_ = field(c, QStringLiteral("txtSeconds"), twipsRect(1920, 3600, 735, 285));
 
-    QGroupBox* twoHanded = frame(c, QStringLiteral("Frame1"), QStringLiteral("2 Handed"),
-                                 twipsRect(3120, 3000, 2775, 615));
+    CaptionFrame* twoHanded = frame(c, QStringLiteral("Frame1"), QStringLiteral("2 Handed"),
+                                    twipsRect(3120, 3000, 2775, 615));
     chkDA2h_ =
         checkBox(twoHanded, QStringLiteral("chkDA2h"), QStringLiteral("Account for Double Attack"),
                  twipsRect(240, 240, 2295, 255));
-    QGroupBox* oneHanded = frame(c, QStringLiteral("Frame3"), QStringLiteral("1 Handed"),
-                                 twipsRect(6120, 3000, 2775, 975));
+    CaptionFrame* oneHanded = frame(c, QStringLiteral("Frame3"), QStringLiteral("1 Handed"),
+                                    twipsRect(6120, 3000, 2775, 975));
     chkDA1h_ =
         checkBox(oneHanded, QStringLiteral("chkDA1h"), QStringLiteral("Account for Double Attack"),
                  twipsRect(240, 240, 2295, 255));

@@ -258,4 +258,26 @@ TEST_F(NotesWindow, WholeTextWrappedInItsLabelAndOkCloses) {
     EXPECT_EQ(shell().activationCount(WindowId::FrmWeapon), before + 2);
 }
 
+// Enter presses "OK", which has the focus, and so does Esc; the main window
+// is active again after each.
+TEST_F(NotesWindow, EnterAndEscCloseIt) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        const int before = shell().activationCount(WindowId::FrmWeapon);
+        bool closedByKey = false;
+        whileModal(WindowId::Form2, [&] {
+            QWidget* focus = window(WindowId::Form2)->focusWidget();
+            EXPECT_EQ(focus, control(WindowId::Form2, "Command1"));
+            QTest::keyClick(focus ? focus : window(WindowId::Form2), key);
+            settle();
+            closedByKey = !shell().isOpen(WindowId::Form2);
+        });
+        choose(WindowId::FrmWeapon, "notes");
+        EXPECT_TRUE(closedByKey);
+        EXPECT_EQ(shell().activeWindow(), WindowId::FrmWeapon);
+        EXPECT_EQ(shell().activationCount(WindowId::FrmWeapon), before + 1);
+    }
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
 } // namespace

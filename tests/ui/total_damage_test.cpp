@@ -10,10 +10,12 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 
 using namespace zarn::ui;
 
@@ -258,6 +260,41 @@ TEST_F(TotalDamageTest, HistoryGathersEveryPressWhileTheFullWindowLives) {
     EXPECT_FALSE(shell().isOpen(WindowId::FrmDamageResults));
     press();
     EXPECT_EQ(historyLines().size(), 1);
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
+// The full results window opens with no history line highlighted, also once
+// its list has the focus; a line is highlighted only when the user picks it.
+TEST_F(TotalDamageTest, NoHistoryLineIsHighlightedUntilOneIsPicked) {
+    typeWeapons();
+    typeLevelAndSeconds("50", "60");
+    choose(WindowId::FrmWeapon, "history");
+    press();
+    press();
+    ASSERT_TRUE(shown(WindowId::FrmDamageResults));
+    auto* list = control<QListWidget>(WindowId::FrmDamageResults, "listResults");
+    ASSERT_EQ(list->count(), 2);
+    window(WindowId::FrmDamageResults)->activateWindow();
+    list->setFocus(Qt::ActiveWindowFocusReason);
+    settle();
+    const auto highlighted = [list] {
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor mark = list->palette().color(QPalette::Active, QPalette::Highlight);
+        int pixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).rgb() == mark.rgb()) ++pixels;
+        return pixels;
+    };
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_EQ(highlighted(), 0);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_GT(highlighted(), 0);
     EXPECT_TRUE(messages_.messages.empty());
 }
 

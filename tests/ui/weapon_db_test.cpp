@@ -2,10 +2,13 @@
 
 #include "ui/FrmWeapon.h"
 #include "ui/WeaponList.h"
+#include "ui/twips.h"
 #include "weapon_csv.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <fstream>
 
@@ -131,6 +134,43 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
     settle();
     choose(WindowId::FrmWeapon, "wepstats");
     EXPECT_EQ(info()[0], "Axe");
+}
+
+// A value too long for its label keeps the label's size and single line and
+// can be read whole in the label's tooltip; a text that fits has none.
+class LongTextsTest : public WeaponDbTest {
+protected:
+    std::string weapons() const override {
+        return "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,"
+               "Bonuses\n"
+               "Axe,10,30,2h,Slashing,No,No,WAR,ALL," +
+               std::string(kLongEffect) + ",<b>STR</b> +5\n" + "Club,5,50,2h,Blunt,,,,,Stun,\n";
+    }
+    static constexpr const char* kLongEffect =
+        "Strikes with a sudden <burst> of flame that scorches the foe for a long while and "
+        "slows its attacks for the whole of the fight";
+    QString tipOf(const char* name) {
+        return QTextDocumentFragment::fromHtml(
+                   control<QLabel>(WindowId::frmWepInfo1, name)->toolTip())
+            .toPlainText();
+    }
+};
+
+TEST_F(LongTextsTest, ALongValueIsShownWholeInItsTooltip) {
+    choose(WindowId::FrmWeapon, "wepstats");
+    auto* effects = control<QLabel>(WindowId::frmWepInfo1, "Label11");
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(effects->text(), kLongEffect);
+    EXPECT_EQ(effects->geometry(), twipsRect(1200, 2400, 4335, 255));
+    EXPECT_FALSE(effects->wordWrap());
+    EXPECT_GT(effects->fontMetrics().horizontalAdvance(effects->text()), effects->width());
+    EXPECT_EQ(tipOf("Label11"), kLongEffect); // the markup-like word stays as typed
+    for (const char* fits : {"Label12", "Label19", "Label9"})
+        EXPECT_EQ(control<QLabel>(WindowId::frmWepInfo1, fits)->toolTip(), "") << fits;
+
+    pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Club");
+    EXPECT_EQ(effects->text(), "Stun");
+    EXPECT_EQ(effects->toolTip(), ""); // the next weapon's text fits: no tooltip left over
 }
 
 class RestoredNamesTest : public WeaponDbTest {
