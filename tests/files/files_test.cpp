@@ -235,6 +235,7 @@ TEST_F(FilesTest, AFolderThatTakesNoNewFileGetsTheFilesRewrittenInPlace) {
     EXPECT_EQ(bytesOf(last), "Sword A\r\nDagger B\r\nDagger C\r\n 50 \r\n 60 \r\n");
     EXPECT_EQ(bytesOf(results), damageResultsHeader() + "5,3,4,686,666\r\n");
     EXPECT_EQ(namesIn(locked), (std::set<std::string>{kDamageResultsFile, kLastWeaponsFile}));
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add); // so it can go
 }
 
 // A file reached through symbolic links is the one rewritten: the links stay
