@@ -144,6 +144,130 @@ std::optional<std::pair<std::string, std::string>> plainColumn(const std::string
     return std::nullopt;
 }
 
+// Names every parameter as the query declares it; a name Access keeps with
+// its brackets is not bracketed twice.
+std::string parametersRefused(const std::vector<std::string>& names) {
+    std::string list;
+    for (const auto& name : names) {
+        const bool bracketed = name.size() >= 2 && name.front() == '[' && name.back() == ']';
+        list += (list.empty() ? "" : ", ") + (bracketed ? name : "[" + name + "]");
+    }
+    return (names.size() == 1 ? "the parameter " + list + " is" : "parameters " + list + " are") +
+           " not supported";
+}
+
+// The names an expression of translated SQL reads: the tables that qualify
+// its fields, whether it reads a field with no table named, and whether it
+// aggregates.
+struct NamesRead {
+    std::vector<std::string> tables; // lower case
+    bool unqualified = false;
+    bool aggregate = false;
+};
+
+void namesRead(const std::string& sql, NamesRead& out) {
+    auto identifier = [&](std::size_t& i) {
+        std::string name;
+        for (++i; i < sql.size(); ++i) {
+            if (sql[i] != '"') {
+                name.push_back(sql[i]);
+            } else if (i + 1 < sql.size() && sql[i + 1] == '"') {
+                name.push_back('"');
+                ++i;
+            } else {
+                ++i;
+                break;
+            }
+        }
+        return name;
+    };
+    static const char* const aggregates[] = {"count", "sum", "avg", "min", "max"};
+    for (std::size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (c == '\'') {
+            for (++i; i < sql.size(); ++i)
+                if (sql[i] == '\'') {
+                    if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+        } else if (c == '"') {
+            std::string name = identifier(i);
+            if (i < sql.size() && sql[i] == '.') {
+                out.tables.push_back(lower(name));
+                ++i;
+                if (i < sql.size() && sql[i] == '"') identifier(i); // its field
+            } else {
+                out.unqualified = true;
+            }
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t k = i;
+            while (k < sql.size() &&
+                   (std::isalnum(static_cast<unsigned char>(sql[k])) || sql[k] == '_'))
+                ++k;
+            const std::string word = lower(sql.substr(i, k - i));
+            if (k < sql.size() && sql[k] == '(')
+                for (const char* a : aggregates)
+                    out.aggregate = out.aggregate || word == a;
+            i = k;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// DISTINCTROW as Access has it: one row per combination of the records of
+// the tables that give output fields, so two records with equal values both
+// stay, and a table that only filters or joins does not multiply rows. The
+// rows are grouped by those tables' record identities. Access ignores it for
+// a totals query and where every table gives fields (each row of a join is
+// a combination of its own already). Returns why it cannot be done, or "".
+std::string distinctRow(const std::vector<QueryRow>& inputs,
+                        const std::vector<std::string>& translatedColumns, bool allFields,
+                        SelectPlan& plan) {
+    if (!plan.groupBy.empty() || !plan.having.empty()) return {};
+    NamesRead read;
+    bool everyTable = allFields;
+    for (const auto& sql : translatedColumns) {
+        everyTable = everyTable || sql == "*";
+        namesRead(sql, read);
+    }
+    if (read.aggregate) return {};
+    std::vector<std::string> keys, sources, names;
+    for (const auto& in : inputs) {
+        const std::string& name = !in.name2.empty() ? in.name2 : in.name1;
+        const bool gives = everyTable || std::find(read.tables.begin(), read.tables.end(),
+                                                   lower(name)) != read.tables.end();
+        if (!gives) continue;
+        keys.push_back(quoteName(name) + ".rowid");
+        sources.push_back(in.name1);
+        names.push_back(lower(name));
+    }
+    if (keys.size() == inputs.size()) return {};
+    if (read.unqualified)
+        return "DISTINCTROW over several tables with a field not named with its table is not "
+               "supported";
+    // A sort key from a table that gives no fields would differ within a row.
+    for (const auto& [sql, descending] : plan.orderExpressions) {
+        NamesRead order;
+        namesRead(sql, order);
+        if (order.unqualified)
+            return "DISTINCTROW over several tables sorted by a field not named with its table "
+                   "is not supported";
+        for (const auto& t : order.tables)
+            if (std::find(names.begin(), names.end(), t) == names.end())
+                return "DISTINCTROW sorted by a field of a table that gives no fields is not "
+                       "supported";
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        plan.groupBy += (k ? ", " : "") + keys[k];
+    plan.recordSources = sources;
+    return {};
+}
+
 } // namespace
 
 std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size) {
@@ -194,7 +318,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
 
     int type = typeFromObjectFlags(objectFlags);
     int options = 0;
-    std::string topCount, parameter;
+    std::string topCount;
+    std::vector<std::string> parameters;
     std::vector<QueryRow> inputs, columns, joins, wheres, groups, havings, orders;
     for (const auto& row : rows) {
         // SQLite ends a statement's text at a NUL: such a name would cut it short.
@@ -208,7 +333,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
             if (row.flag && *row.flag != 1) type = *row.flag;
             break;
         case kParameter:
-            if (parameter.empty()) parameter = row.name1;
+            parameters.push_back(row.name1);
             break;
         case kOptions:
             options = row.flag.value_or(0);
@@ -245,14 +370,14 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     if (type != 1) {
         const char* name = typeName(type);
         const std::string kind = name ? name : "unknown kind of";
-        return refuse((kind[0] == 'a' || kind[0] == 'u' ? "an " : "a ") + kind +
+        // "an append", "an update", but "a union".
+        const bool an = name == nullptr || kind[0] == 'a' || kind == "update";
+        return refuse((an ? "an " : "a ") + kind +
                       " query is not supported (only select queries are read)");
     }
-    if (!parameter.empty()) return refuse("parameters ([" + parameter + "]) are not supported");
+    if (!parameters.empty()) return refuse(parametersRefused(parameters));
     if (inputs.empty()) return refuse("a query without a table is not supported");
     if (options & kPercent) return refuse("TOP ... PERCENT is not supported");
-    if ((options & kDistinctRow) && inputs.size() > 1)
-        return refuse("DISTINCTROW over several tables is not supported");
 
     SelectPlan& plan = r.plan;
     plan.distinct = (options & kDistinct) != 0;
@@ -385,6 +510,10 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         plan.orderExpressions.emplace_back(t.sql, descending);
     }
     plan.sortByAllColumns = plan.distinct;
+    if ((options & kDistinctRow) && !(options & kDistinct) && inputs.size() > 1)
+        if (auto why = distinctRow(inputs, translated, (options & kAllFields) != 0, plan);
+            !why.empty())
+            return refuse(why);
     return r;
 }
 

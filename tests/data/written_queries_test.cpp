@@ -153,6 +153,32 @@ std::vector<Case> cases() {
             {{"Slash", "axe"}, {"Slash", "eclair"}, {"Slash", "Éclair"}, {"Heavy", "Zweihänder"}});
     }
     {
+        // DISTINCTROW: one row per record of the table that gives the fields,
+        // however many records of the joined table match it; two records
+        // with equal values both stay.
+        Q q = namesWhere("Unique records", "");
+        q.distinctRow = true;
+        q.from = {{"Weapons", ""}, {"Types", ""}};
+        q.joins = {{"Weapons", "Types", "Weapons.Hands = Types.Hands", Kind::Inner}};
+        add(q, {"Name"},
+            {{"Axe"}, {"axe"}, {"Dagger"}, {"eclair"}, {"Éclair"}, {"Mace #2"}, {"Zweihänder"}});
+        q.name = "Unique records, equal values";
+        q.columns = {{"Weapons.Hands", ""}};
+        q.orderBy = {{"Weapons.Hands", false}};
+        add(q, {"Hands"}, {{"1h"}, {"1h"}, {"1h"}, {"1h"}, {"1h"}, {"1h"}, {"2h"}});
+        // Without it, each one-handed weapon comes once per one-handed type.
+        q.name = "All records";
+        q.distinctRow = false;
+        q.where = "Weapons.Hands = \"2h\" Or Weapons.Name = \"Dagger\"";
+        add(q, {"Hands"}, {{"1h"}, {"1h"}, {"2h"}});
+        // Where every table gives fields, each row is its own combination.
+        q.name = "Unique records of both";
+        q.distinctRow = true;
+        q.columns = {{"Weapons.Hands", ""}, {"Types.Label", ""}};
+        q.orderBy = {{"Types.Label", false}};
+        add(q, {"Hands", "Label"}, {{"2h", "Heavy"}, {"1h", "Slash"}, {"1h", "Unused"}});
+    }
+    {
         Q q;
         q.name = "Left";
         q.from = {{"Weapons", ""}, {"Types", ""}};
@@ -257,6 +283,26 @@ TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
         EXPECT_EQ(r.table->names, c.names);
         EXPECT_EQ(r.table->rows(), c.rows);
     }
+}
+
+// DISTINCTROW tells records apart by their identity, which the rows of a
+// saved query have not: refused by name rather than guessed.
+TEST_F(WrittenQueriesTest, DistinctRowOverASavedQueryIsRefused) {
+    jet::Database db = weaponsAndTypes();
+    Q inner = namesWhere("Names", "");
+    Q outer;
+    outer.name = "Unique names";
+    outer.distinctRow = true;
+    outer.from = {{"Names", ""}, {"Types", ""}};
+    outer.columns = {{"Names.Name", ""}};
+    outer.joins = {{"Names", "Types", "Names.Name = Types.Label", Kind::Inner}};
+    db.queries = {jet::selectQuery(inner), jet::selectQuery(outer)};
+    ASSERT_FALSE(jet::writeFile(db, file));
+    const ReaderResult r = readSavedQuery(file.string(), "Unique names");
+    EXPECT_FALSE(r.table);
+    EXPECT_NE(r.reason.find("DISTINCTROW over the saved query Names is not supported"),
+              std::string::npos)
+        << r.reason;
 }
 
 // Texts and memos of every length and character range come back whole:
