@@ -713,3 +713,65 @@ QueryOutcome readTable(const std::string& path, const std::string& tableName) {
 }
 
 } // namespace zarn::data
+
+namespace zarn::data {
+
+std::vector<IndexKeys> readIndexKeys(const std::string& path, const std::string& tableName,
+                                     std::string& error) {
+    std::vector<IndexKeys> out;
+    Handle mdb = openDatabase(path, error);
+    if (!mdb) return out;
+    MdbCatalogEntry* entry = findEntry(mdb.get(), tableName, MDB_TABLE);
+    Table table = entry ? openTable(entry) : nullptr;
+    // mdb_read_indices answers NULL even when it succeeds: its table tells.
+    if (table) mdb_read_indices(table.get());
+    if (!table || (table->num_idxs > 0 && !table->indices)) {
+        error = "the table " + tableName + " or its indexes cannot be read";
+        return out;
+    }
+    MdbTableDef* t = table.get();
+    // Every row's fields as texts, by where the row lies (page << 8 | row).
+    std::map<std::uint32_t, std::vector<std::string>> rows;
+    {
+        Bindings bound(mdb.get(), t);
+        std::vector<Cell> cells(t->num_cols);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            std::vector<std::string> texts;
+            for (unsigned i = 0; i < t->num_cols; ++i) {
+                const Cell c = cellOf(mdb.get(), columnAt(t, i), bound.text(i), cells[i]);
+                texts.push_back(c.kind == Cell::Kind::Text      ? c.text
+                                : c.kind == Cell::Kind::Integer ? std::to_string(c.integer)
+                                                                : std::string());
+            }
+            rows[(t->cur_phys_pg << 8) | (t->cur_row - 1)] = std::move(texts);
+        }
+    }
+    for (unsigned k = 0; k < t->num_idxs; ++k) {
+        auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, k));
+        if (idx->index_type == 2 || idx->num_keys == 0) continue; // a relationship's reference
+        IndexKeys keys;
+        keys.name = idx->name;
+        for (unsigned f = 0; f < idx->num_keys; ++f) {
+            const MdbColumn* col = columnAt(t, static_cast<unsigned>(idx->key_col_num[f] - 1));
+            keys.textField.push_back(isBound(col->col_type));
+            keys.descending.push_back(idx->key_col_order[f] == MDB_DESC);
+        }
+        auto chain = std::make_unique<MdbIndexChain>();
+        guint32 page = 0;
+        guint16 row = 0;
+        while (mdb_index_find_next(mdb.get(), idx, chain.get(), &page, &row)) {
+            // An entry of a row that is gone (a deleted record) has no key to read.
+            auto found = rows.find((page << 8) | row);
+            if (found == rows.end()) continue;
+            std::vector<std::string> key;
+            for (unsigned f = 0; f < idx->num_keys; ++f)
+                key.push_back(found->second[static_cast<std::size_t>(idx->key_col_num[f] - 1)]);
+            keys.keys.push_back(std::move(key));
+        }
+        out.push_back(std::move(keys));
+    }
+    return out;
+}
+
+} // namespace zarn::data

@@ -48,4 +48,16 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
 // Every row of one table, in stored order.
 QueryOutcome readTable(const std::string& path, const std::string& tableName);
 
+// The keys of each index of a table in the order the index keeps them (its
+// key fields as texts, numbers as plain decimals). Access keeps an index
+// sorted by the database's text order: a test of ours against its own.
+struct IndexKeys {
+    std::string name;
+    std::vector<bool> textField;                // per key field: a text (else a number)
+    std::vector<bool> descending;               // per key field
+    std::vector<std::vector<std::string>> keys; // in index order
+};
+std::vector<IndexKeys> readIndexKeys(const std::string& path, const std::string& tableName,
+                                     std::string& error);
+
 } // namespace zarn::data

@@ -1,8 +1,13 @@
+#include "data/jet_file_check.h"
+#include "data/jet_reader.h"
 #include "data/text_order.h"
+
+#include "fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +113,62 @@ TEST(TextOrder, MalformedUtf8StillHasAnOrder) {
     EXPECT_EQ(compareTexts(bad, bad, TextOrder::GeneralLegacy), 0);
     EXPECT_NE(compareTexts(bad, "a", TextOrder::GeneralLegacy), 0);
     EXPECT_NE(compareTexts(bad, "a\xC4", TextOrder::Jet3General), 0);
+}
+
+// Access keeps each index sorted by its key in the database's text order:
+// the indexes of the Access-made files must read in order by ours (the
+// system table of objects has one on its names, with ~, _ and mixed case).
+TEST(TextOrder, TheIndexesOfAccessMadeFilesAreInOurOrder) {
+    namespace t = zarn::data::testing;
+    const struct {
+        const char* file;
+        std::vector<const char*> tables;
+    } files[] = {
+        {t::kJet3Biblio, {"MSysObjects", "tblName", "Authors"}},
+        {t::kJet3Queries, {"MSysObjects"}},
+        {t::kJet4Queries, {"MSysObjects"}},
+        {t::kJet4Like, {"MSysObjects", "t_like2"}},
+        {t::kAce2007Filled, {"MSysObjects", "MSP_PROJECTS"}},
+    };
+    auto number = [](const std::string& s) {
+        long long v = 0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return v;
+    };
+    int textPairs = 0;
+    for (const auto& f : files) {
+        if (!std::filesystem::exists(t::fixture(f.file))) {
+            if (t::fixturesRequired())
+                ADD_FAILURE() << "the sample file " << f.file << " is missing";
+            continue;
+        }
+        const JetFileCheck check = checkJetFile(t::fixture(f.file));
+        const auto order = textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion);
+        ASSERT_TRUE(order.order) << f.file << ": " << order.name;
+        for (const char* table : f.tables) {
+            std::string error;
+            const std::vector<IndexKeys> indexes = readIndexKeys(t::fixture(f.file), table, error);
+            ASSERT_TRUE(error.empty()) << f.file << " " << table << ": " << error;
+            for (const auto& index : indexes)
+                for (std::size_t k = 1; k < index.keys.size(); ++k) {
+                    const auto& a = index.keys[k - 1];
+                    const auto& b = index.keys[k];
+                    int cmp = 0;
+                    for (std::size_t field = 0; field < a.size() && cmp == 0; ++field) {
+                        cmp = index.textField[field]
+                                  ? sign(compareTexts(a[field], b[field], *order.order))
+                                  : sign(static_cast<int>(number(a[field]) > number(b[field])) -
+                                         static_cast<int>(number(a[field]) < number(b[field])));
+                        if (index.descending[field]) cmp = -cmp;
+                        textPairs += index.textField[field] && a[field] != b[field];
+                    }
+                    EXPECT_LE(cmp, 0) << f.file << " " << table << " index " << index.name << ": \""
+                                      << a.back() << "\" before \"" << b.back() << '"';
+                }
+        }
+    }
+    if (textPairs == 0) GTEST_SKIP() << "no sample file with a text index is here";
+    RecordProperty("text_pairs_checked", textPairs);
 }
 
 TEST(TextOrder, TheDatabaseHeaderNamesTheOrder) {
