@@ -3,6 +3,8 @@
 #include "core/utf8.h"
 #include "data/access_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace zarn::data {
@@ -229,6 +231,33 @@ void textSortKey(std::string_view text, TextOrder order, std::string& key) {
 }
 
 int compareTexts(std::string_view a, std::string_view b, TextOrder order) {
+    // Weapon names are mostly plain ASCII: up to the first difference of
+    // such characters the first level alone decides, without building keys.
+    // Characters that are set aside (or control characters) end the shortcut.
+    static const auto weights = [] {
+        std::array<std::array<std::uint32_t, 128>, 2> w{};
+        for (int o = 0; o < 2; ++o) {
+            const TextOrder each = o ? TextOrder::GeneralLegacy : TextOrder::Jet3General;
+            for (char32_t c = 0x20; c < 0x7F; ++c) {
+                std::string key;
+                Sink sink{each, key, {}, {}};
+                addCharacter(c, sink);
+                if (sink.units == 1)
+                    w[o][c] =
+                        (static_cast<std::uint32_t>(static_cast<unsigned char>(key[0])) << 16) |
+                        (static_cast<std::uint32_t>(static_cast<unsigned char>(key[1])) << 8) |
+                        static_cast<unsigned char>(key[2]);
+            }
+        }
+        return w;
+    }();
+    const auto& w = weights[order == TextOrder::GeneralLegacy ? 1 : 0];
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80 || !w[ca] || !w[cb]) break;
+        if (w[ca] != w[cb]) return w[ca] < w[cb] ? -1 : 1;
+    }
     thread_local std::string keyA, keyB;
     textSortKey(a, order, keyA);
     textSortKey(b, order, keyB);

@@ -108,6 +108,28 @@ TEST(TextOrder, AnEqualPrefixKeepsTheOrder) {
         }
 }
 
+// Plain texts take a shortcut past their common start; it must agree with
+// comparing the whole keys.
+TEST(TextOrder, TheShortcutAgreesWithTheKeys) {
+    std::mt19937 rng(815);
+    const std::string alphabet = " -'\t#!+=~09aAbBzZ_";
+    auto text = [&] {
+        std::string s(rng() % 6, ' ');
+        for (auto& c : s)
+            c = alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    std::string keyA, keyB;
+    for (TextOrder order : {TextOrder::GeneralLegacy, TextOrder::Jet3General})
+        for (int k = 0; k < 5000; ++k) {
+            const std::string a = text(), b = text();
+            textSortKey(a, order, keyA);
+            textSortKey(b, order, keyB);
+            EXPECT_EQ(sign(compareTexts(a, b, order)), sign(keyA.compare(keyB)))
+                << '"' << a << "\" vs \"" << b << '"';
+        }
+}
+
 TEST(TextOrder, MalformedUtf8StillHasAnOrder) {
     const std::string bad = "a\xC3";
     EXPECT_EQ(compareTexts(bad, bad, TextOrder::GeneralLegacy), 0);
