@@ -1,5 +1,5 @@
 // zarn-dbread FILE QUERY...: prints the rows of saved queries of an Access
-// (Jet 3 / Jet 4) database. The program runs it as a child process, so that
+// (Jet 3, Jet 4, Access 2007+) database. The program runs it as a child process, so that
 // a damaged file can crash or hang this reader and never the program.
 //
 //   zarn-dbread [--sql | --table] [--] FILE QUERY...
@@ -8,6 +8,10 @@
 // the other, each as its own list of rows or its own error. --sql prints the
 // reconstructed SQLite selects instead of the rows; --table reads the table
 // of that name instead of a saved query.
+//
+// Exit status: 0 all rows given; 1 some query gave an error (or the output
+// could not be written); 3 all queries gave rows, but the file is damaged and
+// some rows may be missing (a warning on standard error says where); 2 usage.
 
 #include "data/jet_reader.h"
 #include "data/row_stream.h"
@@ -92,8 +96,17 @@ int main(int argc, char** argv) {
     const int out = ::dup(1);
     if (out < 0 || ::dup2(2, 1) < 0) return 1;
 
-    // Exit status 1 tells that some query gave an error instead of rows.
-    bool failed = false, written = true;
+    // Exit status 1 tells that some query gave an error instead of rows; 3
+    // that every query gave its rows but the file is damaged, so that some
+    // rows may be missing.
+    bool failed = false, damaged = false, written = true;
+    auto warn = [&](const zarn::data::QueryOutcome& outcome) {
+        if (outcome.damage.empty()) return;
+        damaged = true;
+        std::fprintf(stderr, "zarn-dbread: warning: the file is damaged, rows are missing (%s)\n",
+                     outcome.damage.c_str());
+    };
+    auto status = [&] { return !written || failed ? 1 : damaged ? 3 : 0; };
     auto emit = [&](std::string_view piece) { written = written && writeAll(out, piece); };
     if (table || printSql) {
         for (const auto& name : queries) {
@@ -104,16 +117,20 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
                 emit(zarn::data::encodeError(outcome.error));
             } else {
-                emit(printSql ? outcome.sql + "\n" : zarn::data::encodeRows(outcome.table));
+                warn(outcome);
+                emit(printSql ? outcome.sql + "\n"
+                              : zarn::data::encodeRows(outcome.table, outcome.damage));
             }
         }
-        return written && !failed ? 0 : 1;
+        return status();
     }
     // The rows go out as they come, so that the program reads while we work.
     for (const auto& outcome : zarn::data::runSavedQueries(file, queries, emit))
         if (!outcome.ok()) {
             failed = true;
             std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+        } else {
+            warn(outcome);
         }
-    return written && !failed ? 0 : 1;
+    return status();
 }

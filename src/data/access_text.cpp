@@ -1,11 +1,11 @@
 #include "data/access_text.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace zarn::data {
 namespace {
@@ -52,14 +52,6 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     return 0x110000 + b0;
 }
 
-// Base letters of U+00C0..U+00FF and U+0100..U+017F; '1' stands for "ae",
-// '2' for "oe", '3' for "th", '4' for "ss", '5' for "ij", '.' for no letter.
-constexpr std::string_view kLatin1 =
-    "aaaaaa1ceeeeiiiidnooooo.ouuuuy34aaaaaa1ceeeeiiiidnooooo.ouuuuy3y";
-constexpr std::string_view kLatinExtA =
-    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii55jjkkklllllllllln"
-    "nnnnnnnnoooooo22rrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
-
 char32_t lowerCase(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
@@ -73,81 +65,6 @@ char32_t lowerCase(char32_t c) {
     if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }
-
-// One compared unit: the primary weight (base letter, case folded) and the
-// secondary one (which accent; 0 for none).
-struct Unit {
-    std::uint32_t primary = 0;
-    std::uint32_t secondary = 0;
-};
-
-// Primary weights put punctuation first, then digits, then letters, then
-// everything else, as Access's general sort order does.
-std::uint32_t primaryOf(char32_t lower) {
-    if (lower >= '0' && lower <= '9') return 0x1000 + lower;
-    if (lower >= 'a' && lower <= 'z') return 0x2000 + lower;
-    if (lower < 0x80) return lower;
-    return 0x3000 + lower;
-}
-
-// The units of one code point: up to two (ligatures and sharp s expand).
-int unitsOf(char32_t c, Unit out[2]) {
-    const char32_t lower = lowerCase(c);
-    char base = 0;
-    if (lower >= 0xC0 && lower <= 0xFF)
-        base = kLatin1[lower - 0xC0];
-    else if (lower >= 0x100 && lower <= 0x17F)
-        base = kLatinExtA[lower - 0x100];
-    if (base == 0 || base == '.') {
-        out[0] = {primaryOf(lower), 0};
-        return 1;
-    }
-    const std::uint32_t accent = lower;
-    auto pair = [&](char a, char b) {
-        out[0] = {primaryOf(static_cast<char32_t>(a)), accent};
-        out[1] = {primaryOf(static_cast<char32_t>(b)), accent};
-        return 2;
-    };
-    switch (base) {
-    case '1':
-        return pair('a', 'e');
-    case '2':
-        return pair('o', 'e');
-    case '3':
-        return pair('t', 'h');
-    case '4':
-        return pair('s', 's');
-    case '5':
-        return pair('i', 'j');
-    default:
-        out[0] = {primaryOf(static_cast<char32_t>(base)), accent};
-        return 1;
-    }
-}
-
-// Walks a text unit by unit.
-class UnitReader {
-public:
-    explicit UnitReader(std::string_view s) : s_(s) {}
-    bool next(Unit& u) {
-        if (pos_ < count_) {
-            u = buf_[pos_++];
-            return true;
-        }
-        if (i_ >= s_.size()) return false;
-        count_ = unitsOf(nextCodePoint(s_, i_), buf_);
-        pos_ = 1;
-        u = buf_[0];
-        return true;
-    }
-
-private:
-    std::string_view s_;
-    std::size_t i_ = 0;
-    Unit buf_[2];
-    int count_ = 0;
-    int pos_ = 0;
-};
 
 // Character class of Like: matches c (already a unit) against "[...]".
 bool inCharList(const std::u32string& list, bool negate, char32_t c) {
@@ -172,41 +89,91 @@ std::u32string decode(std::string_view s) {
     return out;
 }
 
-bool likeFrom(const std::u32string& t, std::size_t ti, const std::u32string& p, std::size_t pi) {
-    while (pi < p.size()) {
-        const char32_t pc = p[pi];
-        if (pc == '*') {
-            while (pi < p.size() && p[pi] == '*')
-                ++pi;
-            if (pi == p.size()) return true;
-            for (std::size_t k = ti; k <= t.size(); ++k)
-                if (likeFrom(t, k, p, pi)) return true;
-            return false;
-        }
-        if (ti >= t.size()) return false;
-        const char32_t tc = t[ti];
-        if (pc == '?') {
-            // any one character
-        } else if (pc == '#') {
-            if (tc < '0' || tc > '9') return false;
-        } else if (pc == '[') {
+// One element of a Like pattern: '*', or something that matches exactly one
+// character.
+struct LikeToken {
+    enum class Kind { Star, Any, Digit, List, Char } kind = Kind::Char;
+    char32_t c = 0;      // Char, already folded to lower case
+    std::u32string list; // List, as written between the brackets
+    bool negate = false; // List: [!...]
+};
+
+// The pattern's elements; false for a '[' without its ']', which Access
+// refuses and which therefore matches nothing.
+bool likeTokens(const std::u32string& p, std::vector<LikeToken>& out) {
+    for (std::size_t pi = 0; pi < p.size(); ++pi) {
+        LikeToken t;
+        switch (p[pi]) {
+        case '*':
+            t.kind = LikeToken::Kind::Star;
+            break;
+        case '?':
+            t.kind = LikeToken::Kind::Any;
+            break;
+        case '#':
+            t.kind = LikeToken::Kind::Digit;
+            break;
+        case '[': {
             const std::size_t close = p.find(']', pi + 1);
-            if (close == std::u32string::npos) return false; // Access rejects the pattern
+            if (close == std::u32string::npos) return false;
             std::size_t start = pi + 1;
-            bool negate = false;
             if (start < close && p[start] == '!') {
-                negate = true;
+                t.negate = true;
                 ++start;
             }
-            if (!inCharList(p.substr(start, close - start), negate, tc)) return false;
+            t.kind = LikeToken::Kind::List;
+            t.list = p.substr(start, close - start);
             pi = close;
-        } else if (lowerCase(pc) != lowerCase(tc)) {
+            break;
+        }
+        default:
+            t.c = lowerCase(p[pi]);
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+bool likeOne(const LikeToken& t, char32_t tc) {
+    switch (t.kind) {
+    case LikeToken::Kind::Any:
+        return true;
+    case LikeToken::Kind::Digit:
+        return tc >= '0' && tc <= '9';
+    case LikeToken::Kind::List:
+        return inCharList(t.list, t.negate, tc);
+    case LikeToken::Kind::Char:
+        return t.c == lowerCase(tc);
+    case LikeToken::Kind::Star:
+        break;
+    }
+    return false;
+}
+
+// Matching that remembers only the last '*' met: when the text stops
+// fitting, that star takes one more character and matching resumes behind
+// it. Every other element takes exactly one character, so an earlier star
+// never needs to take more, and the time stays within text times pattern.
+bool likeMatch(const std::u32string& t, const std::vector<LikeToken>& p) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t ti = 0, pi = 0, afterStar = kNone, starText = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi].kind == LikeToken::Kind::Star) {
+            afterStar = ++pi;
+            starText = ti;
+        } else if (pi < p.size() && likeOne(p[pi], t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (afterStar != kNone) {
+            pi = afterStar;
+            ti = ++starText;
+        } else {
             return false;
         }
-        ++ti;
-        ++pi;
     }
-    return ti == t.size();
+    while (pi < p.size() && p[pi].kind == LikeToken::Kind::Star)
+        ++pi;
+    return pi == p.size();
 }
 
 // Mantissa digits and decimal exponent of a number written by to_chars in
@@ -286,45 +253,13 @@ void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
 
 } // namespace
 
-int accessCompare(std::string_view a, std::string_view b) {
-    // Weapon names are mostly plain ASCII, where a character is one unit with
-    // no accent: compare those by their primary weights without decoding.
-    static const auto asciiWeights = [] {
-        std::array<std::uint32_t, 128> w{};
-        for (char32_t c = 0; c < 128; ++c)
-            w[c] = primaryOf(lowerCase(c));
-        return w;
-    }();
-    const std::size_t common = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    for (; i < common; ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-        if ((ca | cb) & 0x80) break;
-        if (ca != cb && asciiWeights[ca] != asciiWeights[cb])
-            return asciiWeights[ca] < asciiWeights[cb] ? -1 : 1;
-    }
-    if (i == common && i == a.size() && i == b.size()) return 0;
-    if (i == common) return a.size() < b.size() ? -1 : 1;
-    // The prefix was whole characters on both sides and left no accent to weigh.
-    a.remove_prefix(i);
-    b.remove_prefix(i);
-    UnitReader ra(a), rb(b);
-    int secondary = 0;
-    for (;;) {
-        Unit ua, ub;
-        const bool ha = ra.next(ua), hb = rb.next(ub);
-        if (!ha || !hb) {
-            if (ha != hb) return ha ? 1 : -1;
-            return secondary;
-        }
-        if (ua.primary != ub.primary) return ua.primary < ub.primary ? -1 : 1;
-        if (secondary == 0 && ua.secondary != ub.secondary)
-            secondary = ua.secondary < ub.secondary ? -1 : 1;
-    }
+char32_t accessLowerCase(char32_t c) {
+    return lowerCase(c);
 }
 
 bool accessLike(std::string_view text, std::string_view pattern) {
-    return likeFrom(decode(text), 0, decode(pattern), 0);
+    std::vector<LikeToken> tokens;
+    return likeTokens(decode(pattern), tokens) && likeMatch(decode(text), tokens);
 }
 
 std::string displayInteger(std::int64_t value) {

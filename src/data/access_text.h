@@ -1,6 +1,7 @@
 #pragma once
-// Text rules of the weapon database: how Access compares and matches text,
-// and how stored values become display texts. Pure functions, no locale.
+// Text rules of the weapon database: how Access matches text, and how
+// stored values become display texts (its text order is text_order.h's).
+// Pure functions, no locale.
 
 #include <cstdint>
 #include <string>
@@ -8,10 +9,8 @@
 
 namespace zarn::data {
 
-// Access's text order: letters compare without regard to case, an accented
-// letter sorts beside its base letter (after it when all else is equal).
-// Returns <0, 0 or >0. Texts that differ only in case compare equal.
-int accessCompare(std::string_view a, std::string_view b);
+// Lower case of the Latin, Greek and Cyrillic letters Access folds alike.
+char32_t accessLowerCase(char32_t c);
 
 // Access's Like: '*' any run, '?' one character, '#' one digit, '[abc]',
 // '[a-z]' and '[!abc]' character lists; case-insensitive, accent-sensitive.

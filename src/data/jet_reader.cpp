@@ -4,6 +4,7 @@
 #include "data/access_expr.h"
 #include "data/access_text.h"
 #include "data/jet_file_check.h"
+#include "data/text_order.h"
 
 // glib first: mdbtools.h uses its types without including it.
 #include <glib.h>
@@ -49,8 +50,10 @@ MdbCatalogEntry* findEntry(MdbHandle* mdb, const std::string& name, int type) {
     return nullptr;
 }
 
-Handle openDatabase(const std::string& path, std::string& error) {
+// checked: when given, receives what the file check found.
+Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* checked = nullptr) {
     const JetFileCheck check = checkJetFile(path);
+    if (checked) *checked = check;
     if (!check.ok()) {
         error = check.error;
         return nullptr;
@@ -148,6 +151,12 @@ std::string guidText(const unsigned char* p) {
     return out + "}";
 }
 
+// What a binary value (an OLE object, a Binary field) shows: its size, as
+// there is no text to show.
+std::string binaryMarker(std::uint64_t bytes) {
+    return "<binary data, " + std::to_string(bytes) + (bytes == 1 ? " byte>" : " bytes>");
+}
+
 ColumnKind kindOf(int type) {
     switch (type) {
     case MDB_BOOL:
@@ -236,6 +245,17 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse
         break;
     case MDB_REPID:
         if ((p = rawValue(mdb, col, 16))) return Cell::ofText(guidText(p));
+        break;
+    case MDB_OLE:
+        // The field holds where the object lies and, in its first four
+        // bytes, its size: shown without reading the object itself.
+        if ((p = rawValue(mdb, col, 12)))
+            return Cell::ofText(
+                binaryMarker(static_cast<std::uint64_t>(littleEndian(p, 4)) & 0x3FFFFFFF));
+        break;
+    case MDB_BINARY:
+        if (col->cur_value_len > 0)
+            return Cell::ofText(binaryMarker(static_cast<std::uint64_t>(col->cur_value_len)));
         break;
     default:
         break;
@@ -399,6 +419,31 @@ public:
         return error;
     }
 
+    // What was left out of the loaded source (and of the sources under a
+    // saved query) because the file is damaged there; empty when nothing was.
+    std::string damageOf(const std::string& name) const {
+        auto found = damage_.find(foldedName(name));
+        return found == damage_.end() ? std::string() : found->second;
+    }
+    std::string damageOf(const std::vector<std::string>& names) const {
+        std::string all;
+        for (const auto& name : names) {
+            const std::string one = damageOf(name);
+            if (!one.empty() && all.find(one) == std::string::npos)
+                all += (all.empty() ? "" : "; ") + one;
+        }
+        return all;
+    }
+
+    // DISTINCTROW tells records apart by their identity, which only a
+    // table's rows have.
+    std::string checkRecordSources(const SelectPlan& plan) const {
+        for (const auto& source : plan.recordSources)
+            if (!findEntry(mdb_, source, MDB_TABLE))
+                return "DISTINCTROW over the saved query " + source + " is not supported";
+        return {};
+    }
+
     std::vector<QueryRow> queryRows(MdbCatalogEntry* query) {
         std::vector<QueryRow> rows;
         MdbCatalogEntry* entry = findEntry(mdb_, "MSysQueries", MDB_TABLE);
@@ -456,6 +501,7 @@ private:
     MdbHandle* mdb_;
     SqlEngine& engine_;
     std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
+    std::map<std::string, std::string> damage_; // folded name: what was left out
     std::unique_ptr<FileImage> image_;
     std::string raw_; // a memo's stored bytes, reused
 
@@ -474,6 +520,10 @@ private:
             if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
             for (const auto& source : r.plan.sources)
                 if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
+            if (auto why = checkRecordSources(r.plan); !why.empty())
+                return "the saved query " + name + " that it reads: " + why;
+            if (auto damage = damageOf(r.plan.sources); !damage.empty())
+                damage_[foldedName(name)] = damage;
             return engine_.createView(name, r.plan);
         }
         if (findEntry(mdb_, name, MDB_LINKED_TABLE))
@@ -534,15 +584,18 @@ private:
         }
         // The catalog's spelling, so that SQL naming the table in any case finds it.
         if (auto error = engine_.createTable(storedName, defs); !error.empty()) return error;
-        // Jet 4 texts are decoded here from the row's bytes; Jet 3 ones are in
-        // the file's code page, which libmdb knows.
-        if (mdb_->f->jet_version == MDB_VER_JET4 && !image_)
-            image_ = std::make_unique<FileImage>(::fileno(mdb_->f->stream));
-        const bool ownTexts = mdb_->f->jet_version == MDB_VER_JET4 && image_->ok();
+        // Jet 4 texts (and those of Access 2007 and later, stored alike) are
+        // decoded here from the row's bytes; Jet 3 ones are in the file's code
+        // page, which libmdb knows.
+        const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
+        if (!jet3 && !image_) image_ = std::make_unique<FileImage>(::fileno(mdb_->f->stream));
+        const bool ownTexts = !jet3 && image_->ok();
         Bindings bound(mdb_, t, !ownTexts);
         std::vector<Cell> cells(t->num_cols);
+        std::size_t rowsRead = 0;
         mdb_rewind_table(t);
         while (mdb_fetch_row(t)) {
+            ++rowsRead;
             bool emptyText = false;
             for (unsigned i = 0; i < t->num_cols; ++i) {
                 const MdbColumn* c = columnAt(t, i);
@@ -556,6 +609,12 @@ private:
             if (auto error = engine_.insertRow(cells); !error.empty())
                 return "the table " + name + ": " + error;
         }
+        // libmdb passes over a page or a row it cannot make sense of without
+        // a word; the table's own count of its rows tells that some are gone.
+        if (rowsRead < t->num_rows)
+            damage_[foldedName(name)] = "the table " + name + ": " + std::to_string(rowsRead) +
+                                        " of its " + std::to_string(t->num_rows) +
+                                        " rows could be read";
         return {};
     }
 };
@@ -583,9 +642,11 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
                                           const RowsWriter::Emit& emit) {
     std::vector<QueryOutcome> outs(queryNames.size());
     std::string error;
-    Handle mdb = openDatabase(path, error);
+    JetFileCheck check;
+    Handle mdb = openDatabase(path, error, &check);
     // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
+    engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
     std::optional<Loader> loader;
     if (mdb) loader.emplace(mdb.get(), engine);
 
@@ -600,6 +661,9 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
         if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
         for (const auto& source : r.plan.sources)
             if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
+        if (auto why = loader->checkRecordSources(r.plan); !why.empty())
+            return "the saved query " + queryName + ": " + why;
+        out.damage = loader->damageOf(r.plan.sources);
         engine.indexSortKey(r.plan);
         std::string why;
         out.sql = engine.sqlOf(r.plan, why);
@@ -614,6 +678,7 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
         }
         RowsWriter writer(emit);
         if (out.error.empty()) out.error = engine.runSql(out.sql, writer);
+        if (out.error.empty() && !out.damage.empty()) writer.damaged(out.damage);
         if (out.error.empty())
             writer.end();
         else
@@ -628,7 +693,8 @@ QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName
 
 QueryOutcome readTable(const std::string& path, const std::string& tableName) {
     QueryOutcome out;
-    Handle mdb = openDatabase(path, out.error);
+    JetFileCheck check;
+    Handle mdb = openDatabase(path, out.error, &check);
     if (!mdb) return out;
     MdbCatalogEntry* table = findEntry(mdb.get(), tableName, MDB_TABLE);
     if (!table) {
@@ -636,11 +702,75 @@ QueryOutcome readTable(const std::string& path, const std::string& tableName) {
         return out;
     }
     SqlEngine engine;
+    engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
     Loader loader(mdb.get(), engine);
     out.error = loader.loadSource(table->object_name, 1);
     if (!out.error.empty()) return out;
+    out.damage = loader.damageOf(table->object_name);
     out.sql = "SELECT * FROM " + quoteName(table->object_name);
     out.error = engine.runSql(out.sql, out.table);
+    return out;
+}
+
+} // namespace zarn::data
+
+namespace zarn::data {
+
+std::vector<IndexKeys> readIndexKeys(const std::string& path, const std::string& tableName,
+                                     std::string& error) {
+    std::vector<IndexKeys> out;
+    Handle mdb = openDatabase(path, error);
+    if (!mdb) return out;
+    MdbCatalogEntry* entry = findEntry(mdb.get(), tableName, MDB_TABLE);
+    Table table = entry ? openTable(entry) : nullptr;
+    // mdb_read_indices answers NULL even when it succeeds: its table tells.
+    if (table) mdb_read_indices(table.get());
+    if (!table || (table->num_idxs > 0 && !table->indices)) {
+        error = "the table " + tableName + " or its indexes cannot be read";
+        return out;
+    }
+    MdbTableDef* t = table.get();
+    // Every row's fields as texts, by where the row lies (page << 8 | row).
+    std::map<std::uint32_t, std::vector<std::string>> rows;
+    {
+        Bindings bound(mdb.get(), t);
+        std::vector<Cell> cells(t->num_cols);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            std::vector<std::string> texts;
+            for (unsigned i = 0; i < t->num_cols; ++i) {
+                const Cell c = cellOf(mdb.get(), columnAt(t, i), bound.text(i), cells[i]);
+                texts.push_back(c.kind == Cell::Kind::Text      ? c.text
+                                : c.kind == Cell::Kind::Integer ? std::to_string(c.integer)
+                                                                : std::string());
+            }
+            rows[(t->cur_phys_pg << 8) | (t->cur_row - 1)] = std::move(texts);
+        }
+    }
+    for (unsigned k = 0; k < t->num_idxs; ++k) {
+        auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, k));
+        if (idx->index_type == 2 || idx->num_keys == 0) continue; // a relationship's reference
+        IndexKeys keys;
+        keys.name = idx->name;
+        for (unsigned f = 0; f < idx->num_keys; ++f) {
+            const MdbColumn* col = columnAt(t, static_cast<unsigned>(idx->key_col_num[f] - 1));
+            keys.textField.push_back(isBound(col->col_type));
+            keys.descending.push_back(idx->key_col_order[f] == MDB_DESC);
+        }
+        auto chain = std::make_unique<MdbIndexChain>();
+        guint32 page = 0;
+        guint16 row = 0;
+        while (mdb_index_find_next(mdb.get(), idx, chain.get(), &page, &row)) {
+            // An entry of a row that is gone (a deleted record) has no key to read.
+            auto found = rows.find((page << 8) | row);
+            if (found == rows.end()) continue;
+            std::vector<std::string> key;
+            for (unsigned f = 0; f < idx->num_keys; ++f)
+                key.push_back(found->second[static_cast<std::size_t>(idx->key_col_num[f] - 1)]);
+            keys.keys.push_back(std::move(key));
+        }
+        out.push_back(std::move(keys));
+    }
     return out;
 }
 

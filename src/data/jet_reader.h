@@ -1,6 +1,7 @@
 #pragma once
-// Reading a saved query out of an Access (Jet 3 / Jet 4) file with libmdb:
-// its definition, the tables it needs, and its rows as display texts.
+// Reading a saved query out of an Access file (Jet 3, Jet 4, Access 2007 to
+// 2019) with libmdb: its definition, the tables it needs, and its rows as
+// display texts.
 //
 // libmdb can crash or loop on a damaged file, so the program never calls
 // this in its own process: only the reader tool does (see reader_client.h).
@@ -21,8 +22,9 @@ struct QueryDefinition {
 };
 
 struct QueryOutcome {
-    ResultTable table; // empty when the rows were emitted as text
-    std::string sql;   // the reconstructed select
+    ResultTable table;  // empty when the rows were emitted as text
+    std::string sql;    // the reconstructed select
+    std::string damage; // set when a table it reads could not be read whole
     std::string error;
     bool ok() const { return error.empty(); }
 };
@@ -45,5 +47,17 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
 
 // Every row of one table, in stored order.
 QueryOutcome readTable(const std::string& path, const std::string& tableName);
+
+// The keys of each index of a table in the order the index keeps them (its
+// key fields as texts, numbers as plain decimals). Access keeps an index
+// sorted by the database's text order: a test of ours against its own.
+struct IndexKeys {
+    std::string name;
+    std::vector<bool> textField;                // per key field: a text (else a number)
+    std::vector<bool> descending;               // per key field
+    std::vector<std::vector<std::string>> keys; // in index order
+};
+std::vector<IndexKeys> readIndexKeys(const std::string& path, const std::string& tableName,
+                                     std::string& error);
 
 } // namespace zarn::data

@@ -222,10 +222,13 @@ ReadRun readQueries(const Launch& launch, const std::string& path, const std::st
         result.fileFault = run.fileFault;
         return result;
     }
-    // Exit status 1: some query was refused, and its list says why.
-    const bool cleanExit =
-        WIFEXITED(run.status) && (WEXITSTATUS(run.status) == 0 || WEXITSTATUS(run.status) == 1);
+    // Exit status 1: some query was refused, and its list says why; 3: rows
+    // came from a damaged file, and their lists say where.
     std::vector<DecodedRows> sets = decoder.finish();
+    const int exitStatus = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
+    const bool damageTold = std::any_of(sets.begin(), sets.end(),
+                                        [](const DecodedRows& d) { return !d.damage.empty(); });
+    const bool cleanExit = exitStatus == 0 || exitStatus == 1 || (exitStatus == 3 && damageTold);
     const bool garbage =
         sets.size() != queries.size() ||
         std::any_of(sets.begin(), sets.end(), [](const DecodedRows& d) { return d.garbage; });
@@ -239,9 +242,10 @@ ReadRun readQueries(const Launch& launch, const std::string& path, const std::st
     }
     for (std::size_t k = 0; k < queries.size(); ++k) {
         ReaderResult one;
-        if (sets[k].table && cleanExit)
+        if (sets[k].table && cleanExit) {
             one.table = std::make_shared<const TextTable>(std::move(*sets[k].table));
-        else
+            one.damage = std::move(sets[k].damage);
+        } else
             one.reason =
                 path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
         result.results.emplace_back(queries[k], std::move(one));
@@ -354,9 +358,9 @@ void prefetchSavedQueries(const std::string& path, const std::vector<std::string
 ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
                             const std::vector<std::string>& readAlong) {
     FileIdentity id;
-    if (!identify(path, id)) return {nullptr, "the file " + path + " does not exist"};
+    if (!identify(path, id)) return {nullptr, "the file " + path + " does not exist", {}};
     const JetFileCheck check = checkJetFile(path);
-    if (!check.ok()) return {nullptr, path + ": " + check.error};
+    if (!check.ok()) return {nullptr, path + ": " + check.error, {}};
 
     std::unique_lock lock(state().mutex);
     State& s = state();
@@ -372,7 +376,7 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
         takeFinishedReads(s);
     }
     if (auto broken = s.brokenFiles.find(id); broken != s.brokenFiles.end())
-        return {nullptr, broken->second};
+        return {nullptr, broken->second, {}};
     if (auto hit = s.results.find({id, queryName}); hit != s.results.end()) return hit->second;
 
     std::vector<std::string> queries = {queryName};
@@ -384,7 +388,7 @@ ReaderResult readSavedQuery(const std::string& path, const std::string& queryNam
     ++s.runs;
     const ReadRun run = readQueries(launchOf(s), path, id.path, queries);
     keep(s, id, run);
-    if (!run.failure.empty()) return {nullptr, run.failure};
+    if (!run.failure.empty()) return {nullptr, run.failure, {}};
     return s.results[{id, queryName}];
 }
 

@@ -16,6 +16,7 @@ namespace zarn::data {
 struct ReaderResult {
     std::shared_ptr<const TextTable> table; // null: no rows to show
     std::string reason;                     // why not, when table is null
+    std::string damage;                     // the file is damaged and rows may be missing: where
 };
 
 // Rows of a saved query. Results are kept per file identity (path, size,

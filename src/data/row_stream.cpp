@@ -151,6 +151,10 @@ void RowsWriter::row(const std::vector<std::string>& cells) {
     if (buffer_.size() >= (256u << 10)) flush();
 }
 
+void RowsWriter::damaged(std::string_view what) {
+    appendLine(buffer_, "damaged", {std::string(what)});
+}
+
 void RowsWriter::end() {
     buffer_ += "end\t" + std::to_string(rows_) + "\n";
     flush();
@@ -170,12 +174,13 @@ void RowsWriter::flush() {
     buffer_.clear();
 }
 
-std::string encodeRows(const ResultTable& table) {
+std::string encodeRows(const ResultTable& table, std::string_view damage) {
     std::string out;
     RowsWriter writer([&](std::string_view piece) { out += piece; });
     writer.names(table.names);
     for (const auto& row : table.rows)
         writer.row(row);
+    if (!damage.empty()) writer.damaged(damage);
     writer.end();
     return out;
 }
@@ -241,6 +246,7 @@ void RowSetsDecoder::line(std::string_view text) {
         failed.error = fields_[0];
         sets_.push_back(std::move(failed));
         table_ = {};
+        damage_.clear();
         expect_ = Expect::Header;
         return;
     }
@@ -251,8 +257,15 @@ void RowSetsDecoder::line(std::string_view text) {
         return;
     }
     if (tag == "row") {
+        if (!damage_.empty()) return garbage("a row after the damage line");
         if (fields_.size() != table_.names.size()) return garbage("a row of the wrong width");
         table_.addRow(fields_);
+        return;
+    }
+    if (tag == "damaged") {
+        if (!damage_.empty() || fields_.size() != 1 || fields_[0].empty())
+            return garbage("a broken damage line");
+        damage_ = fields_[0];
         return;
     }
     if (tag != "end" || fields_.size() != 1) return garbage("an unexpected line");
@@ -264,8 +277,10 @@ void RowSetsDecoder::line(std::string_view text) {
         return garbage("a row count that does not match");
     DecodedRows done;
     done.table = std::move(table_);
+    done.damage = std::move(damage_);
     sets_.push_back(std::move(done));
     table_ = {};
+    damage_.clear();
     expect_ = Expect::Header;
 }
 

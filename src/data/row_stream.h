@@ -13,7 +13,10 @@
 //   error<TAB>the saved query X: a crosstab query is not supported
 //
 // A query that fails after some rows were written ends with the error line
-// in place of the end line.
+// in place of the end line. Rows read from a damaged file (pages or rows
+// that could not be read were left out) carry one line before the end line:
+//
+//   damaged<TAB>the table Weapons: 143 of its 168 rows could be read
 //
 // Inside a field '\' is written "\\", tab "\t", line feed "\n", carriage
 // return "\r" and any other control character "\xHH".
@@ -28,7 +31,8 @@
 
 namespace zarn::data {
 
-std::string encodeRows(const ResultTable& table);
+// damage: empty, or what the damage line says.
+std::string encodeRows(const ResultTable& table, std::string_view damage = {});
 
 // Writes the same text as encodeRows straight from a running query, without
 // holding its rows: the text goes to `emit` whenever a good piece of it is
@@ -41,6 +45,7 @@ public:
     void names(const std::vector<std::string>& names) override;
     void row(const std::vector<std::string>& cells) override;
     void end();                          // the closing line with the row count
+    void damaged(std::string_view what); // before end(): rows are missing, and why
     void fail(std::string_view message); // the query's error, in place of its rows
 
 private:
@@ -78,6 +83,7 @@ private:
 
 struct DecodedRows {
     std::optional<TextTable> table; // set for a well-formed list of rows
+    std::string damage;             // set when the rows came from a damaged file
     std::string error;              // the reader's message, or what was malformed
     bool garbage = false;           // the text broke the format
 };
@@ -99,6 +105,7 @@ private:
     std::string partial_; // a line not yet ended
     std::vector<DecodedRows> sets_;
     TextTable table_;
+    std::string damage_;
     std::vector<std::string> fields_;
     bool broken_ = false;
     void line(std::string_view text);

@@ -1,6 +1,7 @@
 #include "data/saved_query.h"
 
 #include "data/access_expr.h"
+#include "data/distinct_row.h"
 
 #include <algorithm>
 #include <cctype>
@@ -144,6 +145,18 @@ std::optional<std::pair<std::string, std::string>> plainColumn(const std::string
     return std::nullopt;
 }
 
+// Names every parameter as the query declares it; a name Access keeps with
+// its brackets is not bracketed twice.
+std::string parametersRefused(const std::vector<std::string>& names) {
+    std::string list;
+    for (const auto& name : names) {
+        const bool bracketed = name.size() >= 2 && name.front() == '[' && name.back() == ']';
+        list += (list.empty() ? "" : ", ") + (bracketed ? name : "[" + name + "]");
+    }
+    return (names.size() == 1 ? "the parameter " + list + " is" : "parameters " + list + " are") +
+           " not supported";
+}
+
 } // namespace
 
 std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size) {
@@ -194,7 +207,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
 
     int type = typeFromObjectFlags(objectFlags);
     int options = 0;
-    std::string topCount, parameter;
+    std::string topCount;
+    std::vector<std::string> parameters;
     std::vector<QueryRow> inputs, columns, joins, wheres, groups, havings, orders;
     for (const auto& row : rows) {
         // SQLite ends a statement's text at a NUL: such a name would cut it short.
@@ -208,7 +222,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
             if (row.flag && *row.flag != 1) type = *row.flag;
             break;
         case kParameter:
-            if (parameter.empty()) parameter = row.name1;
+            parameters.push_back(row.name1);
             break;
         case kOptions:
             options = row.flag.value_or(0);
@@ -245,14 +259,14 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     if (type != 1) {
         const char* name = typeName(type);
         const std::string kind = name ? name : "unknown kind of";
-        return refuse((kind[0] == 'a' || kind[0] == 'u' ? "an " : "a ") + kind +
+        // "an append", "an update", but "a union".
+        const bool an = name == nullptr || kind[0] == 'a' || kind == "update";
+        return refuse((an ? "an " : "a ") + kind +
                       " query is not supported (only select queries are read)");
     }
-    if (!parameter.empty()) return refuse("parameters ([" + parameter + "]) are not supported");
+    if (!parameters.empty()) return refuse(parametersRefused(parameters));
     if (inputs.empty()) return refuse("a query without a table is not supported");
     if (options & kPercent) return refuse("TOP ... PERCENT is not supported");
-    if ((options & kDistinctRow) && inputs.size() > 1)
-        return refuse("DISTINCTROW over several tables is not supported");
 
     SelectPlan& plan = r.plan;
     plan.distinct = (options & kDistinct) != 0;
@@ -385,6 +399,10 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         plan.orderExpressions.emplace_back(t.sql, descending);
     }
     plan.sortByAllColumns = plan.distinct;
+    if ((options & kDistinctRow) && !(options & kDistinct) && inputs.size() > 1)
+        if (auto why = distinctRowByRecords(inputs, translated, (options & kAllFields) != 0, plan);
+            !why.empty())
+            return refuse(why);
     return r;
 }
 

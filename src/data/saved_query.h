@@ -45,6 +45,9 @@ struct SelectPlan {
     std::vector<std::pair<std::string, bool>> orderExpressions;
     std::vector<std::string> implicitKeys; // group keys: Access returns groups in order
     bool sortByAllColumns = false;         // DISTINCT without its own order
+    // DISTINCTROW over joins: the tables (or saved queries) whose records
+    // make a row unique. They must be tables, which have a record identity.
+    std::vector<std::string> recordSources;
     // The first sort key when it is a plain table.column: an index on it
     // spares the sort.
     std::string sortTable, sortColumn;

@@ -29,11 +29,6 @@ const char* declaredType(ColumnKind kind) {
     return "BLOB";
 }
 
-int collate(void*, int lenA, const void* a, int lenB, const void* b) {
-    return accessCompare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(lenA)),
-                         std::string_view(static_cast<const char*>(b), static_cast<size_t>(lenB)));
-}
-
 // The display text of any value, as Access turns a value into text.
 std::string valueText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -104,7 +99,7 @@ SqlEngine::SqlEngine() {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // Sorts stay in memory too; SQLite would spill a large one to a file.
     sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, this, collate, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db_, kLikeFunction, 2, flags, nullptr, likeFunction, nullptr,
                                nullptr, nullptr);
@@ -115,6 +110,22 @@ SqlEngine::SqlEngine() {
 SqlEngine::~SqlEngine() {
     sqlite3_finalize(insert_);
     sqlite3_close(db_);
+}
+
+int SqlEngine::collate(void* engine, int lenA, const void* a, int lenB, const void* b) {
+    auto* self = static_cast<SqlEngine*>(engine);
+    const std::string_view ta(static_cast<const char*>(a), static_cast<std::size_t>(lenA));
+    const std::string_view tb(static_cast<const char*>(b), static_cast<std::size_t>(lenB));
+    if (!self->textOrder_.order) {
+        // Some order is needed to finish the statement; its rows are not kept.
+        self->textsCompared_ = true;
+        return ta.compare(tb);
+    }
+    return compareTexts(ta, tb, *self->textOrder_.order);
+}
+
+void SqlEngine::setTextOrder(const DatabaseTextOrder& order) {
+    textOrder_ = order;
 }
 
 std::string SqlEngine::lastError() const {
@@ -183,7 +194,7 @@ std::string SqlEngine::endLoad(bool keep) {
 }
 
 void SqlEngine::indexSortKey(const SelectPlan& plan) {
-    if (!db_ || plan.sortTable.empty()) return;
+    if (!db_ || plan.sortTable.empty() || !textOrder_.order) return;
     const std::string name = "zarn_sort_" + std::to_string(indexes_++);
     // Fails harmlessly when the name is an alias or a view.
     const std::string sql = "CREATE INDEX " + quoteName(name) + " ON " + quoteName(plan.sortTable) +
@@ -245,6 +256,10 @@ std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
 
 std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     if (!db_) return "no database";
+    textsCompared_ = false;
+    const std::string unknownOrder = "the database sorts texts by the sort order " +
+                                     textOrder_.name +
+                                     ", which is not supported for sorting or comparing texts";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         std::string error = lastError();
@@ -280,12 +295,14 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     }
     std::vector<std::string> row(static_cast<std::size_t>(n));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW && !textsCompared_) {
         for (int c = 0; c < n; ++c)
             cellText(st, c, yesNo[static_cast<std::size_t>(c)], row[static_cast<std::size_t>(c)]);
         sink.row(row);
     }
-    std::string error = rc == SQLITE_DONE ? std::string() : lastError();
+    std::string error = textsCompared_      ? unknownOrder
+                        : rc == SQLITE_DONE ? std::string()
+                                            : lastError();
     sqlite3_finalize(st);
     return error;
 }

@@ -4,6 +4,7 @@
 // habit of reading "x" as a text when no column x exists is switched off.
 
 #include "data/saved_query.h"
+#include "data/text_order.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,12 @@ public:
     SqlEngine(const SqlEngine&) = delete;
     SqlEngine& operator=(const SqlEngine&) = delete;
 
+    // The database's text order, which the collation of texts follows (by
+    // default General - Legacy). An order this program does not know is
+    // not guessed: a query that compares or sorts texts under it fails,
+    // naming it.
+    void setTextOrder(const DatabaseTextOrder& order);
+
     // Every call returns an error text, empty on success.
     std::string createTable(const std::string& name, const std::vector<ColumnDef>& columns);
     std::string insertRow(const std::vector<Cell>& cells); // into the table created last
@@ -84,7 +91,10 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     int indexes_ = 0;
     std::set<std::pair<std::string, std::string>> indexed_; // table, column
+    DatabaseTextOrder textOrder_{TextOrder::GeneralLegacy, "General - Legacy"};
+    bool textsCompared_ = false; // under an order not known, since the query began
     std::string lastError() const;
+    static int collate(void* engine, int lenA, const void* a, int lenB, const void* b);
 };
 
 } // namespace zarn::data

@@ -39,15 +39,15 @@ std::string WeaponRecord::fieldText(std::string_view field) const {
 
 WeaponQuery::WeaponQuery() : id_(nextQueryId()) {}
 
-WeaponQuery::WeaponQuery(std::shared_ptr<const TextTable> table)
-    : table_(std::move(table)), id_(nextQueryId()) {
+WeaponQuery::WeaponQuery(std::shared_ptr<const TextTable> table, std::string damage)
+    : table_(std::move(table)), damage_(std::move(damage)), id_(nextQueryId()) {
     if (table_ && table_->rowCount() > 0) current_ = 0;
 }
 
 OpenedQuery WeaponQuery::openQuery(const std::string& fileName, const std::string& queryName) {
     ReaderResult read = readSavedQuery(fileName, queryName, weaponQueryNames());
     if (!read.table) return {std::nullopt, read.reason};
-    return {WeaponQuery(read.table), {}};
+    return {WeaponQuery(read.table, read.damage), {}};
 }
 
 std::vector<std::pair<RowBookmark, WeaponRecord>> WeaponQuery::rowsInOrder() const {

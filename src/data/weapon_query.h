@@ -78,13 +78,17 @@ public:
 
     std::optional<RowBookmark> currentRow() const;
     std::size_t rowCount() const;
+    // Set when the file is damaged where the query reads it: the rows are
+    // those that could be read, and some may be missing.
+    const std::string& damage() const { return damage_; }
 
     // Called after every move, so that bound controls show the new row.
     void setCurrentRowChanged(std::function<void()> listener);
 
 private:
-    explicit WeaponQuery(std::shared_ptr<const TextTable> table);
+    WeaponQuery(std::shared_ptr<const TextTable> table, std::string damage);
     std::shared_ptr<const TextTable> table_;
+    std::string damage_;
     std::uint64_t id_ = 0;
     std::optional<std::size_t> current_;
     std::function<void()> changed_;

@@ -23,6 +23,7 @@ Query selectQuery(const SelectQuery& q) {
     int options = 0;
     if (q.columns.empty()) options |= 1;
     if (q.distinct) options |= 2;
+    if (q.distinctRow) options |= 8;
     if (q.top) options |= 16;
     if (q.top && q.topPercent) options |= 32;
     QueryRow& opts = add(3);

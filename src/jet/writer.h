@@ -124,7 +124,8 @@ struct SelectQuery {
 
     std::string name;
     bool distinct = false;
-    std::optional<int> top; // TOP n
+    bool distinctRow = false; // DISTINCTROW ("Unique Records")
+    std::optional<int> top;   // TOP n
     bool topPercent = false;
     std::vector<Input> from;
     std::vector<Output> columns; // empty: all fields ("*")

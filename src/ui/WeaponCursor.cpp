@@ -39,6 +39,9 @@ void WeaponCursor::bindList(WeaponList* list) {
         // A hint in place of the missing weapons; the list's text stays empty.
         list->lineEdit()->setPlaceholderText(tr("%1 could not be read").arg(kWeaponDatabase));
         list->setToolTip(QString::fromStdString(openError_));
+    } else if (!query_.damage().empty()) {
+        // Only a hint: the start goes on with the weapons that could be read.
+        list->setToolTip(tr("%1 is damaged and some weapons may be missing").arg(kWeaponDatabase));
     }
     refresh();
 }

@@ -11,80 +11,6 @@ using namespace zarn::data;
 
 namespace {
 
-TEST(AccessCompare, IgnoresCaseAndSortsAccentsBesideTheirLetters) {
-    const struct {
-        const char* a;
-        const char* b;
-        int order; // sign of the comparison
-    } cases[] = {
-        {"abc", "ABC", 0},
-        {"Axe", "axe", 0},
-        {"a", "b", -1},
-        {"B", "a", 1},
-        {"e", "é", -1},
-        {"é", "É", 0},
-        {"é", "f", -1},
-        {"éa", "eb", -1},
-        {"Zweihänder", "zweihander", 1},
-        {"Ärmel", "Armel", 1},
-        {"Ärmel", "Arn", -1},
-        {"straße", "strasse", 1},
-        {"straße", "strasst", -1},
-        {"Æther", "aether", 1},
-        {"Œuvre", "oeuvres", -1},
-        {"Łuk", "Luk", 1},
-        {"Łuk", "Lul", -1},
-        {"", "a", -1},
-        {"a", "", 1},
-        {"", "", 0},
-        {"9", "a", -1},
-        {"Sword 2", "sword 10", 1},
-        {"-axe", "axe", -1},
-        {"ab", "abc", -1},
-    };
-    for (const auto& c : cases) {
-        const int got = accessCompare(c.a, c.b);
-        EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " vs " << c.b;
-        const int back = accessCompare(c.b, c.a);
-        EXPECT_EQ((back > 0) - (back < 0), -c.order) << c.b << " vs " << c.a;
-    }
-}
-
-TEST(AccessCompare, SortsAListAsAccessDoes) {
-    std::vector<std::string> names = {"zebra", "Éclair", "apple",  "Eclair",
-                                      "éclat", "Banana", "eclair", "Zèbre"};
-    std::stable_sort(names.begin(), names.end(),
-                     [](const auto& a, const auto& b) { return accessCompare(a, b) < 0; });
-    const std::vector<std::string> expected = {"apple",  "Banana", "Eclair", "eclair",
-                                               "Éclair", "éclat",  "zebra",  "Zèbre"};
-    EXPECT_EQ(names, expected);
-}
-
-// Plain ASCII texts take a shortcut; a leading accented letter, equal on both
-// sides, forces the full comparison, which must agree with it.
-TEST(AccessCompare, TheAsciiShortcutAgreesWithTheFullOrder) {
-    std::mt19937 rng(4711);
-    const std::string alphabet = " -#!09aAbBzZ_~";
-    auto text = [&] {
-        std::string s(rng() % 5, ' ');
-        for (auto& c : s)
-            c = alphabet[rng() % alphabet.size()];
-        return s;
-    };
-    auto sign = [](int v) { return (v > 0) - (v < 0); };
-    for (int k = 0; k < 5000; ++k) {
-        const std::string a = text(), b = text();
-        EXPECT_EQ(sign(accessCompare(a, b)), sign(accessCompare("é" + a, "é" + b)))
-            << '"' << a << "\" vs \"" << b << '"';
-    }
-}
-
-TEST(AccessCompare, MalformedUtf8StillHasAnOrder) {
-    const std::string bad = "a\xC3";
-    EXPECT_EQ(accessCompare(bad, bad), 0);
-    EXPECT_NE(accessCompare(bad, "a"), 0);
-}
-
 TEST(AccessLike, MatchesAccessWildcards) {
     const struct {
         const char* text;
@@ -118,9 +44,26 @@ TEST(AccessLike, MatchesAccessWildcards) {
         {"ab", "**b", true},
         {"abc", "abc", true},
         {"abcd", "abc", false},
+        // A star gives back characters when what follows it fails later on.
+        {"abcbcd", "a*bcd", true},
+        {"aXbXc", "*b*c", true},
+        {"aXbXd", "*b*c", false},
+        {"mississippi", "m*iss*ppi", true},
+        {"mississippi", "m*iss*ippix", false},
+        {"ab1", "*?#", true},
+        {"a[b", "*[[]b", true},
+        {"xy", "*[!y]", false},
+        {"anything", "*[", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(accessLike(c.text, c.pattern), c.match) << c.text << " Like " << c.pattern;
+
+    // Many stars over a long text that almost fits: each star is tried in
+    // turn, not every way of sharing the text among them.
+    const std::string letters(80, 'a');
+    EXPECT_FALSE(accessLike(letters, "*a*a*a*a*a*b"));
+    EXPECT_TRUE(accessLike(letters + "b", "*a*a*a*a*a*b"));
+    EXPECT_FALSE(accessLike(std::string(5000, 'a'), "*a*a*a*a*a*a*a*a*a*a*b"));
 }
 
 TEST(DisplayText, NumbersArePlainDecimalsWithAPoint) {

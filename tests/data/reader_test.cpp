@@ -14,10 +14,15 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace zarn::data;
@@ -188,6 +193,140 @@ TEST_F(ReaderTest, ValidatesSizeSignatureAndVersionBeforeReading) {
     }
     EXPECT_FALSE(checkJetFile(unsigned_.string()).ok());
     EXPECT_FALSE(readSavedQuery(unsigned_.string(), "SelectQuery").table);
+}
+
+// Access 2007 to 2019 sign their files "Standard ACE DB", version byte 2
+// (2007) to 6 (2019); the pages are Jet 4's.
+TEST_F(ReaderTest, AccessFilesOf2007AndLaterAreRead) {
+    using zarn::data::testing::kAce2007Filled;
+    using zarn::data::testing::kAce2010Queries;
+    ZARN_NEED_FIXTURE(kAce2010Queries);
+    ZARN_NEED_FIXTURE(kAce2007Filled);
+    EXPECT_EQ(checkJetFile(fixture(kAce2010Queries)).version, 3);
+    EXPECT_EQ(checkJetFile(fixture(kAce2007Filled)).version, 2);
+    EXPECT_EQ(checkJetFile(fixture(kAce2007Filled)).pageSize, 4096);
+    const fs::path later = copyOf(kAce2010Queries);
+    auto setVersion = [&](char version) {
+        std::fstream f(later, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0x14);
+        f.put(version);
+    };
+    setVersion(6);
+    EXPECT_TRUE(checkJetFile(later.string()).ok());
+    setVersion(7);
+    EXPECT_NE(checkJetFile(later.string()).error.find("newer than Access 2019"), std::string::npos);
+    setVersion(1); // no such ACE file
+    EXPECT_FALSE(checkJetFile(later.string()).ok());
+
+    const ReaderResult select = readSavedQuery(fixture(kAce2010Queries), "SelectQuery");
+    ASSERT_TRUE(select.table) << select.reason;
+    EXPECT_EQ(select.table->names,
+              (std::vector<std::string>{"Table1.col1", "Table1.col2", "Table1.col3", "Table2.col1",
+                                        "Table2.col2", "Table3.col3"}));
+    const struct {
+        const char* query;
+        const char* named;
+    } refused[] = {{"UnionQuery", "a union query"},
+                   {"UpdateQuery", "an update query"},
+                   {"CrosstabQuery", "a crosstab query"},
+                   {"DataDefinitionQuery", "a data-definition query"}};
+    for (const auto& c : refused) {
+        const ReaderResult r = readSavedQuery(fixture(kAce2010Queries), c.query);
+        EXPECT_FALSE(r.table) << c.query;
+        EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
+    }
+
+    // A filled table of many column types: texts, memos, numbers, dates and
+    // an OLE object, which shows its size.
+    const QueryOutcome projects = readTable(fixture(kAce2007Filled), "MSP_PROJECTS");
+    ASSERT_TRUE(projects.ok()) << projects.error;
+    ASSERT_EQ(projects.table.rows.size(), 1u);
+    EXPECT_TRUE(projects.damage.empty()) << projects.damage;
+    std::map<std::string, std::string> value;
+    for (std::size_t k = 0; k < projects.table.names.size(); ++k)
+        value[projects.table.names[k]] = projects.table.rows[0][k];
+    EXPECT_EQ(value["PROJ_ID"], "1");
+    EXPECT_EQ(value["PROJ_NAME"], "Project1");
+    EXPECT_EQ(value["PROJ_OPT_CURRENCY_SYMBOL"], "\u00A3");
+    EXPECT_EQ(value["PROJ_INFO_CAL_NAME"], "Standard");
+    EXPECT_EQ(value["PROJ_OPT_MINUTES_PER_WEEK"], "2400");
+    EXPECT_EQ(value["PROJ_INFO_START_DATE"], "2006-02-03 08:00:00");
+    EXPECT_TRUE(value["PROJ_PROP_AUTHOR"].starts_with("Jon Iles this is a a vawesrasoih"));
+    int binaries = 0;
+    for (const auto& cell : projects.table.rows[0])
+        binaries += cell == "<binary data, 22970 bytes>";
+    EXPECT_EQ(binaries, 1);
+}
+
+// The sample weapon database as Access 2010 would label it reads the same.
+TEST_F(ReaderTest, AWeaponDatabaseInTheAccess2007FormatGivesTheSameWeapons) {
+    const fs::path ace = dir / "Weapons.mdb";
+    fs::copy_file(ZARN_SAMPLE_MDB, ace);
+    fs::permissions(ace, fs::perms::owner_read | fs::perms::owner_write);
+    {
+        std::fstream f(ace, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        f.write("Standard ACE DB", 15);
+        f.seekp(0x14);
+        f.put(2);
+    }
+    for (const char* query : {"2Handed All", "1Handed All", "Weapons All Alpha"}) {
+        const ReaderResult jet4 = readSavedQuery(ZARN_SAMPLE_MDB, query);
+        const ReaderResult access = readSavedQuery(ace.string(), query);
+        ASSERT_TRUE(jet4.table && access.table) << access.reason;
+        EXPECT_GT(access.table->rowCount(), 0u);
+        EXPECT_EQ(access.table->names, jet4.table->names);
+        EXPECT_EQ(access.table->rows(), jet4.table->rows()) << query;
+    }
+}
+
+// A data page of the weapon table overwritten with zeros: libmdb passes over
+// it, the rows of the other pages arrive, and the reader says that some are
+// missing, in its output and in its exit status.
+TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
+    std::ifstream in(ZARN_SAMPLE_MDB, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::map<std::uint32_t, std::vector<std::size_t>> dataPages; // by owning table
+    for (std::size_t at = 4096; at + 4096 <= bytes.size(); at += 4096) {
+        std::uint32_t owner = 0;
+        std::memcpy(&owner, bytes.data() + at + 4, 4);
+        if (bytes[at] == 1) dataPages[owner].push_back(at);
+    }
+    const auto weapons =
+        std::max_element(dataPages.begin(), dataPages.end(), [](const auto& a, const auto& b) {
+            return a.second.size() < b.second.size();
+        });
+    ASSERT_NE(weapons, dataPages.end());
+    ASSERT_GE(weapons->second.size(), 2u);
+    bytes.replace(weapons->second[1], 4096, std::string(4096, '\0'));
+    const fs::path file = dir / "Weapons.mdb";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    const ReaderResult whole = readSavedQuery(ZARN_SAMPLE_MDB, "Weapons All Alpha");
+    ASSERT_TRUE(whole.table) << whole.reason;
+    EXPECT_TRUE(whole.damage.empty()) << whole.damage;
+    const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
+    ASSERT_TRUE(r.table) << r.reason;
+    EXPECT_GT(r.table->rowCount(), 0u);
+    EXPECT_LT(r.table->rowCount(), whole.table->rowCount());
+    EXPECT_NE(r.damage.find("the table Weapons: " + std::to_string(r.table->rowCount()) +
+                            " of its " + std::to_string(whole.table->rowCount()) +
+                            " rows could be read"),
+              std::string::npos)
+        << r.damage;
+    const OpenedQuery opened = WeaponQuery::openQuery(file.string(), "1Handed All");
+    ASSERT_TRUE(opened.query) << opened.error;
+    EXPECT_FALSE(opened.query->damage().empty());
+
+    const std::string command = std::string(ZARN_DBREAD_PATH) + " " + file.string() +
+                                " \"2Handed All\" >/dev/null 2>" + (dir / "stderr").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream err(dir / "stderr");
+    const std::string warning((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(warning.find("zarn-dbread: warning: the file is damaged"), std::string::npos)
+        << warning;
 }
 
 TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {

@@ -33,6 +33,19 @@ TEST(RowStream, CarriesTheReadersRefusal) {
     EXPECT_EQ(d.error, "a crosstab query\tis not supported");
 }
 
+// Rows read from a damaged file say so; the next list starts clean.
+TEST(RowStream, CarriesTheDamageOfTheRows) {
+    ResultTable t{{"Weapon Name"}, {{"Axe"}, {"Club"}}};
+    const std::string damaged = encodeRows(t, "the table Weapons: 2 of its 3 rows\tcould be read");
+    EXPECT_NE(damaged.find("row\tClub\ndamaged\t"), std::string::npos) << damaged;
+    const std::vector<DecodedRows> sets = decodeRowSets(damaged + encodeRows(t));
+    ASSERT_EQ(sets.size(), 2u);
+    ASSERT_TRUE(sets[0].table && sets[1].table);
+    EXPECT_EQ(sets[0].table->rows(), t.rows);
+    EXPECT_EQ(sets[0].damage, "the table Weapons: 2 of its 3 rows\tcould be read");
+    EXPECT_EQ(sets[1].damage, "");
+}
+
 TEST(RowStream, AnythingOffTheFormatIsGarbage) {
     const char* const cases[] = {
         "",
@@ -57,6 +70,11 @@ TEST(RowStream, AnythingOffTheFormatIsGarbage) {
         "zarn-rows 1\nerror\tx\textra\n",
         "zarn-rows 1\nerror\tx\nend\t0\n",
         "zarn-rows 1\nnames\ta\nend\t99999999999999999999999\n",
+        "zarn-rows 1\ndamaged\tx\nnames\ta\nend\t0\n",             // before the names
+        "zarn-rows 1\nnames\ta\ndamaged\tx\ndamaged\ty\nend\t0\n", // twice
+        "zarn-rows 1\nnames\ta\ndamaged\tx\nrow\t1\nend\t1\n",     // rows after it
+        "zarn-rows 1\nnames\ta\ndamaged\nend\t0\n",                // says nothing
+        "zarn-rows 1\nnames\ta\ndamaged\tx\ty\nend\t0\n",
     };
     for (const char* text : cases) {
         const DecodedRows d = decodeRows(text);

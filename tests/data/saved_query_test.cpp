@@ -93,6 +93,48 @@ TEST(ReconstructSelect, DistinctSortsByEveryColumnAfterItsOwnKeys) {
               R"(SELECT DISTINCT "a", "b" FROM "T" ORDER BY 1 COLLATE ACCESS, 2 COLLATE ACCESS)");
 }
 
+// DISTINCTROW groups by the record identity of the tables that give fields;
+// a totals query, or one where every table gives fields, keeps its rows.
+TEST(ReconstructSelect, DistinctRowGroupsByTheRecordsOfTheTablesThatGiveFields) {
+    const std::vector<QueryRow> twoTables = {row(3, 1, {}, {}, {}, 8), row(5, 1, {}, "Weapons"),
+                                             row(5, 2, {}, "Types", "t"),
+                                             row(7, 1, "Weapons.TypeId = t.Id", "Weapons", "t", 1)};
+    auto with = [&](std::vector<QueryRow> more) {
+        std::vector<QueryRow> rows = twoTables;
+        rows.insert(rows.end(), more.begin(), more.end());
+        return reconstructSelect(rows, 0);
+    };
+    const Reconstruction named =
+        with({row(6, 1, "Weapons.Name & \"t.x\""), row(11, 1, "Weapons.Name")});
+    ASSERT_TRUE(named.ok()) << named.error;
+    EXPECT_EQ(named.plan.groupBy, R"("Weapons".rowid)");
+    EXPECT_EQ(named.plan.recordSources, (std::vector<std::string>{"Weapons"}));
+    const Reconstruction aliased = with({row(6, 1, "[t].[Label]")});
+    ASSERT_TRUE(aliased.ok()) << aliased.error;
+    EXPECT_EQ(aliased.plan.groupBy, R"("t".rowid)");
+    EXPECT_EQ(aliased.plan.recordSources, (std::vector<std::string>{"Types"}));
+
+    for (const auto& same : {with({row(6, 1, "Weapons.Name"), row(6, 2, "t.Label")}),
+                             with({row(6, 1, "*")}), with({row(6, 1, "Count(Weapons.Name)")}),
+                             with({row(6, 1, "Weapons.Name"), row(9, 1, "Weapons.Name")})}) {
+        ASSERT_TRUE(same.ok()) << same.error;
+        EXPECT_TRUE(same.plan.recordSources.empty());
+    }
+    const struct {
+        std::vector<QueryRow> more;
+        const char* named;
+    } refused[] = {
+        {{row(6, 1, "Name")}, "a field not named with its table"},
+        {{row(6, 1, "Weapons.Name"), row(11, 1, "Label")}, "sorted by a field not named"},
+        {{row(6, 1, "Weapons.Name"), row(11, 1, "t.Label")}, "a table that gives no fields"},
+    };
+    for (const auto& c : refused) {
+        const Reconstruction r = with(c.more);
+        EXPECT_FALSE(r.ok()) << c.named;
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    }
+}
+
 TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
     const struct {
         std::vector<QueryRow> rows;
@@ -102,7 +144,15 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
         {{row(5, 1, {}, "T"), row(6, 1, "a")}, 16, "crosstab"},
         {{row(1, 1, {}, {}, {}, 9), row(6, 1, "a")}, 0, "union"},
         {{row(1, 1, {}, {}, {}, 3), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "append"},
-        {{row(2, 1, {}, "Level"), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "parameters ([Level])"},
+        {{row(2, 1, {}, "Level"), row(5, 1, {}, "T"), row(6, 1, "a")},
+         0,
+         "the parameter [Level] is not supported"},
+        {{row(2, 1, {}, "[Beginning Date]"), row(2, 2, {}, "Ending Date"), row(5, 1, {}, "T"),
+          row(6, 1, "a")},
+         0,
+         "parameters [Beginning Date], [Ending Date] are not supported"},
+        {{row(1, 1, {}, {}, {}, 9), row(6, 1, "a")}, 0, "a union query"},
+        {{row(1, 1, {}, {}, {}, 42), row(6, 1, "a")}, 0, "an unknown kind of query"},
         {{row(4, 1, {}, "C:\\other.mdb"), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "IN clause"},
         {{row(5, 1, "Select a From T", {}, "q"), row(6, 1, "a")}, 0, "subquery in FROM"},
         {{row(3, 1, {}, "10", {}, 48), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "PERCENT"},

@@ -2,6 +2,7 @@
 // reconstructs, run through the reader tool as the program runs it: the exact
 // rows and display texts that reach the cursors.
 
+#include "data/jet_file_check.h"
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
 #include "jet/writer.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using namespace zarn::data;
@@ -153,6 +155,32 @@ std::vector<Case> cases() {
             {{"Slash", "axe"}, {"Slash", "eclair"}, {"Slash", "Éclair"}, {"Heavy", "Zweihänder"}});
     }
     {
+        // DISTINCTROW: one row per record of the table that gives the fields,
+        // however many records of the joined table match it; two records
+        // with equal values both stay.
+        Q q = namesWhere("Unique records", "");
+        q.distinctRow = true;
+        q.from = {{"Weapons", ""}, {"Types", ""}};
+        q.joins = {{"Weapons", "Types", "Weapons.Hands = Types.Hands", Kind::Inner}};
+        add(q, {"Name"},
+            {{"Axe"}, {"axe"}, {"Dagger"}, {"eclair"}, {"Éclair"}, {"Mace #2"}, {"Zweihänder"}});
+        q.name = "Unique records, equal values";
+        q.columns = {{"Weapons.Hands", ""}};
+        q.orderBy = {{"Weapons.Hands", false}};
+        add(q, {"Hands"}, {{"1h"}, {"1h"}, {"1h"}, {"1h"}, {"1h"}, {"1h"}, {"2h"}});
+        // Without it, each one-handed weapon comes once per one-handed type.
+        q.name = "All records";
+        q.distinctRow = false;
+        q.where = "Weapons.Hands = \"2h\" Or Weapons.Name = \"Dagger\"";
+        add(q, {"Hands"}, {{"1h"}, {"1h"}, {"2h"}});
+        // Where every table gives fields, each row is its own combination.
+        q.name = "Unique records of both";
+        q.distinctRow = true;
+        q.columns = {{"Weapons.Hands", ""}, {"Types.Label", ""}};
+        q.orderBy = {{"Types.Label", false}};
+        add(q, {"Hands", "Label"}, {{"2h", "Heavy"}, {"1h", "Slash"}, {"1h", "Unused"}});
+    }
+    {
         Q q;
         q.name = "Left";
         q.from = {{"Weapons", ""}, {"Types", ""}};
@@ -257,6 +285,132 @@ TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
         EXPECT_EQ(r.table->names, c.names);
         EXPECT_EQ(r.table->rows(), c.rows);
     }
+}
+
+jet::Database namedBlades() {
+    jet::Database db;
+    jet::Table& t = db.tables.emplace_back();
+    t.name = "Blades";
+    t.columns = {{"Name", jet::ColumnType::Text, 50}, {"Damage", jet::ColumnType::Long}};
+    for (const char* name :
+         {"Two-Hander", "Heroic", "Twohanded", "Hero's Blade", "Heros Blade", "hero's blade  ",
+          "B's Beverages", "Bottom-Dollar Markets", "Coté", "Cotè", "Øst", "Pan", "Aeble", "Æble"})
+        t.rows.push_back({std::string(name), std::int64_t{static_cast<int>(t.rows.size())}});
+    return db;
+}
+
+// Texts sort and compare by General - Legacy, the order our files are
+// written with: the apostrophe and the hyphen are set aside and compared
+// last, case and trailing spaces never count, æ is ae.
+TEST_F(WrittenQueriesTest, TextsSortAndCompareByTheFilesOwnOrder) {
+    jet::Database db = namedBlades();
+    Q sorted;
+    sorted.name = "Weapons All Alpha";
+    sorted.from = {{"Blades", ""}};
+    sorted.columns = {{"Blades.Name", ""}};
+    sorted.orderBy = {{"Blades.Name", false}, {"Blades.Damage", false}};
+    Q same = sorted;
+    same.name = "Same";
+    same.where = "Blades.Name = \"HERO'S BLADE \" Or Blades.Name In (\"aeble\", \"cote\")";
+    Q grouped;
+    grouped.name = "Grouped";
+    grouped.from = {{"Blades", ""}};
+    grouped.columns = {{"Count(*)", "N"}};
+    grouped.groupBy = {"Blades.Name"};
+    grouped.orderBy = {{"Count(*)", true}};
+    grouped.top = 2;
+    db.queries = {jet::selectQuery(sorted), jet::selectQuery(same), jet::selectQuery(grouped)};
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
+    ASSERT_TRUE(r.table) << r.reason;
+    EXPECT_EQ(r.table->rows(), (Rows{{"Aeble"}, // equal to Æble: by Damage
+                                     {"Æble"},
+                                     {"Bottom-Dollar Markets"},
+                                     {"B's Beverages"},
+                                     {"Coté"},
+                                     {"Cotè"},
+                                     {"Heroic"},
+                                     {"Heros Blade"},
+                                     {"Hero's Blade"},
+                                     {"hero's blade  "},
+                                     {"Øst"},
+                                     {"Pan"},
+                                     {"Twohanded"},
+                                     {"Two-Hander"}}));
+    const ReaderResult equal = readSavedQuery(file.string(), "Same");
+    ASSERT_TRUE(equal.table) << equal.reason;
+    EXPECT_EQ(equal.table->rows(),
+              (Rows{{"Aeble"}, {"Æble"}, {"Hero's Blade"}, {"hero's blade  "}}));
+    // "Hero's Blade" and "hero's blade  " make one group; Æble and Aeble another.
+    const ReaderResult groups = readSavedQuery(file.string(), "Grouped");
+    ASSERT_TRUE(groups.table) << groups.reason;
+    EXPECT_EQ(groups.table->rows(), (Rows{{"2"}, {"2"}}));
+}
+
+// A sort order this program does not know (Swedish/Finnish here) is not
+// guessed: a query that sorts or compares texts fails naming it, one that
+// does not still gives its rows.
+TEST_F(WrittenQueriesTest, AnUnknownSortOrderIsRefusedByName) {
+    jet::Database db = namedBlades();
+    Q sorted;
+    sorted.name = "By name";
+    sorted.from = {{"Blades", ""}};
+    sorted.columns = {{"Blades.Name", ""}};
+    sorted.orderBy = {{"Blades.Name", false}};
+    Q numbers = sorted;
+    numbers.name = "By damage";
+    numbers.where = "Blades.Damage < 2";
+    numbers.orderBy = {{"Blades.Damage", true}};
+    Q compared = numbers;
+    compared.name = "Compared";
+    compared.where = "Blades.Name = \"Pan\"";
+    db.queries = {jet::selectQuery(sorted), jet::selectQuery(numbers), jet::selectQuery(compared)};
+    ASSERT_FALSE(jet::writeFile(db, file));
+    {
+        // The header is scrambled with a fixed key stream: changing the
+        // plain value is an XOR of the cipher with the difference.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(0x6E);
+        char id[2];
+        f.read(id, 2);
+        const int was = 1033, now = 1053;
+        id[0] = static_cast<char>(id[0] ^ ((was ^ now) & 0xFF));
+        id[1] = static_cast<char>(id[1] ^ ((was ^ now) >> 8));
+        f.seekp(0x6E);
+        f.write(id, 2);
+    }
+    ASSERT_EQ(checkJetFile(file.string()).sortOrderId, 1053);
+    for (const char* query : {"By name", "Compared"}) {
+        const ReaderResult r = readSavedQuery(file.string(), query);
+        EXPECT_FALSE(r.table) << query;
+        EXPECT_NE(r.reason.find("the sort order Swedish/Finnish, which is not supported"),
+                  std::string::npos)
+            << r.reason;
+    }
+    const ReaderResult r = readSavedQuery(file.string(), "By damage");
+    ASSERT_TRUE(r.table) << r.reason;
+    EXPECT_EQ(r.table->rows(), (Rows{{"Heroic"}, {"Two-Hander"}}));
+}
+
+// DISTINCTROW tells records apart by their identity, which the rows of a
+// saved query have not: refused by name rather than guessed.
+TEST_F(WrittenQueriesTest, DistinctRowOverASavedQueryIsRefused) {
+    jet::Database db = weaponsAndTypes();
+    Q inner = namesWhere("Names", "");
+    Q outer;
+    outer.name = "Unique names";
+    outer.distinctRow = true;
+    outer.from = {{"Names", ""}, {"Types", ""}};
+    outer.columns = {{"Names.Name", ""}};
+    outer.joins = {{"Names", "Types", "Names.Name = Types.Label", Kind::Inner}};
+    db.queries = {jet::selectQuery(inner), jet::selectQuery(outer)};
+    ASSERT_FALSE(jet::writeFile(db, file));
+    const ReaderResult r = readSavedQuery(file.string(), "Unique names");
+    EXPECT_FALSE(r.table);
+    EXPECT_NE(r.reason.find("DISTINCTROW over the saved query Names is not supported"),
+              std::string::npos)
+        << r.reason;
 }
 
 // Texts and memos of every length and character range come back whole:

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!decoded.table->names.empty());
         for (const auto& row : decoded.table->rows())
             FUZZ_CHECK(row.size() == decoded.table->names.size());
-        FUZZ_CHECK(encodeRows(ResultTable{decoded.table->names, decoded.table->rows()}) == text);
+        FUZZ_CHECK(encodeRows(ResultTable{decoded.table->names, decoded.table->rows()},
+                              decoded.damage) == text);
     } else {
         // The message alone, or after the names and rows of a query that
         // failed on the way: the text ends in the error line as written.
@@ -47,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 2; k + 1 < cells.size(); k += 2)
         table.rows.push_back({cells[k], cells[k + 1]});
     const DecodedRows back = decodeRows(encodeRows(table));
-    FUZZ_CHECK(back.table && !back.garbage);
+    FUZZ_CHECK(back.table && !back.garbage && back.damage.empty());
     FUZZ_CHECK(back.table->names == table.names && back.table->rows() == table.rows);
+    if (!text.empty()) {
+        const DecodedRows damaged = decodeRows(encodeRows(table, text));
+        FUZZ_CHECK(damaged.table && damaged.damage == text);
+    }
 
     const DecodedRows message = decodeRows(encodeError(text));
     FUZZ_CHECK(!message.table && !message.garbage && message.error == text);

@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 using namespace zarn::ui;
 using zarn::testing::UiTest;
@@ -28,7 +32,8 @@ const char* const kWeapons =
     "Spike,,25,1h,Piercing,,,,,,\n"
     "dirk,2,25,1h,Piercing,,,,,,\n"
     "Club,,50,2h,Blunt,,,,,,\n"
-    "\xC3\x89" "cu,7,30,2h,Blunt,,,,,,\n";
+    "\xC3\x89"
+    "cu,7,30,2h,Blunt,,,,,,\n";
 
 class WeaponDbTest : public UiTest {
 protected:
@@ -42,7 +47,8 @@ protected:
     WeaponList* list(WindowId id, const QString& name) { return control<WeaponList>(id, name); }
     QStringList entries(WeaponList* l) {
         QStringList out;
-        for (int i = 0; i < l->count(); ++i) out << l->itemText(i);
+        for (int i = 0; i < l->count(); ++i)
+            out << l->itemText(i);
         return out;
     }
     // A user picks a weapon by typing its name and pressing Enter.
@@ -109,8 +115,8 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
             out << text(WindowId::frmWepInfo1, name);
         return out;
     };
-    EXPECT_EQ(info(), QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL",
-                                   "", ""}));
+    EXPECT_EQ(info(),
+              QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL", "", ""}));
     pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Dagger");
     EXPECT_EQ(info(), QStringList({"Dagger", "Piercing", "1h", "No", "12", "Yes", "36", "ROG",
                                    "HUM", "Poison", "DEX +2"}));
@@ -177,7 +183,8 @@ class RestoredNamesTest : public WeaponDbTest {
 protected:
     void prepare() override {
         WeaponDbTest::prepare();
-        std::ofstream("Lastweps.txt", std::ios::binary) << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
+        std::ofstream("Lastweps.txt", std::ios::binary)
+            << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
     }
 };
 
@@ -193,11 +200,92 @@ TEST_F(RestoredNamesTest, AClickOnTheListLoadsTheRestoredWeapon) {
     EXPECT_EQ(slotTexts(0), QStringList({"Maul", "20", "40", "41", "4", "10.25"}));
 
     WeaponList* second = list(WindowId::FrmWeapon, "DBCombo2");
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() - 5, second->height() / 2));
+    QTest::mouseClick(second, Qt::LeftButton, {},
+                      QPoint(second->width() - 5, second->height() / 2));
     settle();
     second->hidePopup();
     // Nothing selected: the cursor stays; the figures follow the fields as they are.
-    EXPECT_EQ(slotTexts(1), QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
+    EXPECT_EQ(slotTexts(1),
+              QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
+}
+
+// A file Access 2007 or later wrote: its header says ACE where Jet 4's says
+// Jet, and its version byte is 2 or more; the pages are Jet 4's.
+class AccessFileTest : public WeaponDbTest {
+protected:
+    void prepare() override {
+        WeaponDbTest::prepare();
+        std::fstream f("Weapons.mdb", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        f.write("Standard ACE DB", 15);
+        f.seekp(0x14);
+        f.put(3); // Access 2010
+    }
+};
+
+TEST_F(AccessFileTest, ListsAndTheInformationWindowReadIt) {
+    EXPECT_EQ(entries(list(WindowId::FrmWeapon, "DBCombo1")),
+              QStringList({"Axe", "Club", "\u00C9cu", "Maul"}));
+    EXPECT_EQ(entries(list(WindowId::FrmWeapon, "DBCombo3")),
+              QStringList({"Dagger", "dirk", "Rapier", "Spike"}));
+    pick(list(WindowId::FrmWeapon, "DBCombo2"), "Rapier");
+    EXPECT_EQ(slotTexts(1), QStringList({"Rapier", "5", "3", "11", "0.3", "36.6666666666667"}));
+    choose(WindowId::FrmWeapon, "wepstats");
+    pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Dagger");
+    EXPECT_EQ(text(WindowId::frmWepInfo1, "Label11"), "Poison");
+    EXPECT_TRUE(list(WindowId::FrmWeapon, "DBCombo1")->toolTip().isEmpty());
+}
+
+// Many weapons, one of their data pages overwritten with zeros: the lists
+// keep the weapons that could be read and say that some may be missing,
+// without a message that would stop the start.
+class DamagedDatabaseTest : public WeaponDbTest {
+protected:
+    std::string weapons() const override {
+        std::string csv = "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,"
+                          "Procs,Bonuses\n";
+        for (int k = 0; k < 400; ++k)
+            csv += "Blade number " + std::to_string(1000 + k) + "," + std::to_string(k % 50) +
+                   ",30," + (k % 2 ? "1h" : "2h") + ",Slashing,No,No,WAR,ALL,A long effect text " +
+                   std::to_string(k) + ",\n";
+        return csv;
+    }
+    void prepare() override {
+        WeaponDbTest::prepare();
+        // The data pages (type 1) of the weapon table, the one that owns most.
+        std::fstream f("Weapons.mdb", std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        std::map<std::uint32_t, std::vector<std::size_t>> dataPages;
+        for (std::size_t at = 4096; at + 4096 <= bytes.size(); at += 4096) {
+            std::uint32_t owner = 0;
+            std::memcpy(&owner, bytes.data() + at + 4, 4);
+            if (bytes[at] == 1) dataPages[owner].push_back(at);
+        }
+        const auto most =
+            std::max_element(dataPages.begin(), dataPages.end(), [](const auto& a, const auto& b) {
+                return a.second.size() < b.second.size();
+            });
+        ASSERT_NE(most, dataPages.end());
+        ASSERT_GE(most->second.size(), 3u);
+        f.clear();
+        f.seekp(static_cast<std::streamoff>(most->second[1]));
+        f.write(std::string(4096, '\0').data(), 4096);
+    }
+};
+
+TEST_F(DamagedDatabaseTest, TheListsKeepWhatCouldBeReadAndSaySo) {
+    for (const char* name : {"DBCombo1", "DBCombo2", "DBCombo3"}) {
+        WeaponList* l = list(WindowId::FrmWeapon, name);
+        EXPECT_GT(l->count(), 0) << name;
+        EXPECT_LT(l->count(), 200) << name;
+        EXPECT_EQ(l->toolTip(), "Weapons.mdb is damaged and some weapons may be missing") << name;
+    }
+    choose(WindowId::FrmWeapon, "wepstats");
+    WeaponList* info = list(WindowId::frmWepInfo1, "DBCombo1");
+    EXPECT_GT(info->count(), 0);
+    EXPECT_LT(info->count(), 400);
+    EXPECT_EQ(info->toolTip(), "Weapons.mdb is damaged and some weapons may be missing");
+    EXPECT_TRUE(messages_.messages.empty());
 }
 
 class NoDatabaseTest : public WeaponDbTest {
