@@ -4,6 +4,7 @@
 #include "ui/WeaponList.h"
 #include "weapon_csv.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -25,7 +26,8 @@ const char* const kWeapons =
     "Spike,,25,1h,Piercing,,,,,,\n"
     "dirk,2,25,1h,Piercing,,,,,,\n"
     "Club,,50,2h,Blunt,,,,,,\n"
-    "\xC3\x89" "cu,7,30,2h,Blunt,,,,,,\n";
+    "\xC3\x89"
+    "cu,7,30,2h,Blunt,,,,,,\n";
 
 class WeaponDbTest : public UiTest {
 protected:
@@ -39,7 +41,8 @@ protected:
     WeaponList* list(WindowId id, const QString& name) { return control<WeaponList>(id, name); }
     QStringList entries(WeaponList* l) {
         QStringList out;
-        for (int i = 0; i < l->count(); ++i) out << l->itemText(i);
+        for (int i = 0; i < l->count(); ++i)
+            out << l->itemText(i);
         return out;
     }
     // A user picks a weapon by typing its name and pressing Enter.
@@ -106,8 +109,8 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
             out << text(WindowId::frmWepInfo1, name);
         return out;
     };
-    EXPECT_EQ(info(), QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL",
-                                   "", ""}));
+    EXPECT_EQ(info(),
+              QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL", "", ""}));
     pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Dagger");
     EXPECT_EQ(info(), QStringList({"Dagger", "Piercing", "1h", "No", "12", "Yes", "36", "ROG",
                                    "HUM", "Poison", "DEX +2"}));
@@ -137,7 +140,8 @@ class RestoredNamesTest : public WeaponDbTest {
 protected:
     void prepare() override {
         WeaponDbTest::prepare();
-        std::ofstream("Lastweps.txt", std::ios::binary) << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
+        std::ofstream("Lastweps.txt", std::ios::binary)
+            << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
     }
 };
 
@@ -153,11 +157,13 @@ TEST_F(RestoredNamesTest, AClickOnTheListLoadsTheRestoredWeapon) {
     EXPECT_EQ(slotTexts(0), QStringList({"Maul", "20", "40", "41", "4", "10.25"}));
 
     WeaponList* second = list(WindowId::FrmWeapon, "DBCombo2");
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() - 5, second->height() / 2));
+    QTest::mouseClick(second, Qt::LeftButton, {},
+                      QPoint(second->width() - 5, second->height() / 2));
     settle();
     second->hidePopup();
     // Nothing selected: the cursor stays; the figures follow the fields as they are.
-    EXPECT_EQ(slotTexts(1), QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
+    EXPECT_EQ(slotTexts(1),
+              QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
 }
 
 class NoDatabaseTest : public WeaponDbTest {
@@ -173,6 +179,9 @@ TEST_F(NoDatabaseTest, EveryWindowOpensWithEmptyListsAndTheManualPathWorks) {
         EXPECT_EQ(l->count(), 0);
         EXPECT_EQ(l->text(), "");
         EXPECT_TRUE(l->lineEdit()->placeholderText().contains("Weapons.mdb"));
+        // The hint tells the player where the file was looked for.
+        EXPECT_TRUE(l->toolTip().contains(QDir::toNativeSeparators(QDir::currentPath())))
+            << l->toolTip().toStdString();
     }
     choose(WindowId::FrmWeapon, "wepstats");
     EXPECT_EQ(list(WindowId::frmWepInfo1, "DBCombo1")->count(), 0);
