@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The installed program from the package: unpacked into a temporary root,
 # started offscreen with a fresh HOME and XDG_DATA_HOME.
-#   installed_program_test.sh PACKAGE.deb VERSION
+# With a build folder, also `cmake --install` of it under another prefix,
+# staged through DESTDIR.
+#   installed_program_test.sh PACKAGE.deb VERSION [BUILD_DIR]
 set -uo pipefail
-deb=$1 version=$2
+deb=$1 version=$2 build=${3:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 need() { [ -n "${!1:-}" ] && [ -x "${!1}" ] || { echo "FAIL: $2 is missing (make deps installs it)"; exit 1; }; }
@@ -83,6 +85,19 @@ report=$(start "$tmp/elsewhere" "$tmp/named")
 [[ $report =~ ^folder=$tmp/named\ lists=[1-9][0-9]*,[1-9][0-9]*,[1-9][0-9]*$ ]] || fail "named folder: $report"
 start "$tmp/home" "$tmp/no-such-folder" >/dev/null
 [ $? -eq 1 ] || fail "a named folder that is not there does not end with 1"
+
+# make install: another prefix, staged through DESTDIR, finds its reader and
+# sample just the same.
+if [ -n "$build" ]; then
+  DESTDIR=$tmp/stage "${CMAKE:-cmake}" --install "$build" --prefix /opt/zarn >/dev/null || fail "cmake --install"
+  zarn=$tmp/stage/opt/zarn/bin/zarn
+  rm -rf "$tmp/data"
+  report=$(start "$tmp/home")
+  cmp -s "$userdir/Weapons.mdb" "$tmp/stage/opt/zarn/share/zarn/Weapons.mdb" ||
+    fail "make install: the sample was not copied"
+  [[ $report =~ ^folder=$userdir\ lists=[1-9][0-9]*,[1-9][0-9]*,[1-9][0-9]*$ ]] ||
+    fail "make install: $report"
+fi
 
 if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "the installed program works"
