@@ -9,8 +9,10 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
                 libgtest-dev libbenchmark-dev mdbtools-dev libglib2.0-dev \
                 libsqlite3-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth \
                 mdbtools
+# make install, make package and the test of the installed package
+DEB_PACKAGES += dpkg-dev desktop-file-utils appstream
 
-.PHONY: deps configure build run test bench clean sanitize fuzz-deps fuzz
+.PHONY: deps configure build run test bench clean sanitize fuzz-deps fuzz install package
 
 # Node.js runs the second, independent reader of the files we write (tests
 # only). A machine may carry another build of it that ships npm inside, so
@@ -47,6 +49,16 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the program, its
+# tools, the sample database, menu entry, icons, metainfo and man pages.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make package: $(BUILD)/zarn_<version>_amd64.deb (installs into /usr).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Every benchmark program once, then the side-by-side table of their medians
 # (also kept in $(BUILD)/bench/table.md).

@@ -5,18 +5,16 @@
 // database reader). The benchmark of program start runs this.
 
 #include "data/reader_client.h"
-#include "ui/FrmWeapon.h"
-#include "ui/WeaponList.h"
 #include "ui/message.h"
 #include "ui/program.h"
+#include "ui/shell_window.h"
+#include "ui/start_report.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <QWindow>
+#include <QWidget>
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -29,17 +27,6 @@ long statusKb(const char* field) {
         if (line.rfind(field, 0) == 0)
             return std::stol(line.substr(std::string_view(field).size()));
     return -1;
-}
-
-// Quits once the window has been exposed and painted; `shown` runs just before.
-void quitWhenShown(QWidget* window, std::function<void()> shown = {}) {
-    QTimer::singleShot(0, window, [window, shown] {
-        while (!window->windowHandle() || !window->windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::processEvents();
-        if (shown) shown();
-        QCoreApplication::quit();
-    });
 }
 
 } // namespace
@@ -57,19 +44,14 @@ int main(int argc, char** argv) {
         QWidget window;
         window.resize(598, 324);
         window.show();
-        quitWhenShown(&window);
+        zarn::ui::quitWhenShown(&window);
         app.exec();
     } else {
         zarn::ui::setupApplication(app);
         zarn::ui::MessageBoxPresenter presenter;
         auto shell = zarn::ui::startProgram(presenter, [] { QCoreApplication::quit(); });
-        auto* main = shell->find<zarn::ui::FrmWeapon>();
-        if (!main) return 2;
-        quitWhenShown(main, [&] {
-            lists.clear();
-            for (int i = 0; i < 3; ++i)
-                lists += (i ? "," : "") + std::to_string(main->slot(i).list->count());
-        });
+        zarn::ui::quitWhenShown(shell->find(zarn::ui::WindowId::FrmWeapon),
+                                [&] { lists = zarn::ui::weaponListSizes(*shell); });
         app.exec();
     }
     rusage children{};

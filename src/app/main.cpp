@@ -1,13 +1,21 @@
+#include "player_start.h"
 #include "ui/message.h"
 #include "ui/program.h"
+#include "ui/start_report.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (auto exitCode = zarn::app::enterPlayerFolder(argc, argv)) return *exitCode;
     zarn::ui::startReadingWeaponDatabase();
-    QApplication app(argc, argv);
+    int qtArgc = 1; // the folder is ours, not Qt's
+    QApplication app(qtArgc, argv);
     zarn::ui::setupApplication(app);
     zarn::ui::MessageBoxPresenter presenter;
     auto shell = zarn::ui::startProgram(presenter, [] { QCoreApplication::quit(); });
+    // Checks of an installed copy set ZARN_START_REPORT: the program then
+    // prints its folder and its weapon lists' sizes once the main window is
+    // up, and ends.
+    if (qEnvironmentVariableIsSet("ZARN_START_REPORT")) zarn::ui::reportStartAndQuit(*shell);
     return app.exec();
 }

@@ -22,6 +22,7 @@ void setupApplication(QApplication& app) {
                                                      integerText(kVersionMinor) + "." +
                                                      integerText(kVersionRevision)));
     app.setWindowIcon(appIcon());
+    app.setDesktopFileName(QStringLiteral("zarn")); // the menu entry, zarn.desktop
     // The layouts were drawn for a narrow 8-point face (about 11 pixels at
     // 96 dpi); Arial's metrics, narrowed a touch, let the longest captions
     // ("Wis or Int gained from Equipment", "Max Damage/Second") fit their boxes.

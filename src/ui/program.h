@@ -12,7 +12,8 @@ namespace zarn::ui {
 
 // Starts reading the weapon database of the working folder in the
 // background, so that the reader runs while the application object and the
-// windows are built. Called first thing, before the application object exists.
+// windows are built. Called as soon as the player's folder is the working
+// folder, before the application object exists.
 void startReadingWeaponDatabase();
 
 // Application-wide looks: the 8-point sans-serif font the layouts were

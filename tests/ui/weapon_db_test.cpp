@@ -5,6 +5,7 @@
 #include "ui/twips.h"
 #include "weapon_csv.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -301,6 +302,9 @@ TEST_F(NoDatabaseTest, EveryWindowOpensWithEmptyListsAndTheManualPathWorks) {
         EXPECT_EQ(l->count(), 0);
         EXPECT_EQ(l->text(), "");
         EXPECT_TRUE(l->lineEdit()->placeholderText().contains("Weapons.mdb"));
+        // The hint tells the player where the file was looked for.
+        EXPECT_TRUE(l->toolTip().contains(QDir::toNativeSeparators(QDir::currentPath())))
+            << l->toolTip().toStdString();
     }
     choose(WindowId::FrmWeapon, "wepstats");
     EXPECT_EQ(list(WindowId::frmWepInfo1, "DBCombo1")->count(), 0);
