@@ -4,7 +4,7 @@
 
 #include "main_window_test.h"
 
-#include "../core/scripted_rolls.h"
+#include "support/scripted_rolls.h"
 #include "core/numbers.h"
 #include "ui/WeaponList.h"
 #include "weapon_csv.h"

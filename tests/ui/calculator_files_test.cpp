@@ -4,8 +4,8 @@
 
 #include "main_window_test.h"
 
-#include "../core/scripted_rolls.h"
-#include "../files/fault_fs.h"
+#include "support/fault_fs.h"
+#include "support/scripted_rolls.h"
 #include "ui/WeaponList.h"
 
 #include <QAction>
