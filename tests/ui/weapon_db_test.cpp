@@ -25,7 +25,8 @@ const char* const kWeapons =
     "Spike,,25,1h,Piercing,,,,,,\n"
     "dirk,2,25,1h,Piercing,,,,,,\n"
     "Club,,50,2h,Blunt,,,,,,\n"
-    "\xC3\x89" "cu,7,30,2h,Blunt,,,,,,\n";
+    "\xC3\x89"
+    "cu,7,30,2h,Blunt,,,,,,\n";
 
 class WeaponDbTest : public UiTest {
 protected:
@@ -39,7 +40,8 @@ protected:
     WeaponList* list(WindowId id, const QString& name) { return control<WeaponList>(id, name); }
     QStringList entries(WeaponList* l) {
         QStringList out;
-        for (int i = 0; i < l->count(); ++i) out << l->itemText(i);
+        for (int i = 0; i < l->count(); ++i)
+            out << l->itemText(i);
         return out;
     }
     // A user picks a weapon by typing its name and pressing Enter.
@@ -83,7 +85,7 @@ TEST_F(WeaponDbTest, APickMovesOnlyItsOwnSlot) {
     EXPECT_EQ(slotTexts(1), QStringList({"dirk", "2", "25", "5", "2.5", "2"}));
     EXPECT_EQ(slotTexts(2), rapier);
     EXPECT_EQ(slotTexts(0), QStringList({"", "10", "30", "", "", ""}));
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(WeaponDbTest, AnEmptyDamageKeepsThePreviousMaximumDamage) {
@@ -106,8 +108,8 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
             out << text(WindowId::frmWepInfo1, name);
         return out;
     };
-    EXPECT_EQ(info(), QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL",
-                                   "", ""}));
+    EXPECT_EQ(info(),
+              QStringList({"Axe", "Slashing", "2h", "No", "10", "No", "30", "WAR", "ALL", "", ""}));
     pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Dagger");
     EXPECT_EQ(info(), QStringList({"Dagger", "Piercing", "1h", "No", "12", "Yes", "36", "ROG",
                                    "HUM", "Poison", "DEX +2"}));
@@ -119,13 +121,17 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
     // Texts from the database are shown as they stand, never as markup.
     pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Maul");
     EXPECT_EQ(text(WindowId::frmWepInfo1, "Label12"), "<b>STR</b> +5");
+    ASSERT_NE(control<QLabel>(WindowId::frmWepInfo1, "Label12"), nullptr);
     EXPECT_EQ(control<QLabel>(WindowId::frmWepInfo1, "Label12")->textFormat(), Qt::PlainText);
 
     // Resizing moves nothing; closing and reopening starts at the first row.
     ShellWindow* w = window(WindowId::frmWepInfo1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(control(WindowId::frmWepInfo1, "Label12"), nullptr);
     const QRect before = control(WindowId::frmWepInfo1, "Label12")->geometry();
     w->resize(w->width() + 200, w->height() + 100);
     settle();
+    ASSERT_NE(control(WindowId::frmWepInfo1, "Label12"), nullptr);
     EXPECT_EQ(control(WindowId::frmWepInfo1, "Label12")->geometry(), before);
     w->close();
     settle();
@@ -137,7 +143,8 @@ class RestoredNamesTest : public WeaponDbTest {
 protected:
     void prepare() override {
         WeaponDbTest::prepare();
-        std::ofstream("Lastweps.txt", std::ios::binary) << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
+        std::ofstream("Lastweps.txt", std::ios::binary)
+            << "Maul\r\nnone such\r\nRapier\r\n 50 \r\n 60 \r\n";
     }
 };
 
@@ -153,11 +160,13 @@ TEST_F(RestoredNamesTest, AClickOnTheListLoadsTheRestoredWeapon) {
     EXPECT_EQ(slotTexts(0), QStringList({"Maul", "20", "40", "41", "4", "10.25"}));
 
     WeaponList* second = list(WindowId::FrmWeapon, "DBCombo2");
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() - 5, second->height() / 2));
+    QTest::mouseClick(second, Qt::LeftButton, {},
+                      QPoint(second->width() - 5, second->height() / 2));
     settle();
     second->hidePopup();
     // Nothing selected: the cursor stays; the figures follow the fields as they are.
-    EXPECT_EQ(slotTexts(1), QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
+    EXPECT_EQ(slotTexts(1),
+              QStringList({"none such", "12", "36", "25", "3.6", "6.94444444444444"}));
 }
 
 class NoDatabaseTest : public WeaponDbTest {
@@ -183,7 +192,7 @@ TEST_F(NoDatabaseTest, EveryWindowOpensWithEmptyListsAndTheManualPathWorks) {
     type(WindowId::FrmWeapon, "wepdelay(0)", "30");
     click(WindowId::FrmWeapon, "Command2");
     EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "21", "3", "7"}));
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 } // namespace
