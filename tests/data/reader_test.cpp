@@ -263,7 +263,9 @@ TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
     // The old state's read ends only once the test has created `go`.
     setReaderExecutable(
         reader("slow", "old", "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done"));
+    const int before = readerRunCount();
     prefetchSavedQueries(file.string(), {"q_like2"});
+    ASSERT_EQ(readerRunCount(), before + 1) << "the old state's read did not start";
     // The file changes while that read is under way; its new state is read now.
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
     setReaderExecutable(reader("fast", "new", ":"));
