@@ -12,7 +12,7 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
 # make install, make package and the test of the installed package
 DEB_PACKAGES += dpkg-dev desktop-file-utils appstream
 
-.PHONY: deps configure build run test bench clean sanitize fuzz-deps fuzz install package
+.PHONY: deps node-deps configure build run test bench clean sanitize fuzz-deps fuzz install package
 
 # Node.js runs the second, independent reader of the files we write (tests
 # only). A machine may carry another build of it that ships npm inside, so
@@ -32,6 +32,19 @@ deps:
 	@if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$'; then \
 	  $(SUDO) sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && \
 	  $(SUDO) locale-gen >/dev/null; \
+	fi
+	@$(MAKE) --no-print-directory node-deps
+
+# mdb-reader, the second reader of the files our writer makes (tests only), at
+# the versions tests/jet/package-lock.json pins (with their hashes), installed
+# once into $(BUILD)/node; the tests take it from there and download nothing.
+node-deps:
+	@if ! cmp -s tests/jet/package-lock.json $(BUILD)/node/.installed-lock; then \
+	  echo "Installing mdb-reader into $(BUILD)/node"; \
+	  mkdir -p $(BUILD)/node && \
+	  cp tests/jet/package.json tests/jet/package-lock.json $(BUILD)/node/ && \
+	  (cd $(BUILD)/node && npm ci --no-audit --no-fund --loglevel=error) && \
+	  cp tests/jet/package-lock.json $(BUILD)/node/.installed-lock; \
 	fi
 
 $(BUILD)/build.ninja:
@@ -84,6 +97,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:str
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: deps
+	@$(MAKE) --no-print-directory node-deps BUILD=$(ASAN_BUILD)
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)

@@ -7,7 +7,9 @@
 namespace zarn {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
     if (isDigit(c)) return c - '0';
@@ -38,11 +40,13 @@ DecimalParts scanDecimal(std::string_view text) {
         ++i;
     }
     std::size_t start = i;
-    while (i < text.size() && isDigit(text[i])) ++i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
     p.intDigits = text.substr(start, i - start);
     if (i < text.size() && text[i] == '.') {
         std::size_t fracStart = ++i;
-        while (i < text.size() && isDigit(text[i])) ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
         p.fracDigits = text.substr(fracStart, i - fracStart);
     }
     if (p.intDigits.empty() && p.fracDigits.empty()) return DecimalParts{};
@@ -55,7 +59,8 @@ DecimalParts scanDecimal(std::string_view text) {
             ++j;
         }
         std::size_t expStart = j;
-        while (j < text.size() && isDigit(text[j])) ++j;
+        while (j < text.size() && isDigit(text[j]))
+            ++j;
         if (j > expStart) {
             p.expNegative = expNegative;
             p.expDigits = text.substr(expStart, j - expStart);
@@ -93,12 +98,14 @@ std::pair<double, Range> decimalValue(const DecimalParts& p) {
         // the exponent. Only the extremes of the range get here.
         long long lead = 0;
         std::size_t k = 0;
-        while (k < p.intDigits.size() && p.intDigits[k] == '0') ++k;
+        while (k < p.intDigits.size() && p.intDigits[k] == '0')
+            ++k;
         if (k < p.intDigits.size()) {
             lead = static_cast<long long>(p.intDigits.size() - k) - 1;
         } else {
             std::size_t z = 0;
-            while (z < p.fracDigits.size() && p.fracDigits[z] == '0') ++z;
+            while (z < p.fracDigits.size() && p.fracDigits[z] == '0')
+                ++z;
             if (z == p.fracDigits.size()) return {p.negative ? -0.0 : 0.0, Range::Ok};
             lead = -static_cast<long long>(z) - 1;
         }
@@ -115,8 +122,10 @@ std::pair<double, Range> decimalValue(const DecimalParts& p) {
 }
 
 std::string_view trimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -151,7 +160,9 @@ double parseLeading(std::string_view text) {
     return decimalValue(parts).first;
 }
 
-bool looksNumeric(std::string_view text) { return toNumber(text).has_value(); }
+bool looksNumeric(std::string_view text) {
+    return toNumber(text).has_value();
+}
 
 std::optional<double> toNumber(std::string_view text) {
     text = trimSpaces(text);
@@ -173,7 +184,9 @@ std::string numberText(double value) {
     return out;
 }
 
-std::string integerText(std::int16_t value) { return std::to_string(value); }
+std::string integerText(std::int16_t value) {
+    return std::to_string(value);
+}
 
 std::optional<std::int16_t> roundToInt16(double value) {
     if (!std::isfinite(value)) return std::nullopt;
@@ -185,11 +198,19 @@ std::optional<std::int16_t> roundToInt16(double value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-double floorOf(double value) { return std::floor(value); }
+double floorOf(double value) {
+    return std::floor(value);
+}
 
-std::optional<double> checkedAdd(double a, double b) { return finite(a + b); }
-std::optional<double> checkedSub(double a, double b) { return finite(a - b); }
-std::optional<double> checkedMul(double a, double b) { return finite(a * b); }
+std::optional<double> checkedAdd(double a, double b) {
+    return finite(a + b);
+}
+std::optional<double> checkedSub(double a, double b) {
+    return finite(a - b);
+}
+std::optional<double> checkedMul(double a, double b) {
+    return finite(a * b);
+}
 std::optional<double> checkedDiv(double a, double b) {
     if (b == 0.0) return std::nullopt;
     return finite(a / b);

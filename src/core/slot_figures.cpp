@@ -10,7 +10,9 @@ std::optional<double> maxDamageFigure(double damage) {
     return checkedAdd(*doubled, 1.0);
 }
 
-double delaySecondsFigure(double delay) { return delay / 10.0; }
+double delaySecondsFigure(double delay) {
+    return delay / 10.0;
+}
 
 std::optional<double> damagePerSecondFigure(double maxDamage, double delaySeconds) {
     return checkedDiv(maxDamage, delaySeconds);

@@ -30,7 +30,7 @@ SlotLabels recalculateSlotFigures(const std::string& damageText, const std::stri
 
 // Outcome of a press of a slot's "Calculate Manual Input" button.
 struct ManualResult {
-    SlotLabels labels;                // texts to show (earlier steps keep theirs)
+    SlotLabels labels;                  // texts to show (earlier steps keep theirs)
     std::optional<std::string> message; // shown with the title "OOPS!"
 };
 

@@ -23,7 +23,7 @@ void appendUtf8(std::string& out, char32_t c) {
 std::size_t utf8At(std::string_view text, std::size_t i, char32_t& c) {
     if (i >= text.size()) return 0;
     const auto b0 = static_cast<unsigned char>(text[i]);
-    const std::size_t len = b0 < 0x80           ? 1
+    const std::size_t len = b0 < 0x80             ? 1
                             : (b0 & 0xE0) == 0xC0 ? 2
                             : (b0 & 0xF0) == 0xE0 ? 3
                             : (b0 & 0xF8) == 0xF0 ? 4

@@ -327,6 +327,17 @@ void clearReaderCache() {
         read.run.wait();
 }
 
+void waitForBackgroundReads() {
+    std::vector<std::shared_future<ReadRun>> runs;
+    {
+        std::lock_guard lock(state().mutex);
+        for (const auto& [id, read] : state().pending)
+            runs.push_back(read.run);
+    }
+    for (const auto& run : runs)
+        run.wait();
+}
+
 std::size_t keptResultCount() {
     std::lock_guard lock(state().mutex);
     return state().results.size();

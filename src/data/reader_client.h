@@ -45,6 +45,10 @@ void setReaderTimeLimit(std::chrono::milliseconds limit);
 // after waiting for any read still under way.
 void clearReaderCache();
 
+// Waits until every background read under way has ended (tests); what they
+// gave is taken in by the next read, as always.
+void waitForBackgroundReads();
+
 // Counts child runs, so tests can see that a result was shared.
 int readerRunCount();
 // How many query results are kept (one per file state and query).

@@ -83,7 +83,8 @@ std::string printStyleInteger(std::int16_t value) {
 std::string lastWeaponsBytes(const std::array<std::string, 3>& names, std::int16_t level,
                              std::int16_t seconds) {
     std::string out;
-    for (const std::string& name : names) out += encodeCp1252(name) + "\r\n";
+    for (const std::string& name : names)
+        out += encodeCp1252(name) + "\r\n";
     out += printStyleInteger(level) + "\r\n";
     out += printStyleInteger(seconds) + "\r\n";
     return out;

@@ -64,8 +64,8 @@ const Caption kTitles[] = {
 };
 
 QLabel* caption(QWidget* parent, const Caption& c) {
-    return captionLabel(parent, QLatin1String(c.name), QLatin1String(c.text), c.left, c.top, c.width,
-                      c.height);
+    return captionLabel(parent, QLatin1String(c.name), QLatin1String(c.text), c.left, c.top,
+                        c.width, c.height);
 }
 
 void fitToRoom(QLabel* label, const Caption& c) {

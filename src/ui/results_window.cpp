@@ -63,7 +63,7 @@ DamageResultsWindow::DamageResultsWindow(Shell& shell, const WindowDesign& desig
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         const Place& p = kFigures[i];
         figures_[i] = captionLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
-                                 p.left - dx, p.top - dy, p.width, p.height);
+                                   p.left - dx, p.top - dy, p.width, p.height);
     }
     for (ResultLabel caption : {ResultLabel::Label1h, ResultLabel::Label2h}) {
         // Ends right before its figure, whatever length the seconds give it.
@@ -81,7 +81,7 @@ void DamageResultsWindow::placeCaptions(int dx, int dy) {
     for (const auto& c : kCaptions) {
         const Place& p = c.place;
         QLabel* label = captionLabel(client(), QLatin1String(p.name), QLatin1String(p.caption),
-                                   p.left - dx, p.top - dy, p.width, p.height);
+                                     p.left - dx, p.top - dy, p.width, p.height);
         const int roomRight = px(placeOf(c.figure).left - dx) - kGap;
         labels.push_back({label, roomRight});
         int& most = shortfall[p.left];

@@ -17,7 +17,9 @@ namespace zarn::ui {
 
 namespace {
 
-int index(WindowId id) { return static_cast<int>(id); }
+int index(WindowId id) {
+    return static_cast<int>(id);
+}
 
 constexpr WindowId kExitOrder[] = {
     WindowId::Form1,
@@ -33,14 +35,20 @@ constexpr WindowId kExitOrder[] = {
 
 QString windowName(WindowId id) {
     switch (id) {
-    case WindowId::FrmWeapon: return QStringLiteral("FrmWeapon");
-    case WindowId::Form1: return QStringLiteral("Form1");
-    case WindowId::frmWepInfo1: return QStringLiteral("frmWepInfo1");
-    case WindowId::Form2: return QStringLiteral("Form2");
-    case WindowId::FrmDamageResults: return QStringLiteral("FrmDamageResults");
+    case WindowId::FrmWeapon:
+        return QStringLiteral("FrmWeapon");
+    case WindowId::Form1:
+        return QStringLiteral("Form1");
+    case WindowId::frmWepInfo1:
+        return QStringLiteral("frmWepInfo1");
+    case WindowId::Form2:
+        return QStringLiteral("Form2");
+    case WindowId::FrmDamageResults:
+        return QStringLiteral("FrmDamageResults");
     case WindowId::frmShortWeaponDamageResults:
         return QStringLiteral("frmShortWeaponDamageResults");
-    case WindowId::frmAbout: return QStringLiteral("frmAbout");
+    case WindowId::frmAbout:
+        return QStringLiteral("frmAbout");
     }
     return {};
 }
@@ -51,18 +59,26 @@ Shell::Shell(MessagePresenter& presenter, EndHook endHook)
 }
 
 Shell::~Shell() {
-    for (auto& window : windows_) delete window.data();
+    for (auto& window : windows_)
+        delete window.data();
 }
 
 ShellWindow* Shell::create(WindowId id) {
     switch (id) {
-    case WindowId::FrmWeapon: return new FrmWeapon(*this);
-    case WindowId::Form1: return new Form1(*this);
-    case WindowId::frmWepInfo1: return new frmWepInfo1(*this);
-    case WindowId::Form2: return new Form2(*this);
-    case WindowId::FrmDamageResults: return new FrmDamageResults(*this);
-    case WindowId::frmShortWeaponDamageResults: return new frmShortWeaponDamageResults(*this);
-    case WindowId::frmAbout: return new frmAbout(*this);
+    case WindowId::FrmWeapon:
+        return new FrmWeapon(*this);
+    case WindowId::Form1:
+        return new Form1(*this);
+    case WindowId::frmWepInfo1:
+        return new frmWepInfo1(*this);
+    case WindowId::Form2:
+        return new Form2(*this);
+    case WindowId::FrmDamageResults:
+        return new FrmDamageResults(*this);
+    case WindowId::frmShortWeaponDamageResults:
+        return new frmShortWeaponDamageResults(*this);
+    case WindowId::frmAbout:
+        return new frmAbout(*this);
     }
     return nullptr;
 }
@@ -73,7 +89,9 @@ ShellWindow* Shell::get(WindowId id) {
     return slot;
 }
 
-ShellWindow* Shell::find(WindowId id) const { return windows_[index(id)]; }
+ShellWindow* Shell::find(WindowId id) const {
+    return windows_[index(id)];
+}
 
 void Shell::present(ShellWindow* window) {
     window->show();
@@ -124,7 +142,8 @@ void Shell::close(WindowId id) {
 void Shell::exitProgram() {
     if (ended_) return;
     ending_ = true;
-    for (WindowId id : kExitOrder) close(id);
+    for (WindowId id : kExitOrder)
+        close(id);
     endProgram();
 }
 

@@ -61,12 +61,12 @@ TotalDamageControls::TotalDamageControls(FrmWeapon& window, QWidget* focusBefore
     // Both captions may use the room up to their fields.
     const int room = px(1920) - 3 - px(240);
     QLabel* level = captionLabel(c, QStringLiteral("Label1"), QStringLiteral("Character's Level:"),
-                               240, 3120, 1455, 255);
+                                 240, 3120, 1455, 255);
     widenToText(level, px(1455), px(1920) - 3);
     txtLevel_ = field(c, QStringLiteral("txtLevel"), twipsRect(1920, 3120, 735, 285));
     QLabel* seconds =
         captionLabel(c, QStringLiteral("Label2"),
-                   QStringLiteral("Number of seconds to calculate for:"), 240, 3480, 1455, 375);
+                     QStringLiteral("Number of seconds to calculate for:"), 240, 3480, 1455, 375);
     seconds->setWordWrap(true); // two lines high
     seconds->resize(room, std::max(seconds->height(), seconds->heightForWidth(room)));
     txtSeconds_ = field(c, QStringLiteral("txtSeconds"), twipsRect(1920, 3600, 735, 285));

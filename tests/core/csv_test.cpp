@@ -27,6 +27,9 @@ TEST(Csv, ReadsWhatSpreadsheetsWrite) {
         (std::vector<std::vector<std::string>>{
             {"Name", "Note"}, {"Axe, great", "say \"hi\""}, {"two\nlines", ""}, {"Épée", ""}}));
     // Records know their first line; an empty field differs from "".
+    ASSERT_EQ(p.records.size(), 4u);
+    ASSERT_EQ(p.records[2].fields.size(), 2u);
+    ASSERT_EQ(p.records[3].fields.size(), 2u);
     EXPECT_EQ(p.records[3].line, 5u);
     EXPECT_FALSE(p.records[2].fields[1].quoted);
     EXPECT_TRUE(p.records[3].fields[1].quoted);

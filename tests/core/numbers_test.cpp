@@ -17,14 +17,16 @@ struct ParseCase {
 
 TEST(ParseLeading, ReadsTheLeadingNumber) {
     const ParseCase cases[] = {
-        {"", 0},          {" 50 ", 50},     {"5 0", 50},      {"2.8", 2.8},   {"12abc", 12},
-        {"-3", -3},       {"&H1F", 31},     {"&h1f", 31},     {"&O17", 15},   {"&H", 0},
-        {"1e3", 1000},    {"abc", 0},       {"3.5.2", 3.5},   {".5", 0.5},    {"-.5", -0.5},
-        {"+7", 7},        {"5.", 5},        {"1e", 1},        {"1e+", 1},     {"2E-2", 0.02},
-        {"\t4\n2", 42},   {"&Q12", 0},      {"-", 0},         {".", 0},       {"1,5", 1},
-        {"1e-400", 0},    {"21", 21},       {"0.666666666666667", 0.666666666666667},
+        {"", 0},        {" 50 ", 50},  {"5 0", 50},   {"2.8", 2.8},
+        {"12abc", 12},  {"-3", -3},    {"&H1F", 31},  {"&h1f", 31},
+        {"&O17", 15},   {"&H", 0},     {"1e3", 1000}, {"abc", 0},
+        {"3.5.2", 3.5}, {".5", 0.5},   {"-.5", -0.5}, {"+7", 7},
+        {"5.", 5},      {"1e", 1},     {"1e+", 1},    {"2E-2", 0.02},
+        {"\t4\n2", 42}, {"&Q12", 0},   {"-", 0},      {".", 0},
+        {"1,5", 1},     {"1e-400", 0}, {"21", 21},    {"0.666666666666667", 0.666666666666667},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseLeading(c.text), c.value) << '\'' << c.text << '\'';
+    for (const auto& c : cases)
+        EXPECT_EQ(parseLeading(c.text), c.value) << '\'' << c.text << '\'';
 }
 
 TEST(ParseLeading, ValuesBeyondTheDoubleRangeSaturate) {
@@ -43,11 +45,11 @@ TEST(LooksNumeric, AcceptsPlainDecimalNumbersOnly) {
         const char* text;
         bool numeric;
     } cases[] = {
-        {"", false},     {"   ", false},  {" 12 ", true},   {"12abc", false}, {"2.8", true},
-        {".", false},    {"-", false},    {"-.5", true},    {"5.", true},     {"+3", true},
-        {"1e3", true},   {"1e", false},   {"1 2", false},   {"&H1F", false},  {"1,5", false},
-        {"1.000,5", false}, {"$5", false}, {"\t5", false},  {"abc", false},   {"1e309", false},
-        {"-1e309", false},  {"1e-400", true}, {"0", true},  {"-0", true},     {"1.5e+3", true},
+        {"", false},        {"   ", false},   {" 12 ", true}, {"12abc", false}, {"2.8", true},
+        {".", false},       {"-", false},     {"-.5", true},  {"5.", true},     {"+3", true},
+        {"1e3", true},      {"1e", false},    {"1 2", false}, {"&H1F", false},  {"1,5", false},
+        {"1.000,5", false}, {"$5", false},    {"\t5", false}, {"abc", false},   {"1e309", false},
+        {"-1e309", false},  {"1e-400", true}, {"0", true},    {"-0", true},     {"1.5e+3", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(looksNumeric(c.text), c.numeric) << '\'' << c.text << '\'';
@@ -80,7 +82,8 @@ TEST(NumberText, FifteenSignificantDigitsInTheShortestForm) {
         {-1.5e-7, "-1.5E-07"},
         {std::numeric_limits<double>::max(), "1.79769313486232E+308"},
     };
-    for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }
 
 TEST(NumberText, ReadsBackToFifteenDigits) {
@@ -103,13 +106,22 @@ TEST(RoundToInt16, HalfToEvenWithinTheRange) {
         double value;
         std::optional<std::int16_t> rounded;
     } cases[] = {
-        {2.5, 2},          {3.5, 4},       {-2.5, -2},       {0.5, 0},
-        {-0.5, 0},         {1.4999, 1},    {32767.4, 32767}, {32767.5, std::nullopt},
-        {-32768.5, -32768}, {-32768.6, std::nullopt}, {1e300, std::nullopt},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {0.5, 0},
+        {-0.5, 0},
+        {1.4999, 1},
+        {32767.4, 32767},
+        {32767.5, std::nullopt},
+        {-32768.5, -32768},
+        {-32768.6, std::nullopt},
+        {1e300, std::nullopt},
         {std::numeric_limits<double>::infinity(), std::nullopt},
         {std::nan(""), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(roundToInt16(c.value), c.rounded) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(roundToInt16(c.value), c.rounded) << c.value;
 }
 
 TEST(FloorOf, LargestIntegralNotGreater) {

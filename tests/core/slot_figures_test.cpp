@@ -39,7 +39,7 @@ TEST(SlotFigures, ManualChecksUseTheSlotsOwnMessageAndChangeNothing) {
     const struct {
         const char* damage;
         const char* delay;
-    } rejected[] = {{"10", ""}, {"", "30"}, {"", ""}, {"10", "abc"}, {"abc", "30"},
+    } rejected[] = {{"10", ""},      {"", "30"},    {"", ""},        {"10", "abc"}, {"abc", "30"},
                     {"12abc", "30"}, {"   ", "30"}, {"1e309", "30"}, {"10", "."}};
     for (const auto& c : rejected) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -82,7 +82,8 @@ TEST(SlotFigures, SelectionPathSkipsEachFailingStep) {
     EXPECT_EQ(recalculateSlotFigures("10", "0", {}), (SlotLabels{"21", "0", ""}));
     EXPECT_EQ(recalculateSlotFigures("10", "0", {"5", "1", "5"}), (SlotLabels{"21", "0", "5"}));
     // Neither field a number: labels keep their texts; a stale delay label still divides.
-    EXPECT_EQ(recalculateSlotFigures("abc", "", {"41", "4", "x"}), (SlotLabels{"41", "4", "10.25"}));
+    EXPECT_EQ(recalculateSlotFigures("abc", "", {"41", "4", "x"}),
+              (SlotLabels{"41", "4", "10.25"}));
     EXPECT_EQ(recalculateSlotFigures("1e308", "30", {}), (SlotLabels{"", "3", "0"}));
 }
 

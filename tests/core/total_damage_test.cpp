@@ -1,6 +1,6 @@
 #include "core/total_damage.h"
 
-#include "scripted_rolls.h"
+#include "support/scripted_rolls.h"
 
 #include <gtest/gtest.h>
 

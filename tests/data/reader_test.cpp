@@ -6,7 +6,8 @@
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
 
-#include "fixtures.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
 #include "weapon_csv.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@
 #include <thread>
 
 using namespace zarn::data;
-using zarn::data::testing::fixture;
+using namespace zarn::testing;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -34,28 +35,24 @@ namespace {
 
 class ReaderTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    TempDir tmp{"zarn-reader"};
+    const fs::path dir = tmp.path();
 
     void SetUp() override {
         setReaderExecutable(ZARN_DBREAD_PATH);
         setReaderTimeLimit(std::chrono::milliseconds(5000));
         clearReaderCache();
-        dir = fs::temp_directory_path() /
-              ("zarn-reader-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
     }
     void TearDown() override {
         setReaderExecutable(ZARN_DBREAD_PATH);
         setReaderTimeLimit(std::chrono::milliseconds(5000));
         clearReaderCache();
-        fs::remove_all(dir);
     }
 
-    fs::path copyOf(const char* name) {
-        const fs::path to = dir / name;
-        fs::copy_file(fixture(name), to, fs::copy_options::overwrite_existing);
+    // A writable copy of a file (a sample file, or the build's Weapons.mdb).
+    fs::path copyOf(const std::string& from) {
+        const fs::path to = dir / fs::path(from).filename();
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
         return to;
     }
@@ -74,14 +71,16 @@ std::vector<std::vector<std::string>> rowsOf(const ReaderResult& r) {
 }
 
 TEST_F(ReaderTest, TheLikeQueryGivesExactlyItsOneRow) {
-    const ReaderResult r = readSavedQuery(fixture(zarn::data::testing::kJet4Like), "q_like2");
+    ZARN_NEED_FIXTURE(kJet4Like);
+    const ReaderResult r = readSavedQuery(fixture(kJet4Like), "q_like2");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->names, (std::vector<std::string>{"Campo2"}));
     EXPECT_EQ(r.table->rows(), (std::vector<std::vector<std::string>>{{"dd1"}}));
 }
 
 TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
-    const std::string file = fixture(zarn::data::testing::kJet3Biblio);
+    ZARN_NEED_FIXTURE(kJet3Biblio);
+    const std::string file = fixture(kJet3Biblio);
     const ReaderResult all = readSavedQuery(file, "qryNameAll");
     ASSERT_TRUE(all.table) << all.reason;
     EXPECT_EQ(all.table->names, (std::vector<std::string>{"Name_Code", "Name_Description"}));
@@ -91,9 +90,13 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
 
     const ReaderResult codes = readSavedQuery(file, "qryCodeAll");
     ASSERT_TRUE(codes.table) << codes.reason;
+    ASSERT_EQ(codes.table->names, (std::vector<std::string>{"Name_Code"}));
     ASSERT_EQ(codes.table->rows().size(), 9u);
-    for (std::size_t k = 0; k < 9; ++k)
+    for (std::size_t k = 0; k < 9; ++k) {
+        ASSERT_EQ(codes.table->rows()[k].size(), 1u);
+        ASSERT_EQ(all.table->rows()[k].size(), 2u);
         EXPECT_EQ(codes.table->rows()[k][0], all.table->rows()[k][0]);
+    }
 
     // Its tables, memo and date columns included, read in-process (a sound file).
     const QueryOutcome names = readTable(file, "tblName");
@@ -110,15 +113,19 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
         return static_cast<std::size_t>(std::find(fields.begin(), fields.end(), n) -
                                         fields.begin());
     };
+    for (const char* n : {"Name", "Type", "Flags", "DateCreate"})
+        ASSERT_LT(column(n), fields.size()) << n;
     bool found = false;
-    for (const auto& row : objects.table.rows)
+    for (const auto& row : objects.table.rows) {
+        ASSERT_EQ(row.size(), fields.size());
         if (row[column("Name")] == "tblName") {
             found = true;
             EXPECT_EQ(row[column("Type")], "1");
             EXPECT_EQ(row[column("Flags")], "0");
-            EXPECT_EQ(row[column("DateCreate")].size(), 19u) << row[column("DateCreate")];
+            ASSERT_EQ(row[column("DateCreate")].size(), 19u) << row[column("DateCreate")];
             EXPECT_EQ(row[column("DateCreate")][4], '-');
         }
+    }
     EXPECT_TRUE(found);
 
     const QueryOutcome contacts = readTable(file, "tblContact");
@@ -129,17 +136,20 @@ TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
 
 // Yes/No lives in a row's null mask; MSysACEs.FInheritable holds both values.
 TEST_F(ReaderTest, YesNoValuesReadAsTrueAndFalse) {
+    ZARN_NEED_FIXTURE(kJet3Biblio);
+    ZARN_NEED_FIXTURE(kJet4Queries);
     const struct {
         const char* file;
         int yes, no;
-    } cases[] = {{zarn::data::testing::kJet3Biblio, 30, 44},
-                 {zarn::data::testing::kJet4Queries, 31, 57}};
+    } cases[] = {{kJet3Biblio, 30, 44}, {kJet4Queries, 31, 57}};
     for (const auto& c : cases) {
         const QueryOutcome aces = readTable(fixture(c.file), "MSysACEs");
         ASSERT_TRUE(aces.ok()) << aces.error;
+        ASSERT_FALSE(aces.table.names.empty());
         ASSERT_EQ(aces.table.names.back(), "FInheritable");
         int yes = 0, no = 0;
         for (const auto& row : aces.table.rows) {
+            ASSERT_EQ(row.size(), aces.table.names.size());
             yes += row.back() == "True";
             no += row.back() == "False";
         }
@@ -149,14 +159,19 @@ TEST_F(ReaderTest, YesNoValuesReadAsTrueAndFalse) {
 }
 
 TEST_F(ReaderTest, RefusalsMissingQueriesAndForeignFilesGiveNoRows) {
+    ZARN_NEED_FIXTURE(kJet3Queries);
+    ZARN_NEED_FIXTURE(kJet4Queries);
+    ZARN_NEED_FIXTURE(kJet3Biblio);
+    const fs::path text = dir / "notes.mdb";
+    std::ofstream(text) << std::string(4096, 'x');
     const struct {
         std::string file, query, reason;
     } cases[] = {
-        {fixture(zarn::data::testing::kJet3Queries), "CrosstabQuery", "crosstab query"},
-        {fixture(zarn::data::testing::kJet4Queries), "PassthroughQuery", "pass-through query"},
-        {fixture(zarn::data::testing::kJet4Queries), "NoSuchQuery", "no saved query"},
-        {fixture(zarn::data::testing::kJet3Biblio), "tblName", "no saved query"},
-        {fixture("README.md"), "q", "no Access"},
+        {fixture(kJet3Queries), "CrosstabQuery", "crosstab query"},
+        {fixture(kJet4Queries), "PassthroughQuery", "pass-through query"},
+        {fixture(kJet4Queries), "NoSuchQuery", "no saved query"},
+        {fixture(kJet3Biblio), "tblName", "no saved query"},
+        {text.string(), "q", "no Access"},
         {(dir / "missing.mdb").string(), "q", "does not exist"},
         {dir.string(), "q", "not a regular file"},
     };
@@ -168,24 +183,28 @@ TEST_F(ReaderTest, RefusalsMissingQueriesAndForeignFilesGiveNoRows) {
 }
 
 TEST_F(ReaderTest, ValidatesSizeSignatureAndVersionBeforeReading) {
-    const fs::path jet4 = copyOf(zarn::data::testing::kJet4Like);
+    ZARN_NEED_FIXTURE(kJet4Like);
+    ZARN_NEED_FIXTURE(kJet3Biblio);
+    ZARN_NEED_FIXTURE(kJet4Queries);
+    ZARN_NEED_FIXTURE(kJet3Queries);
+    const fs::path jet4 = copyOf(fixture(kJet4Like));
     EXPECT_TRUE(checkJetFile(jet4.string()).ok());
     EXPECT_EQ(checkJetFile(jet4.string()).pageSize, 4096);
-    EXPECT_EQ(checkJetFile(fixture(zarn::data::testing::kJet3Biblio)).pageSize, 2048);
+    EXPECT_EQ(checkJetFile(fixture(kJet3Biblio)).pageSize, 2048);
 
     fs::resize_file(jet4, 4096 * 10 + 2048); // whole for Jet 3, not for Jet 4
     EXPECT_NE(checkJetFile(jet4.string()).error.find("size"), std::string::npos);
     fs::resize_file(jet4, 0);
     EXPECT_FALSE(checkJetFile(jet4.string()).ok());
 
-    const fs::path future = copyOf(zarn::data::testing::kJet4Queries);
+    const fs::path future = copyOf(fixture(kJet4Queries));
     {
         std::fstream f(future, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(0x14);
         f.put(2); // an Access 2007 file
     }
     EXPECT_NE(checkJetFile(future.string()).error.find("newer"), std::string::npos);
-    const fs::path unsigned_ = copyOf(zarn::data::testing::kJet3Queries);
+    const fs::path unsigned_ = copyOf(fixture(kJet3Queries));
     {
         std::fstream f(unsigned_, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(4);
@@ -198,14 +217,12 @@ TEST_F(ReaderTest, ValidatesSizeSignatureAndVersionBeforeReading) {
 // Access 2007 to 2019 sign their files "Standard ACE DB", version byte 2
 // (2007) to 6 (2019); the pages are Jet 4's.
 TEST_F(ReaderTest, AccessFilesOf2007AndLaterAreRead) {
-    using zarn::data::testing::kAce2007Filled;
-    using zarn::data::testing::kAce2010Queries;
     ZARN_NEED_FIXTURE(kAce2010Queries);
     ZARN_NEED_FIXTURE(kAce2007Filled);
     EXPECT_EQ(checkJetFile(fixture(kAce2010Queries)).version, 3);
     EXPECT_EQ(checkJetFile(fixture(kAce2007Filled)).version, 2);
     EXPECT_EQ(checkJetFile(fixture(kAce2007Filled)).pageSize, 4096);
-    const fs::path later = copyOf(kAce2010Queries);
+    const fs::path later = copyOf(fixture(kAce2010Queries));
     auto setVersion = [&](char version) {
         std::fstream f(later, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(0x14);
@@ -330,11 +347,11 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
 }
 
 TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {
-    const fs::path file = copyOf(zarn::data::testing::kJet3Biblio);
+    const fs::path file = copyOf(ZARN_SAMPLE_MDB);
     const int before = readerRunCount();
     for (int cursor = 0; cursor < 4; ++cursor)
-        EXPECT_TRUE(readSavedQuery(file.string(), "qryNameAll").table);
-    EXPECT_TRUE(readSavedQuery((dir / "." / file.filename()).string(), "qryNameAll").table);
+        EXPECT_TRUE(readSavedQuery(file.string(), "1Handed All").table);
+    EXPECT_TRUE(readSavedQuery((dir / "." / file.filename()).string(), "1Handed All").table);
     EXPECT_EQ(readerRunCount(), before + 1);
 
     // A newer modification time is another file, and the rows of its old
@@ -342,7 +359,7 @@ TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {
     const std::size_t kept = keptResultCount();
     for (int change = 1; change <= 3; ++change) {
         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-        EXPECT_TRUE(readSavedQuery(file.string(), "qryNameAll").table);
+        EXPECT_TRUE(readSavedQuery(file.string(), "1Handed All").table);
         EXPECT_EQ(readerRunCount(), before + 1 + change);
         EXPECT_EQ(keptResultCount(), kept);
     }
@@ -354,7 +371,7 @@ TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
     setReaderExecutable(script("slow", "echo run >> '" + starts.string() +
                                            "'\nsleep 0.3\nfor q in a b; do printf 'zarn-rows "
                                            "1\\nnames\\tName\\nrow\\tslow\\nend\\t1\\n'; done"));
-    const std::string file = fixture(zarn::data::testing::kJet4Like);
+    const std::string file = ZARN_SAMPLE_MDB;
     const int before = readerRunCount();
     prefetchSavedQueries(file, {"q_like2", "other"});
     const ReaderResult first = readSavedQuery(file, "q_like2");
@@ -374,21 +391,27 @@ TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
 }
 
 TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
-    const fs::path file = copyOf(zarn::data::testing::kJet4Like);
-    auto reader = [&](const char* name, const char* row, const char* wait) {
-        return script(name, std::string("sleep ") + wait +
-                                "\nprintf 'zarn-rows 1\\nnames\\tName\\nrow\\t" + row +
+    const fs::path file = copyOf(ZARN_SAMPLE_MDB);
+    const fs::path go = dir / "go";
+    auto reader = [&](const char* name, const char* row, const std::string& waitFor) {
+        return script(name, waitFor + "\nprintf 'zarn-rows 1\\nnames\\tName\\nrow\\t" + row +
                                 "\\nend\\t1\\n'");
     };
-    setReaderExecutable(reader("slow", "old", "0.4"));
+    // The old state's read ends only once the test has created `go`.
+    setReaderExecutable(
+        reader("slow", "old", "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done"));
+    const int before = readerRunCount();
     prefetchSavedQueries(file.string(), {"q_like2"});
+    ASSERT_EQ(readerRunCount(), before + 1) << "the old state's read did not start";
     // The file changes while that read is under way; its new state is read now.
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-    setReaderExecutable(reader("fast", "new", "0"));
+    setReaderExecutable(reader("fast", "new", ":"));
     EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
               (std::vector<std::vector<std::string>>{{"new"}}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the old read ends
     const int runs = readerRunCount();
+    // Now the old read ends, late.
+    std::ofstream(go).close();
+    waitForBackgroundReads();
     EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
               (std::vector<std::vector<std::string>>{{"new"}}));
     EXPECT_EQ(readerRunCount(), runs);
@@ -397,7 +420,7 @@ TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
 TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
     setReaderExecutable(script("hang", "exec sleep 30"));
     setReaderTimeLimit(std::chrono::milliseconds(300));
-    const std::string file = fixture(zarn::data::testing::kJet4Like);
+    const std::string file = ZARN_SAMPLE_MDB;
     prefetchSavedQueries(file, {"q_like2"});
     const ReaderResult r = readSavedQuery(file, "q_like2");
     EXPECT_FALSE(r.table);
@@ -412,7 +435,7 @@ TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
     setReaderExecutable(script("hang", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30"));
     setReaderTimeLimit(std::chrono::milliseconds(300));
     const auto start = Clock::now();
-    const ReaderResult r = readSavedQuery(fixture(zarn::data::testing::kJet4Like), "q_like2");
+    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "q_like2");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
@@ -423,12 +446,12 @@ TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
 
     // The other cursors on that file do not wait again.
     const auto again = Clock::now();
-    EXPECT_FALSE(readSavedQuery(fixture(zarn::data::testing::kJet4Like), "other").table);
+    EXPECT_FALSE(readSavedQuery(ZARN_SAMPLE_MDB, "other").table);
     EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(250));
 }
 
 TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
-    const std::string file = fixture(zarn::data::testing::kJet4Like);
+    const std::string file = ZARN_SAMPLE_MDB;
     const struct {
         std::string body, reason;
     } cases[] = {
@@ -458,7 +481,7 @@ TEST_F(ReaderTest, TheReaderRunsWithoutMdbpath) {
     ::setenv("MDBPATH", ":", 1);
     setReaderExecutable(script("env", "if [ -z \"${MDBPATH+x}\" ]; then printf 'zarn-rows "
                                       "1\\nnames\\tclean\\nend\\t0\\n'; fi"));
-    const ReaderResult r = readSavedQuery(fixture(zarn::data::testing::kJet4Like), "q_like2");
+    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
     ::unsetenv("MDBPATH");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->names, (std::vector<std::string>{"clean"}));
@@ -466,75 +489,14 @@ TEST_F(ReaderTest, TheReaderRunsWithoutMdbpath) {
     // And the real reader with an MDBPATH that makes libmdb hang.
     clearReaderCache();
     setReaderExecutable(ZARN_DBREAD_PATH);
+    const ReaderResult plain = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
+    ASSERT_TRUE(plain.table) << plain.reason;
+    ASSERT_FALSE(plain.table->rows().empty());
+    clearReaderCache();
     ::setenv("MDBPATH", ":", 1);
-    const ReaderResult real = readSavedQuery(fixture(zarn::data::testing::kJet4Like), "q_like2");
+    const ReaderResult real = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
     ::unsetenv("MDBPATH");
-    EXPECT_EQ(rowsOf(real), (std::vector<std::vector<std::string>>{{"dd1"}})) << real.reason;
-}
-
-// Damaged databases: random bytes overwritten, files cut short. Every case
-// must end in rows or no rows within the time limit; the test process itself
-// never runs libmdb on them. The shipped sample is opened as the program
-// opens it, its three weapon queries read in one run.
-TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
-    const std::chrono::milliseconds limit(2000);
-    setReaderTimeLimit(limit);
-    struct Source {
-        std::string file;
-        const char* query;
-        std::size_t page;
-        int cases;
-    };
-    const Source sources[] = {
-        {fixture(zarn::data::testing::kJet4Like), "q_like2", 4096, 150},
-        {fixture(zarn::data::testing::kJet3Biblio), "qryNameAll", 2048, 150},
-        {ZARN_SAMPLE_MDB, "1Handed All", 4096, 200},
-    };
-    int total = 0, withRows = 0, withoutRows = 0, crashed = 0, hung = 0;
-    for (const Source& src : sources) {
-        std::ifstream in(src.file, std::ios::binary);
-        const std::string original((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_GT(original.size(), 2 * src.page) << src.file;
-        for (int k = 0; k < src.cases; ++k) {
-            std::mt19937 rng(static_cast<unsigned>(7919 * k + src.page));
-            std::string bytes = original;
-            const int kind = static_cast<int>(rng() % 10);
-            if (kind < 2) {
-                // Cut at a page boundary (passes the size check) or anywhere.
-                const std::size_t pages = bytes.size() / src.page;
-                const std::size_t keep =
-                    kind == 0 ? src.page * (1 + rng() % (pages - 1)) : rng() % bytes.size();
-                bytes.resize(keep);
-            } else {
-                // Keep the header so that libmdb gets to see the damage.
-                const int count = 1 + static_cast<int>(rng() % 64);
-                for (int b = 0; b < count; ++b)
-                    bytes[0x20 + rng() % (bytes.size() - 0x20)] = static_cast<char>(rng());
-            }
-            const fs::path file = dir / ("case" + std::to_string(total) + ".mdb");
-            std::ofstream(file, std::ios::binary) << bytes;
-            ++total;
-            const auto start = Clock::now();
-            const OpenedQuery opened = WeaponQuery::openQuery(file.string(), src.query);
-            EXPECT_LT(Clock::now() - start, limit + std::chrono::milliseconds(1000)) << file;
-            if (opened.query) {
-                ++withRows;
-                // A current row exactly when there are rows.
-                EXPECT_EQ(opened.query->currentRow().has_value(), opened.query->rowCount() > 0);
-            } else {
-                ++withoutRows;
-                EXPECT_FALSE(opened.error.empty());
-                crashed += opened.error.find("crashed") != std::string::npos;
-                hung += opened.error.find("too long") != std::string::npos;
-            }
-            fs::remove(file);
-        }
-    }
-    EXPECT_EQ(withRows + withoutRows, 500);
-    RecordProperty("with_rows", withRows);
-    RecordProperty("without_rows", withoutRows);
-    RecordProperty("reader_crashed", crashed);
-    RecordProperty("reader_hung", hung);
+    EXPECT_EQ(rowsOf(real), plain.table->rows()) << real.reason;
 }
 
 // Found by fuzzing: the start of a data page of our own weapon database

@@ -1,12 +1,12 @@
 #include "data/jet_reader.h"
 #include "data/saved_query.h"
 
-#include "fixtures.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace zarn::data;
-using zarn::data::testing::fixture;
+using namespace zarn::testing;
 
 namespace {
 
@@ -180,8 +180,9 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
 // rows for one pair of tables, WHERE with Or and In, ORDER BY. The Jet 4 file
 // stores its rows in another physical order than the Jet 3 one.
 TEST(ReconstructSelect, TheAccessMadeSelectQuery) {
-    for (const char* file :
-         {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries}) {
+    ZARN_NEED_FIXTURE(kJet3Queries);
+    ZARN_NEED_FIXTURE(kJet4Queries);
+    for (const char* file : {kJet3Queries, kJet4Queries}) {
         SCOPED_TRACE(file);
         const QueryDefinition def = readQueryDefinition(fixture(file), "SelectQuery");
         ASSERT_TRUE(def.error.empty()) << def.error;
@@ -224,7 +225,9 @@ TEST(ReconstructSelect, RefusesTheOtherAccessQueryTypesByName) {
         {"PassthroughQuery", "pass-through query"},
         {"DataDefinitionQuery", "data-definition query"},
     };
-    for (const char* file : {zarn::data::testing::kJet3Queries, zarn::data::testing::kJet4Queries})
+    ZARN_NEED_FIXTURE(kJet3Queries);
+    ZARN_NEED_FIXTURE(kJet4Queries);
+    for (const char* file : {kJet3Queries, kJet4Queries})
         for (const auto& c : cases) {
             const QueryOutcome run = runSavedQuery(fixture(file), c.query);
             EXPECT_FALSE(run.ok()) << file << " " << c.query;
@@ -234,14 +237,12 @@ TEST(ReconstructSelect, RefusesTheOtherAccessQueryTypesByName) {
 }
 
 TEST(ReadQueryDefinition, FindsQueriesByNameAndTypeOnly) {
+    ZARN_NEED_FIXTURE(kJet3Biblio);
     // A table is no saved query, whatever its name.
-    EXPECT_FALSE(
-        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "tblName").error.empty());
-    EXPECT_FALSE(
-        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "qryNone").error.empty());
+    EXPECT_FALSE(readQueryDefinition(fixture(kJet3Biblio), "tblName").error.empty());
+    EXPECT_FALSE(readQueryDefinition(fixture(kJet3Biblio), "qryNone").error.empty());
     // Access's names ignore case.
-    EXPECT_TRUE(
-        readQueryDefinition(fixture(zarn::data::testing::kJet3Biblio), "QRYNAMEALL").error.empty());
+    EXPECT_TRUE(readQueryDefinition(fixture(kJet3Biblio), "QRYNAMEALL").error.empty());
 }
 
 } // namespace

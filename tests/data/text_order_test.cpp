@@ -2,12 +2,13 @@
 #include "data/jet_reader.h"
 #include "data/text_order.h"
 
-#include "fixtures.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,7 +142,7 @@ TEST(TextOrder, MalformedUtf8StillHasAnOrder) {
 // the indexes of the Access-made files must read in order by ours (the
 // system table of objects has one on its names, with ~, _ and mixed case).
 TEST(TextOrder, TheIndexesOfAccessMadeFilesAreInOurOrder) {
-    namespace t = zarn::data::testing;
+    namespace t = zarn::testing;
     const struct {
         const char* file;
         std::vector<const char*> tables;

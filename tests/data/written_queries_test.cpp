@@ -6,6 +6,7 @@
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
 #include "jet/writer.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -256,19 +257,14 @@ std::vector<Case> cases() {
 
 class WrittenQueriesTest : public ::testing::Test {
 protected:
-    fs::path file;
+    zarn::testing::TempDir dir{"zarn-written"};
+    const fs::path file = dir / "written.mdb";
 
     void SetUp() override {
         setReaderExecutable(ZARN_DBREAD_PATH);
         clearReaderCache();
-        file = fs::temp_directory_path() /
-               ("zarn-written-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
     }
-    void TearDown() override {
-        clearReaderCache();
-        fs::remove(file);
-    }
+    void TearDown() override { clearReaderCache(); }
 };
 
 TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
@@ -445,6 +441,7 @@ TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
 
     const ReaderResult r = readSavedQuery(file.string(), "All notes");
     ASSERT_TRUE(r.table) << r.reason;
+    ASSERT_EQ(r.table->names.size(), 2u);
     ASSERT_EQ(r.table->rows().size(), 5u);
     for (std::size_t k = 0; k < memos.size(); ++k) {
         EXPECT_EQ(r.table->rows()[k][0], titles[k]) << k;
@@ -481,6 +478,7 @@ TEST_F(WrittenQueriesTest, TheWeaponQueriesAreReadInOneRun) {
     ASSERT_EQ(slot1.query->rowCount(), 6u);
     EXPECT_EQ(slot1.query->fieldText("Name"), "Axe");
     EXPECT_EQ(slot1.query->rowsInOrder()[2].second.fieldText("Damage"), "");
+    ASSERT_EQ(slot2.query->rowCount(), 6u);
     EXPECT_EQ(slot2.query->rowsInOrder()[5].second.fieldText("Name"), "Mace #2");
     EXPECT_FALSE(info.query);
     EXPECT_NE(info.error.find("no saved query Weapons All Alpha"), std::string::npos) << info.error;

@@ -1,6 +1,7 @@
-#include "fault_fs.h"
 #include "files/calculator_files.h"
 #include "files/cp1252.h"
+#include "support/fault_fs.h"
+#include "support/temp_dir.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,6 @@ namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zarn-files-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
     fs::path file(const char* name) const { return dir_ / name; }
     static std::string bytesOf(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -41,7 +30,7 @@ protected:
     static void put(const fs::path& p, std::string_view bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    fs::path dir_;
+    zarn::testing::TempDir dir_{"zarn-files"};
 };
 
 TEST_F(FilesTest, LastWeaponsIsWrittenInPrintStyle) {
@@ -52,7 +41,7 @@ TEST_F(FilesTest, LastWeaponsIsWrittenInPrintStyle) {
     EXPECT_EQ(bytesOf(p), "\r\nx\r\n\r\n 0 \r\n-10 \r\n");
     EXPECT_EQ(printStyleInteger(-32768), "-32768 ");
     // No temporary file is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(FilesTest, LastWeaponsReadsBack) {
@@ -212,6 +201,7 @@ TEST_F(FilesTest, AFolderThatTakesNoNewFileGetsTheFilesRewrittenInPlace) {
     if (auto why = user.unavailable()) GTEST_SKIP() << *why;
     const fs::path locked = dir_ / "locked";
     fs::create_directories(locked);
+    user.give(dir_.path()); // so the user can reach the folder below it
     const fs::path last = locked / kLastWeaponsFile;
     const fs::path results = locked / kDamageResultsFile;
     put(last, "a much longer old first line than the new one\r\nb\r\nc\r\n 1 \r\n 2 \r\n");
@@ -259,7 +249,7 @@ TEST_F(FilesTest, SymbolicLinksAreWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(file(kLastWeaponsFile)));
     EXPECT_TRUE(fs::is_symlink(file("hop.txt")));
     EXPECT_TRUE(fs::is_symlink(file(kDamageResultsFile)));
-    EXPECT_EQ(namesIn(dir_),
+    EXPECT_EQ(namesIn(dir_.path()),
               (std::set<std::string>{"data", "hop.txt", kDamageResultsFile, kLastWeaponsFile}));
     EXPECT_EQ(namesIn(data), (std::set<std::string>{"results.csv", "weapons-kept.txt"}));
 

@@ -1,4 +1,5 @@
 #include "files/player_folder.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -82,18 +83,7 @@ TEST(PlayerFolder, FollowsTheRuleInItsOrder) {
 
 class PlayerFolderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/zarn-player-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        root_ = name;
-        sample_ = root_ / "sample.mdb";
-        put(sample_, std::string(8192, 's'));
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root_ / "ro", fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
+    void SetUp() override { put(sample_, std::string(8192, 's')); }
     static void put(const fs::path& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
@@ -108,8 +98,9 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path root_;
-    fs::path sample_;
+    zarn::testing::TempDir dir_{"zarn-player"};
+    const fs::path root_ = dir_.path();
+    const fs::path sample_ = root_ / "sample.mdb";
 };
 
 TEST_F(PlayerFolderFiles, MakesTheFolderPrivateAndCopiesTheSample) {

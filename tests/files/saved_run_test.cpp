@@ -1,4 +1,5 @@
 #include "files/saved_run.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +43,18 @@ TEST(SavedRunMessages, NameTheFileAndTheReason) {
 class SaveFinishedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zarn-saved-run-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         run_.numDW = 5;
         run_.numDA1 = 3;
         run_.numDA2 = 4;
         run_.average1h = 686;
         run_.average2h = 666;
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string bytesOf(const char* name) const {
         std::ifstream in(dir_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    fs::path dir_;
+    zarn::testing::TempDir tmp_{"zarn-saved-run"};
+    const fs::path dir_ = tmp_.path();
     zarn::DamageRun run_;
 };
 

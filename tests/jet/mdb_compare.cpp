@@ -11,18 +11,6 @@
 
 namespace zarn::jettest {
 
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("zarn-jet-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 namespace {
 
 // JSON.stringify's escaping of a string, which the Node side prints.
@@ -188,6 +176,7 @@ void expectRows(const std::vector<std::vector<jet::Value>>& expected,
     int reported = 0;
     for (std::size_t r = 0; r < expected.size(); ++r) {
         ASSERT_EQ(actual[r].size(), expected[r].size()) << where << " row " << r;
+        ASSERT_LE(expected[r].size(), columnNames.size()) << where << " row " << r;
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
             if (actual[r][c] != expected[r][c] && reported++ < 5)
                 ADD_FAILURE() << where << ", row " << r + 1 << ", column \"" << columnNames[c]
@@ -225,6 +214,7 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
         }
         std::vector<std::vector<jet::Value>> expected;
         for (const auto& row : t.rows) {
+            ASSERT_LE(row.size(), t.columns.size()) << t.name;
             auto& e = expected.emplace_back();
             for (std::size_t c = 0; c < row.size(); ++c)
                 e.push_back(expectedValue(t.columns[c].type, row[c]));
@@ -236,9 +226,14 @@ void expectRoundTrip(const jet::Database& db, const std::string& label) {
     // The catalog names every object; queries take the ids of their rows.
     weapondb::TableData objects = readWithLibmdb(file, "MSysObjects");
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> byName; // name -> type, id
-    for (const auto& row : objects.rows)
+    for (const auto& row : objects.rows) {
+        ASSERT_GE(row.size(), 4u);
+        ASSERT_TRUE(std::holds_alternative<std::string>(row[2]));
+        ASSERT_TRUE(std::holds_alternative<std::int64_t>(row[3]));
+        ASSERT_TRUE(std::holds_alternative<std::int64_t>(row[0]));
         byName[std::get<std::string>(row[2])] = {std::get<std::int64_t>(row[3]),
                                                  std::get<std::int64_t>(row[0])};
+    }
     for (const auto& t : db.tables)
         EXPECT_EQ(byName[t.name].first, 1) << t.name;
     std::vector<std::vector<jet::Value>> expectedQueries;

@@ -3,6 +3,7 @@
 
 #include "jet/writer.h"
 #include "mdb_table.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <string>
@@ -10,16 +11,7 @@
 
 namespace zarn::jettest {
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using zarn::testing::TempDir;
 
 // The lines read_with_mdb_reader.mjs prints for these tables, computed from
 // what libmdb read (so both readers are held to the same text).

@@ -210,7 +210,7 @@ TEST(JetWriter, SavedQueriesKeepTheirRows) {
     std::vector<int> attributes;
     for (const auto& r : built.rows)
         attributes.push_back(r.attribute);
-    EXPECT_EQ(attributes, (std::vector<int>{0, 1, 3, 5, 5, 6, 6, 7, 8, 9, 10, 11, 11, 255}));
+    ASSERT_EQ(attributes, (std::vector<int>{0, 1, 3, 5, 5, 6, 6, 7, 8, 9, 10, 11, 11, 255}));
     EXPECT_EQ(built.rows[2].flag, 2 | 16 | 32);
     EXPECT_EQ(built.rows[2].name1, "10");
     EXPECT_EQ(built.rows[4].name2, "S");
@@ -229,6 +229,7 @@ TEST(JetWriter, HeaderIsJet4AndItsRegionEncrypted) {
     const Encoded e = encode(db);
     ASSERT_FALSE(e.error);
     ASSERT_EQ(e.bytes.size() % kPageSize, 0u);
+    ASSERT_GE(e.bytes.size(), static_cast<std::size_t>(kPageSize));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&e.bytes[4]), 15), "Standard Jet DB");
     EXPECT_EQ(e.bytes[0x14], 0x01);
     // Plain, the region would start 00 01 00 00 and hold code page 1252 at

@@ -34,6 +34,10 @@ void writeProgram(const QString& path, const QByteArray& body, bool executable =
 
 std::optional<std::string> commandOnHost() {
     auto registry = platform::hostRegistry();
+    if (!registry) {
+        ADD_FAILURE() << "no registry on this host";
+        return std::nullopt;
+    }
     std::string keyVal;
     if (GetKeyValue(*registry, kHkeyLocalMachine, kMsinfoKey, kMsinfoValue, keyVal) !=
         KeyValueResult::Read)
@@ -52,6 +56,7 @@ TEST_F(StandIn, NoToolOnPathMeansNoValue) {
     EXPECT_EQ(commandOnHost(), std::nullopt);
     std::string keyVal;
     auto registry = platform::hostRegistry();
+    ASSERT_NE(registry, nullptr);
     EXPECT_EQ(
         GetKeyValue(*registry, kHkeyLocalMachine, kToolsLocationKey, kToolsLocationValue, keyVal),
         KeyValueResult::NotRead);
@@ -67,6 +72,7 @@ TEST_F(StandIn, TheFirstToolInOrderQuotedWhenItsPathHasABlank) {
 
 TEST_F(StandIn, LaunchIsDetachedAndFailsWhenNothingStarts) {
     auto host = platform::hostSysInfo();
+    ASSERT_NE(host, nullptr);
     EXPECT_FALSE(host->launch(""));
     EXPECT_FALSE(host->launch("   "));
     EXPECT_FALSE(host->launch(dir_.filePath("missing").toStdString()));
@@ -103,6 +109,7 @@ TEST_F(StandIn, LaunchIsDetachedAndFailsWhenNothingStarts) {
 
 TEST_F(StandIn, FileTest) {
     auto host = platform::hostSysInfo();
+    ASSERT_NE(host, nullptr);
     writeProgram(dir_.filePath("MSINFO32.EXE"), "");
     writeProgram(dir_.filePath(".hidden"), "");
     EXPECT_EQ(host->fileExists(dir_.filePath("MSINFO32.EXE").toStdString()), true);

@@ -113,7 +113,7 @@ TEST(WeaponDb, BuildsTableAndQueriesFromCsv) {
     std::vector<std::string> names;
     for (const auto& q : db.queries)
         names.push_back(q.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"2Handed All", "1Handed All", "Weapons All Alpha"}));
+    ASSERT_EQ(names, (std::vector<std::string>{"2Handed All", "1Handed All", "Weapons All Alpha"}));
     auto expressionOf = [](const jet::Query& q, int attribute) {
         for (const auto& r : q.rows)
             if (r.attribute == attribute) return r.expression.value_or("");
@@ -201,8 +201,11 @@ TEST(WeaponDbSample, HoldsWhatTheProgramNeeds) {
     std::set<std::string> hands;
     int accented = 0, nulls = 0;
     for (const auto& row : table.rows) {
+        ASSERT_EQ(row.size(), weapondb::weaponColumns().size());
         ASSERT_TRUE(std::holds_alternative<std::int64_t>(row[1])); // Damage
         ASSERT_TRUE(std::holds_alternative<std::int64_t>(row[2])); // Delay
+        ASSERT_TRUE(std::holds_alternative<std::string>(row[3]));  // 1h / 2h
+        ASSERT_TRUE(std::holds_alternative<std::string>(row[0]));  // Weapon Name
         hands.insert(std::get<std::string>(row[3]));
         const auto& name = std::get<std::string>(row[0]);
         for (unsigned char c : name)
@@ -231,6 +234,8 @@ TEST(WeaponDbSample, IsBuiltFromTheShippedCsv) {
     const auto fromCsv = weapondb::weaponsFromCsv(csv.str());
     const auto fromDump = weapondb::weaponsFromCsv(dump.output);
     ASSERT_TRUE(fromCsv.database && fromDump.database);
+    ASSERT_EQ(fromCsv.database->tables.size(), 1u);
+    ASSERT_EQ(fromDump.database->tables.size(), 1u);
     EXPECT_EQ(fromCsv.database->tables[0].rows, fromDump.database->tables[0].rows);
 }
 

@@ -39,6 +39,14 @@ protected:
         choose(WindowId::FrmWeapon, "AboutZARN");
     }
 
+    // A key pressed on the box's focused control.
+    void keyOnAbout(Qt::Key key) {
+        ShellWindow* about = window(WindowId::frmAbout);
+        ASSERT_NE(about, nullptr);
+        ASSERT_NE(about->focusWidget(), nullptr);
+        QTest::keyClick(about->focusWidget(), key);
+    }
+
 #ifndef _WIN32
     // A system information tool of the host's list that runs body.
     void installTool(const QByteArray& body) {
@@ -59,6 +67,7 @@ TEST_F(AboutBox, LoadsCaptionTitleVersionAndItsControls) {
     bool seen = false;
     withAbout([&] {
         ShellWindow* about = window(WindowId::frmAbout);
+        ASSERT_NE(about, nullptr);
         EXPECT_EQ(about->windowTitle(), "About ZARN");
         EXPECT_EQ(text(WindowId::frmAbout, "lblTitle"), "ZARN");
         EXPECT_EQ(text(WindowId::frmAbout, "lblVersion"), "Version 3.8.0");
@@ -80,20 +89,26 @@ TEST_F(AboutBox, LoadsCaptionTitleVersionAndItsControls) {
         // Texts fit: one-line labels by width, the note by the height its wrapping needs.
         for (const char* name : {"lblTitle", "lblVersion"}) {
             auto* label = control<QLabel>(WindowId::frmAbout, name);
+            ASSERT_NE(label, nullptr);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
         }
         auto* note = control<QLabel>(WindowId::frmAbout, "lblDisclaimer");
+        ASSERT_NE(note, nullptr);
         EXPECT_LE(note->heightForWidth(note->width()), note->height());
         for (const char* name : {"cmdOK", "cmdSysInfo"}) {
             auto* button = control<QPushButton>(WindowId::frmAbout, name);
+            ASSERT_NE(button, nullptr);
             EXPECT_LE(button->sizeHint().width(), button->width()) << name;
         }
+        ASSERT_NE(control<QPushButton>(WindowId::frmAbout, "cmdSysInfo"), nullptr);
         EXPECT_EQ(control<QPushButton>(WindowId::frmAbout, "cmdSysInfo")->text(),
                   "&System Info...");
+        ASSERT_NE(control<QPushButton>(WindowId::frmAbout, "cmdOK"), nullptr);
         EXPECT_TRUE(control<QPushButton>(WindowId::frmAbout, "cmdOK")->isDefault());
 
         // The icon is 32 x 32 and is also the program's window icon.
         auto* icon = control<QLabel>(WindowId::frmAbout, "picIcon");
+        ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
         EXPECT_FALSE(QApplication::windowIcon().isNull());
         EXPECT_EQ(
@@ -119,11 +134,12 @@ TEST_F(AboutBox, LoadsCaptionTitleVersionAndItsControls) {
 TEST_F(AboutBox, OkEnterAndEscCloseItAndTheMainWindowIsActiveAgain) {
     const std::function<void()> closers[] = {
         [this] { click(WindowId::frmAbout, "cmdOK"); },
-        [this] { QTest::keyClick(window(WindowId::frmAbout)->focusWidget(), Qt::Key_Return); },
-        [this] { QTest::keyClick(window(WindowId::frmAbout)->focusWidget(), Qt::Key_Escape); },
+        [this] { keyOnAbout(Qt::Key_Return); },
+        [this] { keyOnAbout(Qt::Key_Escape); },
         [this] { // Esc also when the other button has the focus
+            ASSERT_NE(control(WindowId::frmAbout, "cmdSysInfo"), nullptr);
             control(WindowId::frmAbout, "cmdSysInfo")->setFocus();
-            QTest::keyClick(window(WindowId::frmAbout)->focusWidget(), Qt::Key_Escape);
+            keyOnAbout(Qt::Key_Escape);
         },
     };
     int round = 0;
@@ -134,6 +150,7 @@ TEST_F(AboutBox, OkEnterAndEscCloseItAndTheMainWindowIsActiveAgain) {
         withAbout([&] {
             // The load steps ran again on this new box.
             EXPECT_EQ(text(WindowId::frmAbout, "lblVersion"), "Version 3.8.0");
+            ASSERT_NE(window(WindowId::frmAbout), nullptr);
             EXPECT_EQ(window(WindowId::frmAbout)->focusWidget(),
                       control(WindowId::frmAbout, "cmdOK"));
             close();
@@ -144,7 +161,7 @@ TEST_F(AboutBox, OkEnterAndEscCloseItAndTheMainWindowIsActiveAgain) {
         EXPECT_EQ(shell().activeWindow(), WindowId::FrmWeapon);
         EXPECT_EQ(shell().activationCount(WindowId::FrmWeapon), before + 1);
     }
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 // These stand the host's tool in with a script found on PATH.
@@ -153,9 +170,9 @@ TEST_F(AboutBox, WithoutAToolTheButtonSaysSoUnderTheApplicationTitle) {
     ScopedPath path(tools_.path()); // nothing there
     withAbout([&] {
         click(WindowId::frmAbout, "cmdSysInfo");
-        ASSERT_EQ(messages_.messages.size(), 1u);
-        EXPECT_EQ(messages_.messages[0].text, kUnavailable);
-        EXPECT_EQ(messages_.messages[0].title, "ZARN");
+        const RecordedMessage shown = takeMessage();
+        EXPECT_EQ(shown.text, kUnavailable);
+        EXPECT_EQ(shown.title, "ZARN");
         EXPECT_TRUE(shell().isOpen(WindowId::frmAbout)); // the box stays
         // Alt+S presses it too.
         ShellWindow* about = window(WindowId::frmAbout);
@@ -163,10 +180,9 @@ TEST_F(AboutBox, WithoutAToolTheButtonSaysSoUnderTheApplicationTitle) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(about));
         QTest::keyClick(about->focusWidget(), Qt::Key_S, Qt::AltModifier);
         // An access key presses its button after a short animation.
-        for (int i = 0; i < 100 && messages_.messages.size() < 2; ++i)
+        for (int i = 0; i < 100 && messages_.pending() < 1; ++i)
             QTest::qWait(20);
-        ASSERT_EQ(messages_.messages.size(), 2u);
-        EXPECT_EQ(messages_.messages[1].text, kUnavailable);
+        EXPECT_EQ(takeMessage().text, kUnavailable);
     });
 }
 
@@ -174,8 +190,7 @@ TEST_F(AboutBox, AToolThatCannotStartEndsInTheMessage) {
     installTool("#!/nonexistent/interpreter\n");
     ScopedPath path(tools_.path());
     withAbout([&] { click(WindowId::frmAbout, "cmdSysInfo"); });
-    ASSERT_EQ(messages_.messages.size(), 1u);
-    EXPECT_EQ(messages_.messages[0].text, kUnavailable);
+    EXPECT_EQ(takeMessage().text, kUnavailable);
 }
 
 TEST_F(AboutBox, LaunchesTheToolWithoutWaitingForIt) {
@@ -194,7 +209,7 @@ TEST_F(AboutBox, LaunchesTheToolWithoutWaitingForIt) {
         EXPECT_FALSE(QFile::exists(finished));
         EXPECT_TRUE(shell().isOpen(WindowId::frmAbout));
     });
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
     for (int i = 0; i < 200 && !QFile::exists(started); ++i)
         QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(started));
@@ -211,12 +226,12 @@ TEST_F(AboutBox, ModalOverTheManaWindow) {
     whileModal(WindowId::frmAbout, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), window(WindowId::frmAbout));
         click(WindowId::Form1, "Command1"); // would show the "OOPS!" message
-        EXPECT_TRUE(messages_.messages.empty());
+        expectNoMessages();
     });
     choose(WindowId::Form1, "AbputZARN");
     EXPECT_EQ(shell().activeWindow(), WindowId::Form1);
     click(WindowId::Form1, "Command1");
-    EXPECT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(takeMessage().title, "OOPS!");
 }
 
 using NotesWindow = UiTest;
@@ -225,6 +240,7 @@ TEST_F(NotesWindow, WholeTextWrappedInItsLabelAndOkCloses) {
     const int before = shell().activationCount(WindowId::FrmWeapon);
     whileModal(WindowId::Form2, [&] {
         ShellWindow* notes = window(WindowId::Form2);
+        ASSERT_NE(notes, nullptr);
         EXPECT_EQ(notes->windowTitle(), "Weapon Damage Calculator Notes");
         auto* label = control<QLabel>(WindowId::Form2, "lbl1");
         ASSERT_NE(label, nullptr);
@@ -239,6 +255,7 @@ TEST_F(NotesWindow, WholeTextWrappedInItsLabelAndOkCloses) {
         EXPECT_EQ(label->geometry(), twipsRect(120, 120, 7455, 855));
         EXPECT_LE(label->heightForWidth(label->width()), label->height()); // nothing cut off
         auto* ok = control<QPushButton>(WindowId::Form2, "Command1");
+        ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), "OK");
         EXPECT_EQ(ok->geometry(), twipsRect(2880, 1080, 1695, 375));
         click(WindowId::Form2, "Command1");
@@ -250,6 +267,7 @@ TEST_F(NotesWindow, WholeTextWrappedInItsLabelAndOkCloses) {
 
     // The title-bar close button closes it as well.
     whileModal(WindowId::Form2, [&] {
+        ASSERT_NE(window(WindowId::Form2), nullptr);
         window(WindowId::Form2)->close();
         settle();
         EXPECT_FALSE(shell().isOpen(WindowId::Form2));
@@ -277,7 +295,7 @@ TEST_F(NotesWindow, EnterAndEscCloseIt) {
         EXPECT_EQ(shell().activeWindow(), WindowId::FrmWeapon);
         EXPECT_EQ(shell().activationCount(WindowId::FrmWeapon), before + 1);
     }
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "main_window_test.h"
 
-#include "../core/scripted_rolls.h"
 #include "core/numbers.h"
+#include "support/scripted_rolls.h"
 #include "ui/WeaponList.h"
 #include "weapon_csv.h"
 
@@ -84,9 +84,14 @@ protected:
         if (auto* list = control<WeaponList>(id, name)) return list->lineEdit();
         return control<QLineEdit>(id, name);
     }
-    int messageCount() const { return static_cast<int>(messages_.messages.size()); }
-    QString lastMessage() const {
-        return messages_.messages.empty() ? QString() : messages_.messages.back().text;
+    // The messages bad input may show: any number, each with a text and a title.
+    int takeAllowedMessages() {
+        const auto taken = takeMessages();
+        for (const auto& m : taken) {
+            EXPECT_FALSE(m.text.isEmpty());
+            EXPECT_FALSE(m.title.isEmpty()) << m.text.toStdString();
+        }
+        return static_cast<int>(taken.size());
     }
 
     // No label of any open window, nor a history line, shows a non-finite value.
@@ -103,9 +108,8 @@ protected:
             EXPECT_FALSE(kNonFinite.match(line).hasMatch()) << line.toStdString();
     }
     // A press that leaves no message must leave numbers in `labels`.
-    void expectFiguresOrMessage(WindowId id, const QStringList& labels, int messagesBefore,
-                                const char* button) {
-        if (messageCount() > messagesBefore) return;
+    void expectFiguresOrMessage(WindowId id, const QStringList& labels, const char* button) {
+        if (takeAllowedMessages() > 0) return;
         for (const QString& name : labels) {
             const QString shown = text(id, name);
             EXPECT_TRUE(zarn::toNumber(shown.toStdString()))
@@ -117,11 +121,11 @@ protected:
     void pressSlotButtons() {
         for (int i = 0; i < 3; ++i) {
             const QString n = QString::number(i + 1);
-            const int before = messageCount();
+            takeAllowedMessages();
             click(WindowId::FrmWeapon, kSlotButtons[i]);
             expectFiguresOrMessage(
                 WindowId::FrmWeapon,
-                {"lblMaxDamage" + n, "lblDelaySecond" + n, "lblDelayPerSecond" + n}, before,
+                {"lblMaxDamage" + n, "lblDelaySecond" + n, "lblDelayPerSecond" + n},
                 kSlotButtons[i]);
         }
     }
@@ -132,13 +136,14 @@ protected:
             QTest::mouseClick(edit, Qt::LeftButton);
             settle();
         }
+        takeAllowedMessages();
     }
     void pressTotalDamage() {
-        const int before = messageCount();
+        takeAllowedMessages();
         press();
         const WindowId shown = mainWindow().historyMode() ? WindowId::FrmDamageResults
                                                           : WindowId::frmShortWeaponDamageResults;
-        expectFiguresOrMessage(shown, {"lblAverage1h", "lblAverage2h"}, before, "Command4");
+        expectFiguresOrMessage(shown, {"lblAverage1h", "lblAverage2h"}, "Command4");
     }
 
     void enterGoodMainInputs() {
@@ -154,10 +159,11 @@ protected:
     // every button gives its known figures without a message.
     void expectOrdinaryCalculation() {
         enterGoodMainInputs();
-        const int before = messageCount();
-        pressSlotButtons();
+        takeAllowedMessages();
+        for (const char* button : kSlotButtons)
+            click(WindowId::FrmWeapon, button);
         press();
-        EXPECT_EQ(messageCount(), before) << lastMessage().toStdString();
+        expectNoMessages();
         const std::pair<const char*, const char*> figures[] = {
             {"lblMaxDamage", "21"}, {"lblDelaySecond", "3"}, {"lblDelayPerSecond", "7"}};
         for (const auto& [label, figure] : figures)
@@ -215,9 +221,9 @@ TEST_F(BadInputSweep, EveryFieldOfTheManaWindow) {
             paste(field(WindowId::Form1, fields[i]), good[i]);
     };
     auto calculate = [&] {
-        const int before = messageCount();
+        takeAllowedMessages();
         click(WindowId::Form1, "Command1");
-        expectFiguresOrMessage(WindowId::Form1, results, before, "Command1");
+        expectFiguresOrMessage(WindowId::Form1, results, "Command1");
     };
 
     for (const char* className : {"Wizard", "Paladin", ""}) {
@@ -238,9 +244,9 @@ TEST_F(BadInputSweep, EveryFieldOfTheManaWindow) {
     // Still answering: the known figures of an ordinary calculation.
     classes->setCurrentIndex(classes->findText("Wizard"));
     enterGood();
-    const int before = messageCount();
+    takeAllowedMessages();
     click(WindowId::Form1, "Command1");
-    EXPECT_EQ(messageCount(), before) << lastMessage().toStdString();
+    expectNoMessages();
     EXPECT_EQ(text(WindowId::Form1, "lblShowBaseMana"), "452");
     EXPECT_EQ(text(WindowId::Form1, "lblManaLevel"), "480");
     EXPECT_EQ(endCount_, 0);

@@ -4,8 +4,8 @@
 
 #include "main_window_test.h"
 
-#include "../core/scripted_rolls.h"
-#include "../files/fault_fs.h"
+#include "support/fault_fs.h"
+#include "support/scripted_rolls.h"
 #include "ui/WeaponList.h"
 
 #include <QAction>
@@ -79,7 +79,7 @@ protected:
         toggleExport();
         toggleExport();
         EXPECT_FALSE(exportOn());
-        expectMessagesStartingWith({kLastwepsRefused, kLineRefused, kExportRefused});
+        expectMessagesStartingWith({kExportRefused});
         EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
     }
 
@@ -90,9 +90,9 @@ protected:
         toggleExport();
         press();
         ASSERT_EQ(bytesOf("Lastweps.txt"), kExample);
-        ASSERT_TRUE(messages_.messages.empty()) << messages_.messages[0].text.toStdString();
+        ASSERT_EQ(messageTexts(), QStringList());
     }
-    // Each message starts with its own words; the reason is the system's.
+    // Takes the messages; each starts with its own words, the reason is the system's.
     void expectMessagesStartingWith(const QStringList& starts) {
         const QStringList texts = messageTexts();
         ASSERT_EQ(texts.size(), starts.size()) << texts.join(" | ").toStdString();
@@ -127,10 +127,15 @@ protected:
         ASSERT_EQ(shell().activeWindow(), WindowId::FrmWeapon);
     }
     void toggleExport() { choose(WindowId::FrmWeapon, "export"); }
-    bool exportOn() { return menuItem(WindowId::FrmWeapon, "export")->isChecked(); }
+    bool exportOn() {
+        QAction* item = menuItem(WindowId::FrmWeapon, "export");
+        if (!item) ADD_FAILURE() << "no menu item export";
+        return item && item->isChecked();
+    }
+    // Takes the messages shown since the last take; each is an "OOPS!".
     QStringList messageTexts() {
         QStringList texts;
-        for (const auto& m : messages_.messages) {
+        for (const auto& m : takeMessages()) {
             EXPECT_EQ(m.title, kOops);
             texts << m.text;
         }
@@ -167,7 +172,7 @@ TEST_F(CalculatorFilesTest, APressWritesTheExampleFilesByteForByte) {
     // Raw counts 5, 3, 4; 420 + 7 x 5 + 7 x 3 for one hand, 420 + 7 x 4 for two.
     EXPECT_EQ(bytesOf("DamageResults.txt"), kHeader + "5,3,4,476,448\r\n");
     EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, "lblAverage1h"), "476");
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 
     // Unticked boxes leave the averages alone but not the raw counts.
     for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"})
@@ -196,7 +201,7 @@ TEST_F(CalculatorFilesTest, SwitchingTheExportOnStartsTheFileAfresh) {
     fs::remove(file("DamageResults.txt"));
     press();
     EXPECT_EQ(bytesOf("DamageResults.txt"), line);
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(CalculatorFilesTest, EveryActivationBringsBackTheStoredInputs) {
@@ -262,7 +267,7 @@ TEST_F(CalculatorFilesTest, ReadingTakesWhatTheFileHasAndSkipsTheRest) {
         returnToMainWindow();
         EXPECT_EQ(shownInputs(), c.shown);
     }
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(CalculatorFilesTest, LevelAndSecondsAreStoredWhole) {
@@ -288,7 +293,7 @@ TEST_F(CalculatorFilesTest, LevelAndSecondsAreStoredWhole) {
         EXPECT_EQ(text(WindowId::FrmWeapon, "txtSeconds"), c.secondsShown);
     }
     EXPECT_EQ(historyLines().size(), 3);
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(CalculatorFilesTest, ReadOnlyFilesKeepTheirBytesAndThePressItsFigures) {
@@ -319,7 +324,7 @@ TEST_F(CalculatorFilesTest, ReadOnlyFilesKeepTheirBytesAndThePressItsFigures) {
     // Both refuse: one message for each, Lastweps.txt first.
     setReadOnly("DamageResults.txt", true);
     press();
-    EXPECT_EQ(messageTexts(), QStringList({lastwepsRefused, lastwepsRefused, exportRefused}));
+    EXPECT_EQ(messageTexts(), QStringList({lastwepsRefused, exportRefused}));
     EXPECT_EQ(bytesOf("Lastweps.txt"), stored);
     EXPECT_EQ(bytesOf("DamageResults.txt"), exported);
     EXPECT_EQ(historyLines().size(), 3);
@@ -328,7 +333,7 @@ TEST_F(CalculatorFilesTest, ReadOnlyFilesKeepTheirBytesAndThePressItsFigures) {
     setReadOnly("Lastweps.txt", false);
     setReadOnly("DamageResults.txt", false);
     press();
-    EXPECT_EQ(messages_.messages.size(), 3u);
+    expectNoMessages();
     EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\nDagger C\r\n 100 \r\n 60 \r\n");
     EXPECT_EQ(bytesOf("DamageResults.txt"), exported + "21,21,21,420,420\r\n");
     EXPECT_EQ(endCount_, 0);
@@ -346,7 +351,7 @@ TEST_F(CalculatorFilesTest, AnExportThatCannotStartStaysOff) {
     typeWeapons();
     typeLevelAndSeconds("50", "60");
     press();
-    EXPECT_EQ(messages_.messages.size(), 1u);
+    expectNoMessages();
     EXPECT_EQ(bytesOf("DamageResults.txt"), "kept\r\n");
     EXPECT_EQ(historyLines().size(), 1);
 }
@@ -371,7 +376,7 @@ TEST_F(CalculatorFilesTest, AFolderNamedLastwepsIsReportedAndReadsAsNothing) {
 
     returnToMainWindow();
     EXPECT_EQ(shownInputs(), QStringList({"", "", "", "0", "0"}));
-    EXPECT_EQ(messages_.messages.size(), 1u);
+    expectNoMessages();
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"DamageResults.txt", "Lastweps.txt"}));
 }
 
@@ -397,7 +402,7 @@ TEST_F(CalculatorFilesTest, AReadOnlyFolderKeepsTheFilesAndSaysWhy) {
     ASSERT_EQ(fault_.setReadOnly(false), std::nullopt);
     typeLevelAndSeconds("100", "60");
     press();
-    EXPECT_EQ(messages_.messages.size(), 3u);
+    expectNoMessages();
     EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\nDagger C\r\n 100 \r\n 60 \r\n");
 }
 
@@ -420,7 +425,7 @@ TEST_F(CalculatorFilesTest, AFullDiskKeepsTheFilesAndSaysWhy) {
     toggleExport();
     EXPECT_TRUE(exportOn());
     press();
-    EXPECT_EQ(messages_.messages.size(), 3u);
+    expectNoMessages();
     EXPECT_EQ(bytesOf("Lastweps.txt"), "Sword A\r\nDagger B\r\nDagger C\r\n 100 \r\n 60 \r\n");
     EXPECT_EQ(bytesOf("DamageResults.txt"), kHeader + "21,21,21,420,420\r\n");
 }

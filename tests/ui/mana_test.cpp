@@ -30,6 +30,7 @@ protected:
     // Picks a class as the keyboard does: Home, then Down.
     void pick(const QString& name) {
         QComboBox* list = classList();
+        ASSERT_NE(list, nullptr);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < list->count() && list->currentText() != name; ++i)
@@ -109,6 +110,7 @@ TEST_F(ManaWindow, ControlsAtTheirPlaces) {
         }
     }
     auto* button = control<QPushButton>(WindowId::Form1, "Command1");
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Calculate");
     EXPECT_EQ(button->geometry(), twipsRect(960, 2160, 1575, 255));
     EXPECT_LE(button->fontMetrics().horizontalAdvance("Calculate"), button->width());
@@ -116,6 +118,7 @@ TEST_F(ManaWindow, ControlsAtTheirPlaces) {
 
 TEST_F(ManaWindow, ClassListIsPickOnlyInItsOrderWithNothingPicked) {
     QComboBox* list = classList();
+    ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isEditable());
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
@@ -127,10 +130,13 @@ TEST_F(ManaWindow, ClassListIsPickOnlyInItsOrderWithNothingPicked) {
 }
 
 TEST_F(ManaWindow, TabOrder) {
+    ASSERT_NE(classList(), nullptr);
     classList()->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     QStringList order{QApplication::focusWidget()->objectName()};
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
         order << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(order,
@@ -157,11 +163,12 @@ TEST_F(ManaWindow, CalculatesThroughTheControls) {
     click(WindowId::Form1, "Command1");
     EXPECT_EQ(shown(),
               (QStringList{"1344", "620", "48:1900", "49:1932", "050:1964", "51:1996", "52:2028"}));
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(ManaWindow, EnterInAFieldCalculatesNothing) {
     auto* button = control<QPushButton>(WindowId::Form1, "Command1");
+    ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
     pick("Cleric");
@@ -196,11 +203,11 @@ TEST_F(ManaWindow, RefusalsShowOopsAndLeaveTheLabels) {
         SCOPED_TRACE(c.field + std::string(" '") + c.text + "'");
         enter("150", "50", "50", "200");
         type(WindowId::Form1, c.field, c.text);
-        messages_.messages.clear();
+        expectNoMessages();
         click(WindowId::Form1, "Command1");
-        ASSERT_EQ(messages_.messages.size(), 1u);
-        EXPECT_EQ(messages_.messages[0].text, c.message);
-        EXPECT_EQ(messages_.messages[0].title, "OOPS!");
+        const RecordedMessage refused = takeMessage();
+        EXPECT_EQ(refused.text, c.message);
+        EXPECT_EQ(refused.title, "OOPS!");
         EXPECT_EQ(shown(), before);
         EXPECT_EQ(text(WindowId::Form1, c.field), c.text); // the inputs keep their texts
     }
@@ -209,8 +216,9 @@ TEST_F(ManaWindow, RefusalsShowOopsAndLeaveTheLabels) {
 TEST_F(ManaWindow, NoClassPickedOnlyTheMessage) {
     enter("150", "50", "50", "200");
     click(WindowId::Form1, "Command1");
-    ASSERT_EQ(messages_.messages.size(), 1u);
-    EXPECT_EQ(messages_.messages[0].title, "OOPS!");
+    const RecordedMessage message = takeMessage();
+    EXPECT_EQ(message.text, "Please enter values for all inputs and choose your class from list.");
+    EXPECT_EQ(message.title, "OOPS!");
     EXPECT_EQ(shown(), (QStringList{"", "", ":", ":", ":", ":", ":"}));
 }
 
@@ -219,9 +227,11 @@ TEST_F(ManaWindow, ReopenedAfterClosingStartsEmpty) {
     enter("100", "10", "5", "0");
     click(WindowId::Form1, "Command1");
     ASSERT_EQ(text(WindowId::Form1, "lblShowBaseMana"), "-66");
+    ASSERT_NE(window(WindowId::Form1), nullptr);
     window(WindowId::Form1)->close(); // title-bar close button
     settle();
     choose(WindowId::FrmWeapon, "ManaCalculator");
+    ASSERT_NE(classList(), nullptr);
     EXPECT_EQ(classList()->currentText(), "");
     EXPECT_EQ(text(WindowId::Form1, "wisint"), "");
     EXPECT_EQ(shown(), (QStringList{"", "", ":", ":", ":", ":", ":"}));

@@ -36,11 +36,14 @@ TEST_F(ShellTest, StartsWithTheMainWindowAloneAndActive) {
         EXPECT_EQ(shell().isOpen(id), id == WindowId::FrmWeapon) << windowName(id).toStdString();
     }
     ShellWindow* main = window(WindowId::FrmWeapon);
+    ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->objectName(), "FrmWeapon");
     EXPECT_EQ(main->windowTitle(), "Weapon Damage Calculator");
     EXPECT_EQ(shell().activationCount(WindowId::FrmWeapon), 1);
+    ASSERT_NE(menuItem(WindowId::FrmWeapon, "history"), nullptr);
     EXPECT_FALSE(menuItem(WindowId::FrmWeapon, "history")->isChecked());
+    ASSERT_NE(menuItem(WindowId::FrmWeapon, "export"), nullptr);
     EXPECT_FALSE(menuItem(WindowId::FrmWeapon, "export")->isChecked());
 }
 
@@ -72,6 +75,7 @@ TEST_F(ShellTest, MenuBarsAsDesigned) {
         "  AbputZARN=About ZARN",
     };
     EXPECT_EQ(menuLayout(window(WindowId::Form1)), manaMenus);
+    ASSERT_NE(window(WindowId::FrmWeapon), nullptr);
     for (QAction* a : window(WindowId::FrmWeapon)->findChildren<QAction*>()) {
         EXPECT_TRUE(a->isEnabled());
         EXPECT_TRUE(a->shortcut().isEmpty());
@@ -80,7 +84,9 @@ TEST_F(ShellTest, MenuBarsAsDesigned) {
 
 TEST_F(ShellTest, CheckMarksChangeOnlyThroughTheirHandlers) {
     QAction* history = menuItem(WindowId::FrmWeapon, "history");
+    ASSERT_NE(history, nullptr);
     QAction* exportItem = menuItem(WindowId::FrmWeapon, "export");
+    ASSERT_NE(exportItem, nullptr);
     // Entering history mode discards the short results window, leaving it the full one.
     shell().get(WindowId::frmShortWeaponDamageResults);
     shell().get(WindowId::FrmDamageResults);
@@ -133,6 +139,7 @@ TEST_F(ShellTest, WindowsHaveTheirDesignedFramesAndClientSizes) {
     }
     // The menu bar sits above the client area, not inside it.
     ShellWindow* main = window(WindowId::FrmWeapon);
+    ASSERT_NE(main, nullptr);
     EXPECT_GT(main->height(), main->client()->height());
 }
 
@@ -147,10 +154,12 @@ TEST_F(ShellTest, OneInstancePerWindowAndShowingAgainKeepsContents) {
     EXPECT_EQ(window(WindowId::Form1), mana);
     EXPECT_EQ(mana->property("marker").toInt(), 7);
     int named = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) named += w->objectName() == "Form1";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        named += w->objectName() == "Form1";
     EXPECT_EQ(named, 1);
     choose(WindowId::Form1, "WeaponDamageCalculator");
     choose(WindowId::FrmWeapon, "wepstats");
+    ASSERT_NE(window(WindowId::frmWepInfo1), nullptr);
     EXPECT_TRUE(window(WindowId::frmWepInfo1)->isVisible());
 }
 
@@ -161,6 +170,7 @@ TEST_F(ShellTest, CloseDiscardsAndReopeningStartsFromTheDesign) {
     ASSERT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage1"), "21");
 
     choose(WindowId::FrmWeapon, "ManaCalculator");
+    ASSERT_NE(window(WindowId::FrmWeapon), nullptr);
     window(WindowId::FrmWeapon)->close(); // title-bar close button
     settle();
     EXPECT_FALSE(shell().isOpen(WindowId::FrmWeapon));
@@ -184,6 +194,7 @@ TEST_F(ShellTest, WritingIntoAClosedWindowCreatesItHidden) {
     EXPECT_EQ(shell().get(WindowId::FrmDamageResults), results);
     shell().show(WindowId::FrmDamageResults);
     EXPECT_TRUE(results->isVisible());
+    ASSERT_NE(control<QLabel>(WindowId::FrmDamageResults, "probe"), nullptr);
     EXPECT_EQ(control<QLabel>(WindowId::FrmDamageResults, "probe")->text(), "kept");
 }
 
@@ -193,15 +204,17 @@ TEST_F(ShellTest, AboutAndNotesAreModal) {
     bool checked = false;
     whileModal(WindowId::Form2, [&] {
         ShellWindow* notes = window(WindowId::Form2);
+        ASSERT_NE(notes, nullptr);
         EXPECT_TRUE(notes->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), notes);
         EXPECT_EQ(shell().activeWindow(), WindowId::Form2);
         // Clicks on the main window do nothing while the notes are up.
         click(WindowId::FrmWeapon, "Command2");
         EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage1"), "");
+        ASSERT_NE(control<QLabel>(WindowId::Form2, "lbl1"), nullptr);
         const QString notesText = control<QLabel>(WindowId::Form2, "lbl1")->text();
-        EXPECT_TRUE(notesText.endsWith(
-            "You can use this to \"average\" the maximum damage you can do."));
+        EXPECT_TRUE(
+            notesText.endsWith("You can use this to \"average\" the maximum damage you can do."));
         click(WindowId::Form2, "Command1"); // OK
         EXPECT_FALSE(shell().isOpen(WindowId::Form2));
         checked = true;
@@ -216,6 +229,7 @@ TEST_F(ShellTest, AboutAndNotesAreModal) {
     checked = false;
     whileModal(WindowId::frmAbout, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), window(WindowId::frmAbout));
+        ASSERT_NE(window(WindowId::frmAbout), nullptr);
         EXPECT_EQ(window(WindowId::frmAbout)->windowTitle(), "About ZARN");
         checked = true;
     });
@@ -238,6 +252,7 @@ TEST_F(ShellTest, ActivationIsAProgramLevelEvent) {
     std::vector<WindowId> seen;
     QObject::connect(&shell(), &Shell::activated, [&](WindowId id) { seen.push_back(id); });
     ShellWindow* main = window(WindowId::FrmWeapon);
+    ASSERT_NE(main, nullptr);
 
     // To the mana window and back by the window system's focus, as a click would.
     choose(WindowId::FrmWeapon, "ManaCalculator");
@@ -285,7 +300,8 @@ TEST_F(ShellTest, ExitClosesEveryWindowInItsOrder) {
                                              WindowId::FrmWeapon, WindowId::frmWepInfo1}));
     EXPECT_EQ(endCount_, 1);
     EXPECT_TRUE(shell().ended());
-    for (int i = 0; i < kWindowCount; ++i) EXPECT_FALSE(shell().isOpen(static_cast<WindowId>(i)));
+    for (int i = 0; i < kWindowCount; ++i)
+        EXPECT_FALSE(shell().isOpen(static_cast<WindowId>(i)));
 }
 
 TEST_F(ShellTest, ManaWindowCloseEndsAtOnce) {
@@ -294,14 +310,17 @@ TEST_F(ShellTest, ManaWindowCloseEndsAtOnce) {
     shell().get(WindowId::FrmDamageResults);
     choose(WindowId::Form1, "Close");
     EXPECT_EQ(endCount_, 1);
-    for (int i = 0; i < kWindowCount; ++i) EXPECT_FALSE(shell().isOpen(static_cast<WindowId>(i)));
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible());
+    for (int i = 0; i < kWindowCount; ++i)
+        EXPECT_FALSE(shell().isOpen(static_cast<WindowId>(i)));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(ShellTest, ClosingTheLastVisibleWindowEndsTheProgram) {
     // Hidden results windows alone must not keep the program running unseen.
     shell().get(WindowId::FrmDamageResults);
     shell().get(WindowId::frmShortWeaponDamageResults);
+    ASSERT_NE(window(WindowId::FrmWeapon), nullptr);
     window(WindowId::FrmWeapon)->close();
     settle();
     EXPECT_EQ(endCount_, 1);
@@ -311,9 +330,11 @@ TEST_F(ShellTest, ClosingTheLastVisibleWindowEndsTheProgram) {
     stop();
     start();
     choose(WindowId::FrmWeapon, "ManaCalculator");
+    ASSERT_NE(window(WindowId::FrmWeapon), nullptr);
     window(WindowId::FrmWeapon)->close();
     settle();
     EXPECT_EQ(endCount_, 1);
+    ASSERT_NE(window(WindowId::Form1), nullptr);
     window(WindowId::Form1)->close();
     settle();
     EXPECT_EQ(endCount_, 2);
@@ -322,10 +343,12 @@ TEST_F(ShellTest, ClosingTheLastVisibleWindowEndsTheProgram) {
 TEST_F(ShellTest, MessagesCarryTheirTitleOrTheApplicationTitle) {
     shell().showMessage("first\r\nsecond", "OOPS!");
     shell().showMessage("plain");
-    ASSERT_EQ(messages_.messages.size(), 2u);
-    EXPECT_EQ(messages_.messages[0].title, "OOPS!");
-    EXPECT_EQ(messages_.messages[0].text, "first\r\nsecond");
-    EXPECT_EQ(messages_.messages[1].title, "ZARN");
+    const std::vector<RecordedMessage> shown = takeMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "OOPS!");
+    EXPECT_EQ(shown[0].text, "first\r\nsecond");
+    EXPECT_EQ(shown[1].title, "ZARN");
+    EXPECT_EQ(shown[1].text, "plain");
 }
 
 } // namespace

@@ -48,6 +48,7 @@ TEST_F(SlotsTest, ControlsStandAtTheirDesignedPlaces) {
 
 TEST_F(SlotsTest, FocusMovesSlotBySlot) {
     QWidget* w = control(WindowId::FrmWeapon, "DBCombo1");
+    ASSERT_NE(w, nullptr);
     QStringList order;
     for (int k = 0; k < 12; ++k) {
         order << w->objectName();
@@ -55,9 +56,9 @@ TEST_F(SlotsTest, FocusMovesSlotBySlot) {
         while (w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty())
             w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order, QStringList({"DBCombo1", "wepdamage(0)", "wepdelay(0)", "Command2",
-                                  "DBCombo2", "wepdamage(1)", "wepdelay(1)", "Command6",
-                                  "DBCombo3", "wepdamage(2)", "wepdelay(2)", "Command8"}));
+    EXPECT_EQ(order, QStringList({"DBCombo1", "wepdamage(0)", "wepdelay(0)", "Command2", "DBCombo2",
+                                  "wepdamage(1)", "wepdelay(1)", "Command6", "DBCombo3",
+                                  "wepdamage(2)", "wepdelay(2)", "Command8"}));
 }
 
 TEST_F(SlotsTest, ManualInputThroughTheButtons) {
@@ -83,7 +84,7 @@ TEST_F(SlotsTest, ManualInputThroughTheButtons) {
                       c.figures[2]);
         }
     }
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(SlotsTest, EachButtonChecksOnlyItsOwnSlot) {
@@ -91,7 +92,7 @@ TEST_F(SlotsTest, EachButtonChecksOnlyItsOwnSlot) {
     type(WindowId::FrmWeapon, "wepdelay(1)", "40");
     click(WindowId::FrmWeapon, "Command6"); // slot 0 is empty: irrelevant
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelayPerSecond2"), "10.25");
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 
     type(WindowId::FrmWeapon, "wepdamage(0)", "10");
     type(WindowId::FrmWeapon, "wepdelay(0)", "30");
@@ -99,12 +100,12 @@ TEST_F(SlotsTest, EachButtonChecksOnlyItsOwnSlot) {
     click(WindowId::FrmWeapon, "Command6");
     click(WindowId::FrmWeapon, "Command2");
     click(WindowId::FrmWeapon, "Command8");
-    ASSERT_EQ(messages_.messages.size(), 2u);
-    EXPECT_EQ(messages_.messages[0].text,
-              "Please enter numeric values for weapon Damage and Delay");
-    EXPECT_EQ(messages_.messages[0].title, "OOPS!");
-    EXPECT_EQ(messages_.messages[1].text, "Please enter values for weapon Damage and Delay");
-    EXPECT_EQ(messages_.messages[1].title, "OOPS!");
+    const std::vector<RecordedMessage> shown = takeMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Please enter numeric values for weapon Damage and Delay");
+    EXPECT_EQ(shown[0].title, "OOPS!");
+    EXPECT_EQ(shown[1].text, "Please enter values for weapon Damage and Delay");
+    EXPECT_EQ(shown[1].title, "OOPS!");
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage2"), "41"); // unchanged by the refusal
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage1"), "21");
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage3"), "");
@@ -112,14 +113,13 @@ TEST_F(SlotsTest, EachButtonChecksOnlyItsOwnSlot) {
 
 // A delay of '-0' shows as '-0', as printf's %.15G writes negative zero.
 TEST_F(SlotsTest, DelayOfZeroIsReportedAndTheProgramGoesOn) {
-    std::size_t shown = 0;
     for (const char* delay : {"0", "-0"}) {
         type(WindowId::FrmWeapon, "wepdamage(2)", "10");
         type(WindowId::FrmWeapon, "wepdelay(2)", delay);
         click(WindowId::FrmWeapon, "Command8");
-        ASSERT_EQ(messages_.messages.size(), ++shown) << delay;
-        EXPECT_EQ(messages_.messages.back().title, "OOPS!");
-        EXPECT_TRUE(messages_.messages.back().text.contains("must not be 0"));
+        const RecordedMessage shown = takeMessage();
+        EXPECT_EQ(shown.title, "OOPS!") << delay;
+        EXPECT_TRUE(shown.text.contains("must not be 0")) << shown.text.toStdString();
         EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage3"), "21");
         EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelaySecond3"), delay);
         EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelayPerSecond3"), "");
@@ -129,12 +129,13 @@ TEST_F(SlotsTest, DelayOfZeroIsReportedAndTheProgramGoesOn) {
 
 TEST_F(SlotsTest, SelectionPathFiguresSkipFailingSteps) {
     auto* main = static_cast<FrmWeapon*>(window(WindowId::FrmWeapon));
+    ASSERT_NE(main, nullptr);
     type(WindowId::FrmWeapon, "wepdelay(1)", "30");
     main->recalculateSlotFigures(1);
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblMaxDamage2"), "");
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelaySecond2"), "3");
     EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelayPerSecond2"), "0");
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 } // namespace

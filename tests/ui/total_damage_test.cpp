@@ -80,13 +80,17 @@ TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
         }
     }
     auto* level = control<QLabel>(WindowId::FrmWeapon, "Label1");
+    ASSERT_NE(level, nullptr);
     EXPECT_LE(level->fontMetrics().horizontalAdvance(level->text()), level->width());
+    ASSERT_NE(control(WindowId::FrmWeapon, "txtLevel"), nullptr);
     EXPECT_LT(level->geometry().right(), control(WindowId::FrmWeapon, "txtLevel")->x());
     auto* seconds = control<QLabel>(WindowId::FrmWeapon, "Label2"); // two lines
     EXPECT_LE(seconds->heightForWidth(seconds->width()), seconds->height());
+    ASSERT_NE(control(WindowId::FrmWeapon, "txtSeconds"), nullptr);
     EXPECT_LT(seconds->geometry().right(), control(WindowId::FrmWeapon, "txtSeconds")->x());
     for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"}) {
         auto* check = control<QCheckBox>(WindowId::FrmWeapon, box);
+        ASSERT_NE(check, nullptr);
         QStyleOptionButton option;
         option.initFrom(check);
         option.text = check->text();
@@ -94,7 +98,9 @@ TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
             check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
         EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), text.width()) << box;
     }
+    ASSERT_NE(control(WindowId::FrmWeapon, "chkDA2h"), nullptr);
     EXPECT_EQ(control(WindowId::FrmWeapon, "chkDA2h")->parentWidget()->objectName(), "Frame1");
+    ASSERT_NE(control(WindowId::FrmWeapon, "chkDW1h"), nullptr);
     EXPECT_EQ(control(WindowId::FrmWeapon, "chkDW1h")->parentWidget()->objectName(), "Frame3");
 }
 
@@ -186,12 +192,16 @@ TEST_F(TotalDamageTest, ResultsWindowsHoldTheirControlsAtTheirPlaces) {
         EXPECT_EQ(w->height(), c.place.height()) << c.name;
     }
     QStringList headings;
-    for (const char* name : {"Label1", "Label2", "Label4", "Label5", "Label6"})
+    for (const char* name : {"Label1", "Label2", "Label4", "Label5", "Label6"}) {
+        ASSERT_NE(full->findChild<QLabel*>(name), nullptr) << name;
         headings << full->findChild<QLabel*>(name)->text();
+    }
     EXPECT_EQ(headings,
               QStringList({"Number of Duel Weilds", "Number of Double Attacks 1H",
                            "Number of Double Attacks 2H", "Max damage 1H", "Max damage 2H"}));
+    ASSERT_NE(full->findChild<QLabel*>("Label7"), nullptr);
     EXPECT_EQ(full->findChild<QLabel*>("Label7")->text(), "Last Result");
+    ASSERT_NE(full->findChild<QLabel*>("Label8"), nullptr);
     EXPECT_EQ(full->findChild<QLabel*>("Label8")->text(), "All Results");
     for (QWidget* w : {static_cast<QWidget*>(full), static_cast<QWidget*>(brief)}) {
         expectCaptionsFit(w);
@@ -203,9 +213,9 @@ TEST_F(TotalDamageTest, ARefusedPressShowsTheWindowOfTheModeAndTheMessageOnly) {
     press(); // everything empty
     EXPECT_TRUE(shown(WindowId::frmShortWeaponDamageResults));
     EXPECT_FALSE(shell().isOpen(WindowId::FrmDamageResults));
-    ASSERT_EQ(messages_.messages.size(), 1u);
-    EXPECT_EQ(messages_.messages[0].text, kCheckMessage);
-    EXPECT_EQ(messages_.messages[0].title, "OOPS!");
+    const RecordedMessage refused = takeMessage();
+    EXPECT_EQ(refused.text, kCheckMessage);
+    EXPECT_EQ(refused.title, "OOPS!");
     for (const QString& name : kResultLabels)
         if (!name.endsWith("hLabel")) {
             EXPECT_EQ(text(WindowId::frmShortWeaponDamageResults, name), "");
@@ -223,8 +233,7 @@ TEST_F(TotalDamageTest, ARefusedPressShowsTheWindowOfTheModeAndTheMessageOnly) {
     press();
     EXPECT_TRUE(shown(WindowId::FrmDamageResults));
     EXPECT_TRUE(historyLines().isEmpty());
-    ASSERT_EQ(messages_.messages.size(), 2u);
-    EXPECT_EQ(messages_.messages[1].text, kCheckMessage);
+    EXPECT_EQ(takeMessage().text, kCheckMessage);
     EXPECT_EQ(text(WindowId::FrmDamageResults, "lblDWPercent"), "");
 }
 
@@ -255,12 +264,13 @@ TEST_F(TotalDamageTest, HistoryGathersEveryPressWhileTheFullWindowLives) {
     EXPECT_EQ(historyLines().size(), 2);
 
     // Its close box discards the list too.
+    ASSERT_NE(window(WindowId::FrmDamageResults), nullptr);
     window(WindowId::FrmDamageResults)->close();
     settle();
     EXPECT_FALSE(shell().isOpen(WindowId::FrmDamageResults));
     press();
     EXPECT_EQ(historyLines().size(), 1);
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 // The full results window opens with no history line highlighted, also once
@@ -295,7 +305,7 @@ TEST_F(TotalDamageTest, NoHistoryLineIsHighlightedUntilOneIsPicked) {
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(list->selectedItems().size(), 1);
     EXPECT_GT(highlighted(), 0);
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(TotalDamageTest, TheHiddenWindowHoldsTheSameFigures) {
@@ -370,12 +380,12 @@ TEST_F(TotalDamageTest, AStoppedRunIsReportedAndTheProgramGoesOn) {
 
     type(WindowId::FrmWeapon, "wepdelay(1)", "0"); // right hand: delay in seconds 0,
     click(WindowId::FrmWeapon, "Command6");        // its per-second figure stays 7
-    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_TRUE(takeMessage().text.contains("must not be 0"));
     typeLevelAndSeconds("20", "60");
     press();
-    ASSERT_EQ(messages_.messages.size(), 2u);
-    EXPECT_EQ(messages_.messages[1].title, "OOPS!");
-    EXPECT_EQ(messages_.messages[1].text,
+    const RecordedMessage stopped = takeMessage();
+    EXPECT_EQ(stopped.title, "OOPS!");
+    EXPECT_EQ(stopped.text,
               "The Delay in Seconds of the 1 Handed (Right Hand) weapon is 0, so its number of "
               "swings cannot be calculated.");
     // The percentages of level 20 were written, the rest is the first press's.
@@ -390,8 +400,7 @@ TEST_F(TotalDamageTest, AStoppedRunIsReportedAndTheProgramGoesOn) {
 
     typeLevelAndSeconds("7000", "60");
     press();
-    ASSERT_EQ(messages_.messages.size(), 3u);
-    EXPECT_EQ(messages_.messages[2].text,
+    EXPECT_EQ(takeMessage().text,
               "The character's level is out of range: please enter a level from -6554 to 6552.");
     EXPECT_EQ(text(WindowId::FrmDamageResults, "lblDWPercent"), "25");
 }
@@ -399,6 +408,7 @@ TEST_F(TotalDamageTest, AStoppedRunIsReportedAndTheProgramGoesOn) {
 // The files hear of a run through one hook, after its history line.
 TEST_F(TotalDamageTest, ASuccessfulPressHandsTheRunToTheFiles) {
     typeWeapons();
+    ASSERT_NE(qobject_cast<QComboBox*>(control(WindowId::FrmWeapon, "DBCombo2")), nullptr);
     qobject_cast<QComboBox*>(control(WindowId::FrmWeapon, "DBCombo2"))->setEditText("Dagger B");
     typeLevelAndSeconds("100", "60");
     std::vector<std::pair<zarn::DamageRun, QStringList>> runs;
@@ -414,7 +424,8 @@ TEST_F(TotalDamageTest, ASuccessfulPressHandsTheRunToTheFiles) {
     EXPECT_EQ(runs[0].first.numDW, 21);
     EXPECT_EQ(QString::fromStdString(zarn::historyLine(runs[0].first)), historyLines().value(0));
     typeLevelAndSeconds("", "60");
-    press();
+    press(); // refused: no run for the files
+    EXPECT_EQ(takeMessage().text, kCheckMessage);
     EXPECT_EQ(runs.size(), 1u);
 }
 

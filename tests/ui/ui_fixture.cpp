@@ -21,12 +21,34 @@ void UiTest::TearDown() {
     stop();
     QDir::setCurrent(previousDir_);
     EXPECT_FALSE(modalLeft) << "a modal window was left open";
+    for (const RecordedMessage& m : takeMessages())
+        ADD_FAILURE() << "a message box nobody took: [" << m.title.toStdString() << "] "
+                      << m.text.toStdString();
+}
+
+void UiTest::expectNoMessages() {
+    for (const RecordedMessage& m : takeMessages())
+        ADD_FAILURE() << "an unexpected message box: [" << m.title.toStdString() << "] "
+                      << m.text.toStdString();
+}
+
+RecordedMessage UiTest::takeMessage() {
+    std::vector<RecordedMessage> taken = takeMessages();
+    if (taken.size() != 1) {
+        std::string all;
+        for (const auto& m : taken)
+            all += "\n  [" + m.title.toStdString() + "] " + m.text.toStdString();
+        ADD_FAILURE() << "expected one message box, got " << taken.size() << all;
+        return taken.empty() ? RecordedMessage{} : taken.back();
+    }
+    return taken.front();
 }
 
 void UiTest::start() {
     ui::startReadingWeaponDatabase();
     shell_ = ui::startProgram(messages_, [this] { ++endCount_; });
     settle();
+    ASSERT_NE(shell_->find(ui::WindowId::FrmWeapon), nullptr) << "the main window did not open";
 }
 
 void UiTest::stop() {

@@ -1,6 +1,8 @@
 #pragma once
 // Starts the program in-process exactly as main() does, in a temporary
-// working folder, with messages recorded instead of shown.
+// working folder, with messages recorded instead of shown. A test takes every
+// message it expects (takeMessages) and checks it; one left untaken fails the
+// test at its end.
 
 #include "ui/message.h"
 #include "ui/program.h"
@@ -15,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 // Readable failures for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{' << l.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << '}';
 }
@@ -35,15 +40,23 @@ struct RecordedMessage {
 class RecordingPresenter : public ui::MessagePresenter {
 public:
     void present(const QString& text, const QString& title) override {
-        messages.push_back({text, title});
+        messages_.push_back({text, title});
         if (onPresent) onPresent();
     }
-    std::vector<RecordedMessage> messages;
+    // The messages shown since the last take, oldest first; forgets them.
+    std::vector<RecordedMessage> take() { return std::exchange(messages_, {}); }
+    // How many are waiting to be taken.
+    std::size_t pending() const { return messages_.size(); }
     std::function<void()> onPresent; // runs while the "box" is up
+
+private:
+    std::vector<RecordedMessage> messages_;
 };
 
 class UiTest : public ::testing::Test {
 protected:
+    using RecordedMessage = testing::RecordedMessage; // for the tests' own use
+
     void SetUp() override;
     void TearDown() override;
     // Puts files into the working folder before the program starts.
@@ -71,6 +84,13 @@ protected:
     // Runs check, then closes the modal window id, once the modal loop is up.
     void whileModal(ui::WindowId id, std::function<void()> check);
     static void settle();
+    // The message boxes shown since the last take, oldest first. Each test
+    // takes those it expects; any left at its end fails it.
+    std::vector<RecordedMessage> takeMessages() { return messages_.take(); }
+    // Takes exactly one message, failing the test when there is none or more.
+    RecordedMessage takeMessage();
+    // Fails the test for each message shown since the last take.
+    void expectNoMessages();
 
     QTemporaryDir workDir_;
     QString previousDir_;

@@ -93,7 +93,7 @@ TEST_F(WeaponDbTest, APickMovesOnlyItsOwnSlot) {
     EXPECT_EQ(slotTexts(1), QStringList({"dirk", "2", "25", "5", "2.5", "2"}));
     EXPECT_EQ(slotTexts(2), rapier);
     EXPECT_EQ(slotTexts(0), QStringList({"", "10", "30", "", "", ""}));
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 TEST_F(WeaponDbTest, AnEmptyDamageKeepsThePreviousMaximumDamage) {
@@ -129,13 +129,17 @@ TEST_F(WeaponDbTest, TheInformationWindowBrowsesOnItsOwn) {
     // Texts from the database are shown as they stand, never as markup.
     pick(list(WindowId::frmWepInfo1, "DBCombo1"), "Maul");
     EXPECT_EQ(text(WindowId::frmWepInfo1, "Label12"), "<b>STR</b> +5");
+    ASSERT_NE(control<QLabel>(WindowId::frmWepInfo1, "Label12"), nullptr);
     EXPECT_EQ(control<QLabel>(WindowId::frmWepInfo1, "Label12")->textFormat(), Qt::PlainText);
 
     // Resizing moves nothing; closing and reopening starts at the first row.
     ShellWindow* w = window(WindowId::frmWepInfo1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(control(WindowId::frmWepInfo1, "Label12"), nullptr);
     const QRect before = control(WindowId::frmWepInfo1, "Label12")->geometry();
     w->resize(w->width() + 200, w->height() + 100);
     settle();
+    ASSERT_NE(control(WindowId::frmWepInfo1, "Label12"), nullptr);
     EXPECT_EQ(control(WindowId::frmWepInfo1, "Label12")->geometry(), before);
     w->close();
     settle();
@@ -286,7 +290,7 @@ TEST_F(DamagedDatabaseTest, TheListsKeepWhatCouldBeReadAndSaySo) {
     EXPECT_GT(info->count(), 0);
     EXPECT_LT(info->count(), 400);
     EXPECT_EQ(info->toolTip(), "Weapons.mdb is damaged and some weapons may be missing");
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 class NoDatabaseTest : public WeaponDbTest {
@@ -315,7 +319,7 @@ TEST_F(NoDatabaseTest, EveryWindowOpensWithEmptyListsAndTheManualPathWorks) {
     type(WindowId::FrmWeapon, "wepdelay(0)", "30");
     click(WindowId::FrmWeapon, "Command2");
     EXPECT_EQ(slotTexts(0), QStringList({"Axe", "10", "30", "21", "3", "7"}));
-    EXPECT_TRUE(messages_.messages.empty());
+    expectNoMessages();
 }
 
 } // namespace
