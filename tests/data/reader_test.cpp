@@ -7,7 +7,7 @@
 #include "data/weapon_query.h"
 
 #include "fixtures.h"
-#include "weapon_csv.h"
+#include "weapon_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -403,22 +403,8 @@ TEST_F(ReaderTest, DamagedFilesEndInRowsOrNoRows) {
 // The program gets no rows and the reason, and the file's other queries are
 // answered from that without another run.
 TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
-    using zarn::jet::Value;
-    const Value none = zarn::jet::null;
-    std::vector<std::vector<Value>> rows = {
-        {std::string("Lantern Axe"), std::int64_t{35}, std::int64_t{41}, std::string("2h"),
-         std::string("2H Slashing"), std::string("No"), std::string("Yes"), std::string("Warrior"),
-         std::string("Gnome"), none, std::string("STR +4")},
-        {std::string("Sabre"), std::int64_t{29}, none, std::string("1h"), none, none, none, none,
-         none, std::string("a wave of brine"), none},
-        {std::string("\xC3\x89p\xC3\xA9"
-                     "e"),
-         std::int64_t{-3}, std::int64_t{20}, std::string("1h"), none, none, none, none, none, none,
-         none},
-    };
-    const zarn::jet::Encoded encoded = zarn::jet::encode(zarn::weapondb::weaponDatabase(rows));
-    ASSERT_FALSE(encoded.error);
-    std::string bytes(encoded.bytes.begin(), encoded.bytes.end());
+    std::string bytes = zarn::data::testing::seedWeaponDatabase();
+    ASSERT_FALSE(bytes.empty());
     const std::size_t page = 7 * 4096;
     ASSERT_GT(bytes.size(), page + 4096);
     ASSERT_EQ(bytes[page], 1) << "page 7 is no longer a data page; find another";
