@@ -82,7 +82,7 @@ sanitize: deps
 # FUZZ_SECONDS, starting from its kept corpus (tests/fuzz/corpus) and seeds;
 # what it grows stays in $(FUZZ_BUILD)/corpus, findings land in
 # $(FUZZ_BUILD)/findings. `make fuzz-corpus` folds the grown corpora into the
-# kept ones, reduced to the inputs that add coverage.
+# kept ones, reduced to the inputs that reach code no other input reaches.
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  ?= numbers lastweps csv access_expr saved_query row_stream reader
@@ -126,15 +126,6 @@ fuzz-corpus: fuzz-deps $(FUZZ_BUILD)/build.ninja
 	  extra=; [ $$t = reader ] && extra="-len_control=0 -max_len=512"; \
 	  echo "== reducing the corpus of $$t"; \
 	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t -merge=1 $$merged \
-	    tests/fuzz/corpus/$$t $(FUZZ_BUILD)/corpus/$$t -timeout=30 $$extra || exit 1; \
+	    tests/fuzz/corpus/$$t $(FUZZ_BUILD)/corpus/$$t -use_counters=0 -timeout=30 $$extra || exit 1; \
 	  rm -f tests/fuzz/corpus/$$t/*; cp $$merged/* tests/fuzz/corpus/$$t/; \
-	done
-	@for t in $(FUZZ_TARGETS); do \
-	  seeds=tests/fuzz/seeds/$$t; [ -d $$seeds ] || seeds=$(FUZZ_BUILD)/seeds/$$t; \
-	  extra=; [ $$t = reader ] && extra="-len_control=0 -max_len=512"; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
-	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t $(FUZZ_BUILD)/corpus/$$t $$seeds \
-	    -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 $$extra \
-	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- || exit 1; \
 	done
