@@ -12,7 +12,7 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
 # make install, make package and the test of the installed package
 DEB_PACKAGES += dpkg-dev desktop-file-utils appstream
 
-.PHONY: deps node-deps configure build run test bench clean sanitize fuzz-deps fuzz install package
+.PHONY: deps node-deps configure build run test bench clean sanitize fuzz-deps fuzz fuzz-corpus install package
 
 # Node.js runs the second, independent reader of the files we write (tests
 # only). A machine may carry another build of it that ships npm inside, so
@@ -104,11 +104,15 @@ sanitize: deps
 
 # Fuzzing (libFuzzer, clang from Debian), in a build folder of its own with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. Not needed
-# for `make test`. Each target runs FUZZ_SECONDS; its grown corpus stays in
-# $(FUZZ_BUILD)/corpus, findings land in $(FUZZ_BUILD)/findings.
+# for `make test`, which replays the kept corpora. Each target runs
+# FUZZ_SECONDS, starting from its kept corpus (tests/fuzz/corpus) and seeds;
+# what it grows stays in $(FUZZ_BUILD)/corpus, findings land in
+# $(FUZZ_BUILD)/findings. `make fuzz-corpus` folds the grown corpora into the
+# kept ones, reduced to the inputs that reach code no other input reaches.
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 60
-FUZZ_TARGETS  := numbers lastweps csv access_expr saved_query row_stream reader
+FUZZ_TARGETS  ?= numbers lastweps csv access_expr saved_query row_stream reader
+FUZZ_FLAGS    ?=
 FUZZ_PACKAGES := clang libclang-rt-14-dev llvm cmake ninja-build pkg-config \
                  mdbtools-dev libglib2.0-dev libsqlite3-dev
 FUZZ_SANITIZERS := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:disable_coredump=1 \
@@ -130,16 +134,24 @@ $(FUZZ_BUILD)/build.ninja:
 fuzz: fuzz-deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/findings
-	@# the reader's seeds are recipes: each seed database untouched
-	@mkdir -p $(FUZZ_BUILD)/seeds/reader
-	@for s in 0 1 2 3 4 5 6 7 8 9; do \
-	  printf "\\$$(printf %o $$s)\\0" > $(FUZZ_BUILD)/seeds/reader/untouched-$$s; done
 	@for t in $(FUZZ_TARGETS); do \
-	  seeds=tests/fuzz/seeds/$$t; [ -d $$seeds ] || seeds=$(FUZZ_BUILD)/seeds/$$t; \
+	  seeds=; [ -d tests/fuzz/seeds/$$t ] && seeds=tests/fuzz/seeds/$$t; \
 	  extra=; [ $$t = reader ] && extra="-len_control=0 -max_len=512"; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t; \
 	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t $(FUZZ_BUILD)/corpus/$$t $$seeds \
-	    -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 $$extra \
+	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t $(FUZZ_BUILD)/corpus/$$t \
+	    tests/fuzz/corpus/$$t $$seeds \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 $$extra $(FUZZ_FLAGS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- || exit 1; \
+	done
+
+fuzz-corpus: fuzz-deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  merged=$(FUZZ_BUILD)/merged/$$t; rm -rf $$merged; mkdir -p $$merged tests/fuzz/corpus/$$t; \
+	  extra=; [ $$t = reader ] && extra="-len_control=0 -max_len=512"; \
+	  echo "== reducing the corpus of $$t"; \
+	  $(FUZZ_SANITIZERS) $(FUZZ_BUILD)/tests/fuzz/zarn_fuzz_$$t -merge=1 $$merged \
+	    tests/fuzz/corpus/$$t $(FUZZ_BUILD)/corpus/$$t -use_counters=0 -timeout=30 $$extra || exit 1; \
+	  rm -f tests/fuzz/corpus/$$t/*; cp $$merged/* tests/fuzz/corpus/$$t/; \
 	done

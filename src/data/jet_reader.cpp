@@ -4,6 +4,7 @@
 #include "data/access_expr.h"
 #include "data/access_text.h"
 #include "data/jet_file_check.h"
+#include "data/page_bytes.h"
 #include "data/text_order.h"
 
 // glib first: mdbtools.h uses its types without including it.
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -83,12 +85,23 @@ MdbColumn* columnAt(MdbTableDef* t, unsigned i) {
     return static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
 }
 
+// The page libmdb read last: its buffer holds MDB_PGSIZE bytes, of which a
+// Jet 3 page fills the first 2048 (the rest is left over from another page).
+// A damaged row's values may start anywhere up to 73,000 bytes in and have
+// a negative length, as libmdb takes them from the row's offset table.
+static_assert(std::is_array_v<decltype(MdbHandle::pg_buf)>, "the page buffer has a fixed size");
+const unsigned char* pageBytes(const MdbHandle* mdb, long long start, long long length) {
+    const std::size_t page = std::min(
+        static_cast<std::size_t>(std::max<ssize_t>(mdb->fmt->pg_size, 0)), sizeof mdb->pg_buf);
+    const std::optional<std::size_t> at = bytesWithin(page, start, length);
+    return at ? mdb->pg_buf + *at : nullptr;
+}
+
 // The bytes of a fixed-size value of the current row, or null when the
-// value is empty or does not lie within the page.
+// value is shorter or does not lie within the page.
 const unsigned char* rawValue(MdbHandle* mdb, const MdbColumn* col, int size) {
-    const int start = col->cur_value_start, len = col->cur_value_len;
-    if (len < size || start < 0 || start + size > mdb->fmt->pg_size) return nullptr;
-    return mdb->pg_buf + start;
+    if (col->cur_value_len < size) return nullptr;
+    return pageBytes(mdb, col->cur_value_start, size);
 }
 
 std::int64_t littleEndian(const unsigned char* p, int size) {
@@ -486,7 +499,7 @@ public:
             if (order >= 0) {
                 const MdbColumn* oc = columnAt(t, order);
                 const int len = std::min(oc->cur_value_len, 4);
-                if (const unsigned char* o = rawValue(mdb_, oc, len); o && len > 0)
+                if (const unsigned char* o = len > 0 ? rawValue(mdb_, oc, len) : nullptr)
                     row.order = orderCounter(o, static_cast<std::size_t>(len));
             }
             row.name1 = text(name1);
@@ -543,9 +556,9 @@ private:
     // A Jet 4 text or memo of the current row; NULL when it has no bytes or
     // they do not lie where they should.
     Cell ownText(const MdbColumn* c, Cell& reuse) {
-        const int start = c->cur_value_start, len = c->cur_value_len;
-        if (len <= 0 || start < 0 || start + len > mdb_->fmt->pg_size) return Cell::null();
-        const unsigned char* bytes = mdb_->pg_buf + start;
+        const int len = c->cur_value_len;
+        const unsigned char* bytes = pageBytes(mdb_, c->cur_value_start, len);
+        if (!bytes) return Cell::null();
         Cell cell = Cell::ofText(std::move(reuse.text));
         if (c->col_type == MDB_TEXT) {
             jet4Text(bytes, static_cast<std::size_t>(len), cell.text);

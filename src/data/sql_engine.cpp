@@ -29,6 +29,17 @@ const char* declaredType(ColumnKind kind) {
     return "BLOB";
 }
 
+// SQLite compares names ignoring the case of ASCII letters only.
+std::string foldedName(std::string name) {
+    for (auto& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+// How many steps of SQLite's virtual machine pass between two looks at the
+// work budget.
+constexpr int kWorkStride = 1000;
+
 // The display text of any value, as Access turns a value into text.
 std::string valueText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -149,6 +160,8 @@ std::string SqlEngine::createTable(const std::string& name, const std::vector<Co
     const std::string insert = "INSERT INTO " + quoteName(name) + " VALUES (" + params + ")";
     if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
         return "the table " + name + ": " + lastError();
+    own_.insert(foldedName(name));
+    if (loaded_) *loaded_ = foldedName(name);
     return {};
 }
 
@@ -181,6 +194,7 @@ std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
 std::string SqlEngine::beginLoad() {
     if (!db_) return "no database";
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return lastError();
+    loaded_.emplace();
     return {};
 }
 
@@ -188,9 +202,11 @@ std::string SqlEngine::endLoad(bool keep) {
     if (!db_) return "no database";
     // The insert statement would hold the table open past its end.
     sqlite3_reset(insert_);
-    if (sqlite3_exec(db_, keep ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return lastError();
-    return {};
+    const bool ended =
+        sqlite3_exec(db_, keep ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (loaded_ && (!keep || !ended)) own_.erase(*loaded_);
+    loaded_.reset();
+    return ended ? std::string() : lastError();
 }
 
 void SqlEngine::indexSortKey(const SelectPlan& plan) {
@@ -209,6 +225,11 @@ std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
         error = "no database";
         return {};
     }
+    for (const auto& source : plan.sources)
+        if (!own_.contains(foldedName(source))) {
+            error = "the table " + source + " is missing";
+            return {};
+        }
     int columns = 0;
     if (plan.sortByAllColumns) {
         sqlite3_stmt* st = nullptr;
@@ -231,6 +252,7 @@ std::string SqlEngine::createView(const std::string& name, const SelectPlan& pla
     const std::string ddl = "CREATE VIEW " + quoteName(name) + " AS " + sql;
     if (sqlite3_exec(db_, ddl.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return "the query " + name + ": " + lastError();
+    own_.insert(foldedName(name));
     return {};
 }
 
@@ -295,16 +317,34 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     }
     std::vector<std::string> row(static_cast<std::size_t>(n));
     int rc;
+    watchWork(true);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW && !textsCompared_) {
         for (int c = 0; c < n; ++c)
             cellText(st, c, yesNo[static_cast<std::size_t>(c)], row[static_cast<std::size_t>(c)]);
         sink.row(row);
     }
+    watchWork(false);
     std::string error = textsCompared_      ? unknownOrder
                         : rc == SQLITE_DONE ? std::string()
                                             : lastError();
+    if (!textsCompared_ && rc == SQLITE_INTERRUPT && workLimit_ && workDone_ >= workLimit_)
+        error = "the query needs more work than allowed";
     sqlite3_finalize(st);
     return error;
+}
+
+void SqlEngine::limitWork(std::uint64_t steps) {
+    workLimit_ = steps;
+}
+
+void SqlEngine::watchWork(bool on) {
+    if (on) workDone_ = 0;
+    auto look = [](void* self) -> int {
+        auto* engine = static_cast<SqlEngine*>(self);
+        engine->workDone_ += kWorkStride;
+        return engine->workDone_ >= engine->workLimit_ ? 1 : 0;
+    };
+    if (workLimit_) sqlite3_progress_handler(db_, on ? kWorkStride : 0, on ? +look : nullptr, this);
 }
 
 } // namespace zarn::data

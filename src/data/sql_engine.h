@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,12 +80,18 @@ public:
     // by name) then read it in order instead of sorting. Never changes rows.
     void indexSortKey(const SelectPlan& plan);
 
-    // The final SQL of a plan (its column count found by preparing it).
+    // The final SQL of a plan (its column count found by preparing it). A
+    // plan may read only the tables and views made here: never SQLite's own
+    // (sqlite_master and its like), nor a table whose load was not kept.
     std::string sqlOf(const SelectPlan& plan, std::string& error);
     std::string run(const SelectPlan& plan, ResultTable& out);
     std::string runSql(const std::string& sql, ResultTable& out);
     // On an error the sink may have had some rows already.
     std::string runSql(const std::string& sql, RowSink& sink);
+
+    // A budget of SQLite's virtual machine steps for each statement run (0:
+    // none); a statement that needs more ends in an error saying so.
+    void limitWork(std::uint64_t steps);
 
 private:
     sqlite3* db_ = nullptr;
@@ -95,6 +102,10 @@ private:
     bool textsCompared_ = false; // under an order not known, since the query began
     std::string lastError() const;
     static int collate(void* engine, int lenA, const void* a, int lenB, const void* b);
+    std::set<std::string> own_;         // the tables and views made here, folded
+    std::optional<std::string> loaded_; // during a load: the table it made, folded
+    std::uint64_t workLimit_ = 0, workDone_ = 0;
+    void watchWork(bool on); // counts the steps of the statement being run
 };
 
 } // namespace zarn::data

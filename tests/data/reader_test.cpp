@@ -8,6 +8,7 @@
 
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "support/weapon_seed.h"
 #include "weapon_csv.h"
 
 #include <gtest/gtest.h>
@@ -504,22 +505,8 @@ TEST_F(ReaderTest, TheReaderRunsWithoutMdbpath) {
 // The program gets no rows and the reason, and the file's other queries are
 // answered from that without another run.
 TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
-    using zarn::jet::Value;
-    const Value none = zarn::jet::null;
-    std::vector<std::vector<Value>> rows = {
-        {std::string("Lantern Axe"), std::int64_t{35}, std::int64_t{41}, std::string("2h"),
-         std::string("2H Slashing"), std::string("No"), std::string("Yes"), std::string("Warrior"),
-         std::string("Gnome"), none, std::string("STR +4")},
-        {std::string("Sabre"), std::int64_t{29}, none, std::string("1h"), none, none, none, none,
-         none, std::string("a wave of brine"), none},
-        {std::string("\xC3\x89p\xC3\xA9"
-                     "e"),
-         std::int64_t{-3}, std::int64_t{20}, std::string("1h"), none, none, none, none, none, none,
-         none},
-    };
-    const zarn::jet::Encoded encoded = zarn::jet::encode(zarn::weapondb::weaponDatabase(rows));
-    ASSERT_FALSE(encoded.error);
-    std::string bytes(encoded.bytes.begin(), encoded.bytes.end());
+    std::string bytes = zarn::testing::seedWeaponDatabase();
+    ASSERT_FALSE(bytes.empty());
     const std::size_t page = 7 * 4096;
     ASSERT_GT(bytes.size(), page + 4096);
     ASSERT_EQ(bytes[page], 1) << "page 7 is no longer a data page; find another";

@@ -144,6 +144,48 @@ TEST_F(EngineTest, AQueryReadsAnotherSavedQuery) {
               (Rows{{"Zweihänder", "True", "5.5"}, {"Axe", "False", "4"}, {"axe", "True", "3"}}));
 }
 
+// A plan reads only what was made here: never SQLite's own catalog, under
+// any of its names, nor a table whose load was not kept.
+TEST_F(EngineTest, APlanReadsOnlyTablesAndViewsMadeHere) {
+    ASSERT_EQ(engine.beginLoad(), "");
+    ASSERT_EQ(engine.createTable("Dropped", {{"Name", ColumnKind::Text}}), "");
+    ASSERT_EQ(engine.endLoad(false), "");
+    const Reconstruction strong =
+        reconstructSelect({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name]")}, 0);
+    ASSERT_EQ(engine.createView("Strong", strong.plan), "");
+    for (const char* table : {"sqlite_master", "SQLITE_SCHEMA", "sqlite_temp_master",
+                              "sqlite_temp_schema", "sqlite_sequence", "Dropped", "Armour"}) {
+        SCOPED_TRACE(table);
+        const Reconstruction r =
+            reconstructSelect({row(5, 1, {}, table), row(5, 2, {}, "Weapons"), row(6, 1, "*")}, 0);
+        ASSERT_TRUE(r.ok()) << r.error;
+        std::string error;
+        EXPECT_EQ(engine.sqlOf(r.plan, error), "");
+        EXPECT_EQ(error, std::string("the table ") + table + " is missing");
+        ResultTable out;
+        EXPECT_EQ(engine.run(r.plan, out), error);
+        EXPECT_NE(engine.createView("Reader", r.plan), "");
+    }
+    // Names ignore case, as Access's do.
+    EXPECT_EQ(runQuery({row(5, 1, {}, "WEAPONS"), row(5, 2, {}, "strong"), row(6, 1, "Count(*)")}),
+              (Rows{{"36"}}));
+}
+
+// A budget of work stops a statement that needs more, and each statement
+// has the whole budget.
+TEST_F(EngineTest, AWorkBudgetStopsALongStatement) {
+    engine.limitWork(200'000);
+    ResultTable out;
+    const std::string product = R"(SELECT count(*) FROM "Weapons" a, "Weapons" b, "Weapons" c,
+        "Weapons" d, "Weapons" e, "Weapons" f, "Weapons" g)";
+    EXPECT_EQ(engine.runSql(product, out), "the query needs more work than allowed");
+    EXPECT_TRUE(out.rows.empty());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(run(R"(SELECT count(*) FROM "Weapons" a, "Weapons" b)"), (Rows{{"36"}}));
+    engine.limitWork(0);
+    EXPECT_EQ(run(product), (Rows{{"279936"}}));
+}
+
 TEST(Engine, JoinsKeepTheRowsTheirKindKeeps) {
     SqlEngine engine;
     ASSERT_EQ(

@@ -454,6 +454,47 @@ TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
     EXPECT_EQ(nulls.table->rows(), (Rows{{"9"}}));
 }
 
+// A saved query reads only the file's own tables: SQLite's catalog under any
+// of its names, even many times over, or a table the file does not have is
+// refused by name; so is a table of the file whose name SQLite keeps for
+// itself.
+TEST_F(WrittenQueriesTest, AQueryReadsOnlyTheFilesOwnTables) {
+    jet::Database db = weaponsAndTypes();
+    jet::Table& reserved = db.tables.emplace_back();
+    reserved.name = "sqlite_stat1";
+    reserved.columns = {{"tbl", jet::ColumnType::Text, 20}};
+    reserved.rows = {{std::string("Weapons")}};
+    const struct {
+        std::vector<std::string> tables;
+        std::string reason;
+    } cases[] = {
+        {{"sqlite_master"}, "the table sqlite_master is missing"},
+        {{"Weapons", "SQLITE_SCHEMA"}, "the table SQLITE_SCHEMA is missing"},
+        {{"sqlite_temp_master"}, "the table sqlite_temp_master is missing"},
+        {{"Sqlite_Temp_Schema"}, "the table Sqlite_Temp_Schema is missing"},
+        {std::vector<std::string>(12, "sqlite_master"), "the table sqlite_master is missing"},
+        {{"Types", "Armour"}, "the table Armour is missing"},
+        {{"sqlite_stat1"}, "the table sqlite_stat1: object name reserved for internal use"},
+    };
+    std::vector<std::string> names;
+    for (const auto& c : cases) {
+        Q q;
+        q.name = "Reads " + std::to_string(names.size());
+        for (std::size_t k = 0; k < c.tables.size(); ++k)
+            q.from.push_back({c.tables[k], k ? "t" + std::to_string(k) : ""});
+        db.queries.push_back(jet::selectQuery(q));
+        names.push_back(q.name);
+    }
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        const ReaderResult r = readSavedQuery(file.string(), names[k]);
+        EXPECT_FALSE(r.table);
+        EXPECT_NE(r.reason.find(cases[k].reason), std::string::npos) << r.reason;
+    }
+}
+
 // The program's three queries, read along in one run of the reader: each
 // cursor still gets its own query's rows, and a missing one fails alone.
 TEST_F(WrittenQueriesTest, TheWeaponQueriesAreReadInOneRun) {

@@ -2,12 +2,17 @@
 // a seed database (one our writer builds, and the Access-made samples when
 // they are at hand):
 //
-//   byte 0   which seed (and which of its saved queries)
-//   byte 1   0: keep the size; 8k+1: cut anywhere; else: cut to that share of whole pages
+//   the seed's name ("weapons" or a sample's file name), then a zero byte
+//   byte     which of the seed's saved queries
+//   byte     0: keep the size; 8k+1: cut anywhere; else: cut to that share of whole pages
 //   then     patches: offset (4 bytes, little-endian), a length byte, the bytes
 //            written there: n = length & 63 of them. With bit 7 of the length
 //            set the patch lands in one of the first 16 pages (catalog, table
 //            definitions, MSysQueries live there), else anywhere in the file.
+//
+// A recipe names its seed, so that it means the same database wherever it is
+// replayed; one whose seed is not at hand (a sample missing beside a fresh
+// clone) is passed over, unless ZARN_REQUIRE_FIXTURES=1 asks for them all.
 //
 // The damaged file goes through the program's own path (validation, the
 // reader child under its time limit, parsing its output), which must end in
@@ -17,14 +22,16 @@
 // runs in a child) is a finding.
 
 #include "data/reader_client.h"
-#include "weapon_csv.h"
+#include "support/weapon_seed.h"
 
 #include "fuzz_check.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -64,24 +72,9 @@ std::string readAll(const fs::path& p) {
 }
 
 Seed weaponSeed() {
-    using jet::Value;
-    std::vector<std::vector<Value>> rows = {
-        {std::string("Lantern Axe"), std::int64_t{35}, std::int64_t{41}, std::string("2h"),
-         std::string("2H Slashing"), std::string("No"), std::string("Yes"), std::string("Warrior"),
-         std::string("Gnome"), jet::null, std::string("STR +4")},
-        {std::string("Sabre"), std::int64_t{29}, jet::null, std::string("1h"), jet::null, jet::null,
-         jet::null, jet::null, jet::null, std::string("a wave of brine"), jet::null},
-        {std::string("\xC3\x89p\xC3\xA9"
-                     "e"),
-         std::int64_t{-3}, std::int64_t{20}, std::string("1h"), jet::null, jet::null, jet::null,
-         jet::null, jet::null, jet::null, jet::null},
-    };
-    const jet::Encoded encoded = jet::encode(weapondb::weaponDatabase(rows));
-    FUZZ_CHECK(!encoded.error, encoded.error ? encoded.error->message : "");
-    return {"weapons",
-            std::string(encoded.bytes.begin(), encoded.bytes.end()),
-            {"2Handed All", "1Handed All", "Weapons All Alpha"},
-            4096};
+    std::string bytes = zarn::testing::seedWeaponDatabase();
+    FUZZ_CHECK(!bytes.empty(), "the writer refuses the weapon database");
+    return {"weapons", std::move(bytes), {"2Handed All", "1Handed All", "Weapons All Alpha"}, 4096};
 }
 
 Harness& harness() {
@@ -99,9 +92,13 @@ Harness& harness() {
             {"rizky_biblio.mdb", {"qryNameAll", "qryCodeAll"}, 2048},
             {"ucanaccess_accessLike.mdb", {"q_like2"}, 4096},
         };
-        for (const auto& s : samples)
+        const char* require = std::getenv("ZARN_REQUIRE_FIXTURES");
+        for (const auto& s : samples) {
             if (fs::exists(fixtures / s.file))
                 h->seeds.push_back({s.file, readAll(fixtures / s.file), s.queries, s.page});
+            else if (require && std::string(require) == "1")
+                FUZZ_CHECK(false, "the sample is missing: " + (fixtures / s.file).string());
+        }
         std::fprintf(stderr, "reader fuzz: %zu seed databases\n", h->seeds.size());
 
         h->dir = fs::temp_directory_path() / ("zarn-fuzz-reader-" + std::to_string(::getpid()));
@@ -231,9 +228,18 @@ void examineReports(Harness& h, const std::string& recipeNote) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Harness& h = harness();
-    if (size < 2) return 0;
-    const Seed& seed = h.seeds[data[0] % h.seeds.size()];
-    const std::string& query = seed.queries[(data[0] / h.seeds.size()) % seed.queries.size()];
+    const auto* end = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+    if (!end || end + 3 > data + size) return 0;
+    const std::string_view name(reinterpret_cast<const char*>(data),
+                                static_cast<std::size_t>(end - data));
+    const auto found =
+        std::find_if(h.seeds.begin(), h.seeds.end(), [&](const Seed& s) { return s.name == name; });
+    if (found == h.seeds.end()) return 0;
+    const Seed& seed = *found;
+    // The rest as its own input: the query, the cut, then the patches.
+    size -= static_cast<std::size_t>(end + 1 - data);
+    data = end + 1;
+    const std::string& query = seed.queries[data[0] % seed.queries.size()];
     std::string bytes = seed.bytes;
     if (data[1] != 0) {
         const std::size_t pages = bytes.size() / seed.page;

@@ -72,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!plan.top || *plan.top > 0);
 
     // The tables it reads, with a few fields; names it reads beyond those
-    // are the query's fault and SQLite says so.
+    // are the query's fault and SQLite says so. SQLite's own tables are no
+    // tables of a query. A budget of work keeps a join of many tables from
+    // taking seconds: slow inputs are not what this looks for.
     SqlEngine engine;
+    engine.limitWork(20'000'000);
     for (const auto& s : plan.sources)
         if (engine.createTable(s, {{"a", ColumnKind::Text}, {"b", ColumnKind::Integer}}).empty())
             engine.insertRow({Cell::ofText("x"), Cell::ofInteger(1)});
