@@ -49,7 +49,8 @@ MdbCatalogEntry* findEntry(MdbHandle* mdb, const std::string& name, int type) {
     return nullptr;
 }
 
-Handle openDatabase(const std::string& path, std::string& error) {
+// The file opened: checked, then opened by libmdb, which reads its first page.
+Handle openFile(const std::string& path, std::string& error) {
     const JetFileCheck check = checkJetFile(path);
     if (!check.ok()) {
         error = check.error;
@@ -63,10 +64,20 @@ Handle openDatabase(const std::string& path, std::string& error) {
     // Room for a memo of Access's 65,535 characters typed in by hand (libmdb
     // cuts texts at this size; its default is a quarter of it).
     mdb_set_bind_size(mdb.get(), 4 * 65536);
-    if (!mdb_read_catalog(mdb.get(), MDB_ANY) || mdb->num_catalog == 0) {
+    return mdb;
+}
+
+bool readCatalog(MdbHandle* mdb, std::string& error) {
+    if (!mdb_read_catalog(mdb, MDB_ANY) || mdb->num_catalog == 0) {
         error = "the database's list of objects cannot be read";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+Handle openDatabase(const std::string& path, std::string& error) {
+    Handle mdb = openFile(path, error);
+    if (mdb && !readCatalog(mdb.get(), error)) return nullptr;
     return mdb;
 }
 
@@ -562,6 +573,35 @@ private:
 
 } // namespace
 
+struct OpenedDatabase::Parts {
+    Handle mdb;
+    std::string error;
+    bool catalogRead = false;
+
+    // The handle with its list of objects read (once), or null with error set.
+    MdbHandle* catalogued() {
+        if (mdb && !catalogRead) {
+            catalogRead = true;
+            if (!readCatalog(mdb.get(), error)) mdb.reset();
+        }
+        return mdb.get();
+    }
+};
+
+OpenedDatabase::OpenedDatabase(const std::string& path) : parts_(std::make_unique<Parts>()) {
+    parts_->mdb = openFile(path, parts_->error);
+}
+
+OpenedDatabase::~OpenedDatabase() = default;
+
+const std::string& OpenedDatabase::error() const {
+    return parts_->error;
+}
+
+int OpenedDatabase::descriptor() const {
+    return parts_->mdb ? ::fileno(parts_->mdb->f->stream) : -1;
+}
+
 QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
     QueryDefinition def;
     Handle mdb = openDatabase(path, def.error);
@@ -581,18 +621,25 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
 std::vector<QueryOutcome> runSavedQueries(const std::string& path,
                                           const std::vector<std::string>& queryNames,
                                           const RowsWriter::Emit& emit) {
+    OpenedDatabase database(path);
+    return runSavedQueries(database, queryNames, emit);
+}
+
+std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit) {
     std::vector<QueryOutcome> outs(queryNames.size());
-    std::string error;
-    Handle mdb = openDatabase(path, error);
+    MdbHandle* mdb = database.parts().catalogued();
+    const std::string& error = database.error();
     // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
     std::optional<Loader> loader;
-    if (mdb) loader.emplace(mdb.get(), engine);
+    if (mdb) loader.emplace(mdb, engine);
 
     // The select of one query, or why there is none.
     auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
         if (!mdb) return error;
-        MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+        MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
         if (!query) return "the database has no saved query " + queryName;
         std::vector<QueryRow> rows = loader->queryRows(query);
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
@@ -627,16 +674,24 @@ QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName
 }
 
 QueryOutcome readTable(const std::string& path, const std::string& tableName) {
+    OpenedDatabase database(path);
+    return readTable(database, tableName);
+}
+
+QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName) {
     QueryOutcome out;
-    Handle mdb = openDatabase(path, out.error);
-    if (!mdb) return out;
-    MdbCatalogEntry* table = findEntry(mdb.get(), tableName, MDB_TABLE);
+    MdbHandle* mdb = database.parts().catalogued();
+    if (!mdb) {
+        out.error = database.error();
+        return out;
+    }
+    MdbCatalogEntry* table = findEntry(mdb, tableName, MDB_TABLE);
     if (!table) {
         out.error = "the database has no table " + tableName;
         return out;
     }
     SqlEngine engine;
-    Loader loader(mdb.get(), engine);
+    Loader loader(mdb, engine);
     out.error = loader.loadSource(table->object_name, 1);
     if (!out.error.empty()) return out;
     out.sql = "SELECT * FROM " + quoteName(table->object_name);

@@ -112,6 +112,12 @@ SqlEngine::SqlEngine() {
                                nullptr, nullptr);
 }
 
+void SqlEngine::seedBeforeConfinement() {
+    sqlite3_initialize();
+    unsigned char byte = 0;
+    sqlite3_randomness(1, &byte);
+}
+
 SqlEngine::~SqlEngine() {
     sqlite3_finalize(insert_);
     sqlite3_close(db_);

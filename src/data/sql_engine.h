@@ -55,6 +55,11 @@ public:
     SqlEngine();
     ~SqlEngine();
     SqlEngine(const SqlEngine&) = delete;
+
+    // SQLite seeds its random numbers from the system on first use (the
+    // process id, /dev/urandom, the clock): the reader does it once before it
+    // confines itself, after which those calls are refused.
+    static void seedBeforeConfinement();
     SqlEngine& operator=(const SqlEngine&) = delete;
 
     // Every call returns an error text, empty on success.
