@@ -84,12 +84,23 @@ public:
     // On an error the sink may have had some rows already.
     std::string runSql(const std::string& sql, RowSink& sink);
 
+    // What the authorizer lets a statement do: the loader's own statements
+    // build the tables; a query (SQL made from the file's text) only reads.
+    enum class Phase { Load, Query };
+
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     int indexes_ = 0;
     std::set<std::pair<std::string, std::string>> indexed_; // table, column
+    Phase phase_ = Phase::Query;
+    std::set<std::string> loaded_; // tables and views made here, names folded
+    std::string refusal_;          // what the authorizer refused last
     std::string lastError() const;
+    std::string execOne(const std::string& sql, Phase phase);
+    static int authorize(void* self, int action, const char* a, const char* b, const char* db,
+                         const char* inner);
+    friend class PhaseScope;
 };
 
 } // namespace zarn::data
