@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -24,6 +25,13 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #define ZARN_ADDRESS_SANITIZER 1
+#endif
+
+#ifdef ZARN_ADDRESS_SANITIZER
+extern "C" {
+void __sanitizer_sandbox_on_notify(void* arguments);
+const char* __sanitizer_get_report_path();
+}
 #endif
 
 // A call outside the list kills the reader. Built with
@@ -46,6 +54,9 @@ enum class Scope {
     OwnFds,      // on the database's or the output descriptors
     OwnFdsEmpty, // fstat through newfstatat: our descriptors, an empty path
     NoExec,      // memory that is never made executable
+    ReadOnly,    // open/openat: for reading, creating nothing (flags in the given argument)
+    TermGet,     // ioctl: asking whether a descriptor is a terminal
+    OwnProcess,  // tgkill: a signal to this process only
 };
 
 struct Allowed {
@@ -70,6 +81,35 @@ constexpr Allowed kAllowed[] = {
     {"close", Scope::Any, "libmdb closes the database at the end"},
     {"exit_group", Scope::Any, "the end"},
 };
+
+#ifdef ZARN_ADDRESS_SANITIZER
+// The sanitized builds (make sanitize, make fuzz) also let the sanitizers'
+// runtime report a fault from inside the filter, found the same way (its
+// report file is opened before the filter, see confineReader). Opening a file
+// for reading is the one relaxation that matters; nothing can leave the
+// process but through the answer and the report, and forking, executing,
+// sockets and writing files stay forbidden.
+constexpr Allowed kSanitizerRuntime[] = {
+    {"madvise", Scope::Any, "ASan's allocator marks the memory of its blocks"},
+    {"pipe2", Scope::Any, "UBSan's vptr check probes memory through a pipe of its own"},
+    {"write", Scope::Any, "... writing into that pipe (no other descriptor can be made)"},
+    {"getpid", Scope::Any, "a report names the process"},
+    {"readlink", Scope::Any, "a report names the program (/proc/self/exe)"},
+    {"open", Scope::ReadOnly, "the symbolizer reads the program and its libraries"},
+    {"openat", Scope::ReadOnly, "... on glibc, through openat"},
+    {"read", Scope::Any, "... reads what it opened"},
+    {"fcntl", Scope::Any, "... marks it close-on-exec"},
+    {"fstat", Scope::Any, "... and sizes it"},
+    {"newfstatat", Scope::Any, "... through glibc's fstat"},
+    {"futex", Scope::Any, "the symbolizer's one-time set-up wakes its (absent) waiters"},
+    {"rt_sigprocmask", Scope::Any, "abort_on_error: abort() unblocks SIGABRT"},
+    {"rt_sigaction", Scope::Any, "... resets its handler"},
+    {"gettid", Scope::Any, "... finds its own thread"},
+    {"tgkill", Scope::OwnProcess, "... and raises it there, so a report ends as a crash"},
+    {"sigaltstack", Scope::Any, "_exit takes down the runtime's signal stack"},
+    {"ioctl", Scope::TermGet, "a report asks whether stderr is a terminal"},
+};
+#endif
 
 int callNumber(const char* name) {
     return seccomp_syscall_resolve_name(name);
@@ -105,9 +145,25 @@ bool addRules(scmp_filter_ctx ctx, const Allowed& a, int readFd, const std::vect
     case Scope::NoExec:
         return seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 1,
                                 SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+    case Scope::ReadOnly: {
+        // open(path, flags), openat(dir, path, flags)
+        const unsigned flagsArg = std::strcmp(a.call, "open") == 0 ? 1 : 2;
+        const scmp_datum_t refused = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
+        const scmp_arg_cmp readOnly = {flagsArg, SCMP_CMP_MASKED_EQ, refused, O_RDONLY};
+        return seccomp_rule_add_array(ctx, SCMP_ACT_ALLOW, nr, 1, &readOnly) == 0;
+    }
+    case Scope::OwnProcess:
+        return seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 1,
+                                SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))) == 0;
+    case Scope::TermGet:
+        return seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 1, SCMP_A1(SCMP_CMP_EQ, TCGETS)) == 0;
     }
     return false;
 }
+
+#ifdef ZARN_ADDRESS_SANITIZER
+bool confined = false;
+#endif
 
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
     const rlimit limit{soft, hard};
@@ -145,7 +201,10 @@ std::string limitReaderProcess() {
     // for as much as the program would ever take.
     constexpr off_t kOutputRoom = 64 << 20;
     const off_t written = std::max(regularFileSize(1), regularFileSize(2));
-    const rlim_t fileSize = written < 0 ? 0 : static_cast<rlim_t>(written + kOutputRoom);
+    rlim_t fileSize = written < 0 ? 0 : static_cast<rlim_t>(written + kOutputRoom);
+#ifdef ZARN_ADDRESS_SANITIZER
+    fileSize = std::max<rlim_t>(fileSize, kOutputRoom); // the sanitizers' report file
+#endif
     ok = ok && setLimit(RLIMIT_FSIZE, fileSize, fileSize);
     return ok ? std::string()
               : std::string("the reader's limits cannot be set: ") + std::strerror(errno);
@@ -161,9 +220,28 @@ std::string confineReader(int readFd, std::initializer_list<int> writeFds) {
     bool ok = seccomp_attr_set(ctx, SCMP_FLTATR_CTL_NNP, 1) == 0;
     for (const Allowed& a : kAllowed)
         ok = ok && addRules(ctx, a, readFd, writes);
+#ifdef ZARN_ADDRESS_SANITIZER
+    for (const Allowed& a : kSanitizerRuntime)
+        ok = ok && addRules(ctx, a, readFd, writes);
+    // The runtime reads its memory map now and opens its report file (the
+    // log_path of its options) while it still may; and it makes no leak
+    // check at the end, which would stop the process with ptrace from a
+    // thread of its own (the data tests check the reader's code for leaks in
+    // their own process).
+    __sanitizer_sandbox_on_notify(nullptr);
+    (void)__sanitizer_get_report_path();
+    confined = true;
+#endif
     ok = ok && seccomp_load(ctx) == 0;
     seccomp_release(ctx);
     return ok ? std::string() : std::string("the system call filter cannot be installed");
 }
 
 } // namespace zarn::data
+
+#ifdef ZARN_ADDRESS_SANITIZER
+// Asked by LeakSanitizer at the end of the process.
+extern "C" int __lsan_is_turned_off() {
+    return zarn::data::confined ? 1 : 0;
+}
+#endif

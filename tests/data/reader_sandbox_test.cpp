@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +20,21 @@ using namespace zarn::data;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The sanitized builds let the sanitizers' runtime report from inside the
+// filter: there the reader may also open files for reading, read any
+// descriptor it holds and write to any (none but its own pipes can exist).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class ReaderSandboxTest : public ::testing::Test {
 protected:
@@ -39,14 +56,24 @@ TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
     fs::create_directories(dir);
     const fs::path before = fs::current_path();
     fs::current_path(dir);
-    for (const char* what : {"open", "create", "write database", "read input", "socket", "exec",
-                             "fork", "ptrace", "executable memory", "kill"}) {
+    const struct {
+        const char* what;
+        bool relaxedWhenSanitized;
+    } cases[] = {{"open", true},       {"create", false}, {"write database", true},
+                 {"read input", true}, {"socket", false}, {"exec", false},
+                 {"fork", false},      {"ptrace", false}, {"executable memory", false},
+                 {"kill", false}};
+    for (const auto& c : cases) {
         clearReaderCache();
-        const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, what);
-        EXPECT_FALSE(r.table) << what << " was let through";
+        const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, c.what);
+        if (kSanitized && c.relaxedWhenSanitized) {
+            EXPECT_TRUE(r.table) << c.what << ": " << r.reason;
+            continue;
+        }
+        EXPECT_FALSE(r.table) << c.what << " was let through";
         EXPECT_NE(r.reason.find("the reader crashed: it tried a system call it may not make"),
                   std::string::npos)
-            << what << ": " << r.reason;
+            << c.what << ": " << r.reason;
     }
     fs::current_path(before);
     EXPECT_TRUE(fs::is_empty(dir));
@@ -67,13 +94,41 @@ TEST_F(ReaderSandboxTest, AWellBehavedReaderAnswersWithNothingInheritedAndTightL
                                             "cpu",         "core",        "reads"};
     ASSERT_EQ(r.table->names, names);
     const std::vector<std::string> row = r.table->rows().at(0);
-    EXPECT_EQ(row[0], "0");   // an empty environment
-    EXPECT_EQ(row[1], "5");   // 0, 1, 2, the output, the database
-    EXPECT_EQ(row[2], "0");   // no file may grow
-    EXPECT_EQ(row[3], "0");   // no new process
-    EXPECT_EQ(row[4], "30");  // seconds of CPU time
-    EXPECT_EQ(row[5], "0");   // no core dump
-    EXPECT_EQ(row[6], "yes"); // and the database still reads
+    EXPECT_EQ(row[0], "0");                           // an empty environment
+    EXPECT_EQ(row[1], "5");                           // 0, 1, 2, the output, the database
+    EXPECT_EQ(row[2], kSanitized ? "67108864" : "0"); // no file may grow (but a report)
+    EXPECT_EQ(row[3], "0");                           // no new process
+    EXPECT_EQ(row[4], "30");                          // seconds of CPU time
+    EXPECT_EQ(row[5], "0");                           // no core dump
+    EXPECT_EQ(row[6], "yes");                         // and the database still reads
+}
+
+TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
+    if (!kSanitized) GTEST_SKIP() << "a build without sanitizers";
+    const fs::path dir =
+        fs::temp_directory_path() / ("zarn-sandbox-report-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const char* was = std::getenv("ASAN_OPTIONS");
+    const std::string kept = was ? was : "";
+    ::setenv("ASAN_OPTIONS",
+             ("log_path=" + (dir / "report").string() + ":abort_on_error=1:detect_leaks=1").c_str(),
+             1);
+    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "use after free");
+    if (was)
+        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
+    EXPECT_FALSE(r.table);
+    EXPECT_NE(r.reason.find("crashed"), std::string::npos) << r.reason;
+    std::string report;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path());
+        report.append(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(report.find("ERROR: AddressSanitizer: heap-use-after-free"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("reader_standin.cpp"), std::string::npos) << report; // symbolized
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 //   zarn_reader_standin -- FILE WHAT
 //
 // WHAT "answer" writes one row telling what the process was left with (its
-// environment, its descriptors, its limits); anything else is a forbidden
-// call, after which the stand-in answers "survived" (so a call the filter
-// lets through shows as rows).
+// environment, its descriptors, its limits); "use after free" reads a
+// freed block (for the sanitized builds); anything else is a forbidden call,
+// after which the stand-in answers "survived" (so a call the filter lets
+// through shows as rows).
 
 #include "data/reader_sandbox.h"
 
@@ -86,9 +87,11 @@ int main(int argc, char** argv) {
     } else if (what == "create") {
         ::open("zarn-standin-was-here", O_WRONLY | O_CREAT, 0600);
     } else if (what == "write database") {
-        if (::write(database, "x", 1) < 0) _exit(4); // the descriptor is read-only anyway
+        const ssize_t n = ::write(database, "x", 1); // the descriptor is read-only anyway
+        (void)n;
     } else if (what == "read input") {
-        if (::read(0, page, 1) < 0) _exit(4);
+        const ssize_t n = ::read(0, page, 1);
+        (void)n;
     } else if (what == "socket") {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in to{};
@@ -107,6 +110,13 @@ int main(int argc, char** argv) {
         ::mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     } else if (what == "kill") {
         ::kill(::getppid(), 0);
+    } else if (what == "use after free") {
+        // A fault of the kind a crafted file aims at: the sanitizers of a
+        // sanitized build must still report it from inside the filter.
+        char* volatile block = new char[8]; // volatile: the compiler may not see through it
+        delete[] block;
+        answer(out, "freed", std::to_string(static_cast<int>(block[what.size() & 7])));
+        return 0;
     } else {
         return 2;
     }
