@@ -7,7 +7,7 @@ SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
                 libgtest-dev libbenchmark-dev mdbtools-dev libglib2.0-dev \
-                libsqlite3-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth \
+                libsqlite3-dev libseccomp-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth \
                 mdbtools
 # make install, make package and the test of the installed package
 DEB_PACKAGES += dpkg-dev desktop-file-utils appstream
@@ -114,7 +114,7 @@ FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  ?= numbers lastweps csv access_expr saved_query row_stream reader
 FUZZ_FLAGS    ?=
 FUZZ_PACKAGES := clang libclang-rt-14-dev llvm cmake ninja-build pkg-config \
-                 mdbtools-dev libglib2.0-dev libsqlite3-dev
+                 mdbtools-dev libglib2.0-dev libsqlite3-dev libseccomp-dev
 FUZZ_SANITIZERS := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:disable_coredump=1 \
                    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

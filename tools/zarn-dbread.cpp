@@ -14,7 +14,9 @@
 // some rows may be missing (a warning on standard error says where); 2 usage.
 
 #include "data/jet_reader.h"
+#include "data/reader_sandbox.h"
 #include "data/row_stream.h"
+#include "data/sql_engine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,21 +24,8 @@
 #include <malloc.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
-
-// AddressSanitizer (the fuzz and sanitizer builds) reserves terabytes of address space for
-// its shadow memory, so an address-space limit would stop every allocation;
-// its own memory limit stands in there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARN_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARN_ADDRESS_SANITIZER 1
-#endif
 
 namespace {
 
@@ -77,15 +66,12 @@ int main(int argc, char** argv) {
     const std::string file = argv[i];
     const std::vector<std::string> queries(argv + i + 1, argv + argc);
 
-    // An empty MDBPATH entry makes libmdb hang; a damaged file must not leave
-    // a core dump behind or eat the machine's memory.
-    ::unsetenv("MDBPATH");
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-#ifndef ZARN_ADDRESS_SANITIZER
-    const rlimit memory{2ul << 30, 2ul << 30};
-    ::setrlimit(RLIMIT_AS, &memory);
-#endif
+    // Nothing inherited is kept: descriptors, environment (an empty MDBPATH
+    // entry makes libmdb hang); no core dump, no child, no file growth.
+    if (const std::string error = zarn::data::limitReaderProcess(); !error.empty()) {
+        std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
+        return 1;
+    }
 
     // A short-lived process: keep freed memory for reuse rather than handing
     // it back and faulting it in again (large buffers would each be mapped).
@@ -95,6 +81,16 @@ int main(int argc, char** argv) {
     // libmdb prints warnings to stdout; only our rows may go there.
     const int out = ::dup(1);
     if (out < 0 || ::dup2(2, 1) < 0) return 1;
+
+    // The file is opened before the filter (libmdb opens by path); from then
+    // on the process can read that file and write its answer, nothing else.
+    zarn::data::OpenedDatabase database(file);
+    zarn::data::SqlEngine::seedBeforeConfinement();
+    if (const std::string error = zarn::data::confineReader(database.descriptor(), {out, 1, 2});
+        !error.empty()) {
+        std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
+        return 1;
+    }
 
     // Exit status 1 tells that some query gave an error instead of rows; 3
     // that every query gave its rows but the file is damaged, so that some
@@ -111,7 +107,8 @@ int main(int argc, char** argv) {
     if (table || printSql) {
         for (const auto& name : queries) {
             const zarn::data::QueryOutcome outcome =
-                table ? zarn::data::readTable(file, name) : zarn::data::runSavedQuery(file, name);
+                table ? zarn::data::readTable(database, name)
+                      : std::move(zarn::data::runSavedQueries(database, {name}).front());
             if (!outcome.ok()) {
                 failed = true;
                 std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
@@ -125,7 +122,7 @@ int main(int argc, char** argv) {
         return status();
     }
     // The rows go out as they come, so that the program reads while we work.
-    for (const auto& outcome : zarn::data::runSavedQueries(file, queries, emit))
+    for (const auto& outcome : zarn::data::runSavedQueries(database, queries, emit))
         if (!outcome.ok()) {
             failed = true;
             std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());

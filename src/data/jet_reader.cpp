@@ -52,8 +52,9 @@ MdbCatalogEntry* findEntry(MdbHandle* mdb, const std::string& name, int type) {
     return nullptr;
 }
 
+// The file opened: checked, then opened by libmdb, which reads its first page.
 // checked: when given, receives what the file check found.
-Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* checked = nullptr) {
+Handle openFile(const std::string& path, std::string& error, JetFileCheck* checked = nullptr) {
     const JetFileCheck check = checkJetFile(path);
     if (checked) *checked = check;
     if (!check.ok()) {
@@ -68,10 +69,20 @@ Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* c
     // Room for a memo of Access's 65,535 characters typed in by hand (libmdb
     // cuts texts at this size; its default is a quarter of it).
     mdb_set_bind_size(mdb.get(), 4 * 65536);
-    if (!mdb_read_catalog(mdb.get(), MDB_ANY) || mdb->num_catalog == 0) {
+    return mdb;
+}
+
+bool readCatalog(MdbHandle* mdb, std::string& error) {
+    if (!mdb_read_catalog(mdb, MDB_ANY) || mdb->num_catalog == 0) {
         error = "the database's list of objects cannot be read";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* checked = nullptr) {
+    Handle mdb = openFile(path, error, checked);
+    if (mdb && !readCatalog(mdb.get(), error)) return nullptr;
     return mdb;
 }
 
@@ -634,6 +645,36 @@ private:
 
 } // namespace
 
+struct OpenedDatabase::Parts {
+    Handle mdb;
+    std::string error;
+    JetFileCheck check; // what the file check found: its format and text order
+    bool catalogRead = false;
+
+    // The handle with its list of objects read (once), or null with error set.
+    MdbHandle* catalogued() {
+        if (mdb && !catalogRead) {
+            catalogRead = true;
+            if (!readCatalog(mdb.get(), error)) mdb.reset();
+        }
+        return mdb.get();
+    }
+};
+
+OpenedDatabase::OpenedDatabase(const std::string& path) : parts_(std::make_unique<Parts>()) {
+    parts_->mdb = openFile(path, parts_->error, &parts_->check);
+}
+
+OpenedDatabase::~OpenedDatabase() = default;
+
+const std::string& OpenedDatabase::error() const {
+    return parts_->error;
+}
+
+int OpenedDatabase::descriptor() const {
+    return parts_->mdb ? ::fileno(parts_->mdb->f->stream) : -1;
+}
+
 QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
     QueryDefinition def;
     Handle mdb = openDatabase(path, def.error);
@@ -653,20 +694,27 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
 std::vector<QueryOutcome> runSavedQueries(const std::string& path,
                                           const std::vector<std::string>& queryNames,
                                           const RowsWriter::Emit& emit) {
+    OpenedDatabase database(path);
+    return runSavedQueries(database, queryNames, emit);
+}
+
+std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit) {
     std::vector<QueryOutcome> outs(queryNames.size());
-    std::string error;
-    JetFileCheck check;
-    Handle mdb = openDatabase(path, error, &check);
+    MdbHandle* mdb = database.parts().catalogued();
+    const std::string& error = database.error();
+    const JetFileCheck& check = database.parts().check;
     // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
     engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
     std::optional<Loader> loader;
-    if (mdb) loader.emplace(mdb.get(), engine);
+    if (mdb) loader.emplace(mdb, engine);
 
     // The select of one query, or why there is none.
     auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
         if (!mdb) return error;
-        MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+        MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
         if (!query) return "the database has no saved query " + queryName;
         std::vector<QueryRow> rows = loader->queryRows(query);
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
@@ -705,18 +753,26 @@ QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName
 }
 
 QueryOutcome readTable(const std::string& path, const std::string& tableName) {
+    OpenedDatabase database(path);
+    return readTable(database, tableName);
+}
+
+QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName) {
     QueryOutcome out;
-    JetFileCheck check;
-    Handle mdb = openDatabase(path, out.error, &check);
-    if (!mdb) return out;
-    MdbCatalogEntry* table = findEntry(mdb.get(), tableName, MDB_TABLE);
+    MdbHandle* mdb = database.parts().catalogued();
+    if (!mdb) {
+        out.error = database.error();
+        return out;
+    }
+    const JetFileCheck& check = database.parts().check;
+    MdbCatalogEntry* table = findEntry(mdb, tableName, MDB_TABLE);
     if (!table) {
         out.error = "the database has no table " + tableName;
         return out;
     }
     SqlEngine engine;
     engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
-    Loader loader(mdb.get(), engine);
+    Loader loader(mdb, engine);
     out.error = loader.loadSource(table->object_name, 1);
     if (!out.error.empty()) return out;
     out.damage = loader.damageOf(table->object_name);

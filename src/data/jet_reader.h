@@ -10,6 +10,7 @@
 #include "data/saved_query.h"
 #include "data/sql_engine.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,28 @@ struct QueryOutcome {
     bool ok() const { return error.empty(); }
 };
 
+// A database opened by libmdb and nothing more: libmdb opens a file by its
+// path (and reads its first page doing so), so the reader tool opens it this
+// way before it confines itself, and reads it afterwards.
+class OpenedDatabase {
+public:
+    explicit OpenedDatabase(const std::string& path);
+    ~OpenedDatabase();
+    OpenedDatabase(const OpenedDatabase&) = delete;
+    OpenedDatabase& operator=(const OpenedDatabase&) = delete;
+
+    // Why the file could not be opened; empty when it is open.
+    const std::string& error() const;
+    // The descriptor libmdb reads the file through; -1 when it is not open.
+    int descriptor() const;
+
+    struct Parts;
+    Parts& parts() { return *parts_; }
+
+private:
+    std::unique_ptr<Parts> parts_;
+};
+
 // The MSysQueries rows of the saved query of that name (a form or table of
 // the same name does not count).
 QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName);
@@ -45,8 +68,13 @@ std::vector<QueryOutcome> runSavedQueries(const std::string& path,
                                           const std::vector<std::string>& queryNames,
                                           const RowsWriter::Emit& emit = {});
 
+std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit = {});
+
 // Every row of one table, in stored order.
 QueryOutcome readTable(const std::string& path, const std::string& tableName);
+QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName);
 
 // The keys of each index of a table in the order the index keeps them (its
 // key fields as texts, numbers as plain decimals). Access keeps an index

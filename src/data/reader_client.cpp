@@ -24,6 +24,18 @@
 
 extern char** environ;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ZARN_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARN_SANITIZED_BUILD 1
+#endif
+#ifndef ZARN_SANITIZED_BUILD
+#define ZARN_SANITIZED_BUILD 0
+#endif
+
 namespace zarn::data {
 namespace {
 
@@ -77,12 +89,17 @@ std::string besideOwnExecutable() {
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/zarn-dbread";
 }
 
-// The child's environment: ours without libmdb's variables (an empty
-// MDBPATH entry makes it hang; the others change how it reads).
+// The child starts with an empty environment: libmdb reads MDBPATH and
+// friends from it (an empty MDBPATH entry makes it hang), and nothing else in
+// it is the reader's business. A sanitized build hands on the sanitizers'
+// options, which say where their reports go.
 std::vector<std::string> childEnvironment() {
     std::vector<std::string> env;
+#if ZARN_SANITIZED_BUILD
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "MDB", 3) != 0) env.emplace_back(*e);
+        for (const char* name : {"ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="})
+            if (std::strncmp(*e, name, std::strlen(name)) == 0) env.emplace_back(*e);
+#endif
     return env;
 }
 
@@ -194,7 +211,10 @@ RunOutput runReader(const Launch& launch, const std::string& path,
     out.finished = true;
     out.status = status;
     if (WIFSIGNALED(status)) {
-        out.failure = "the reader crashed";
+        // SIGSYS: its system call filter stopped it doing what a reader never does.
+        out.failure = WTERMSIG(status) == SIGSYS
+                          ? "the reader crashed: it tried a system call it may not make"
+                          : "the reader crashed";
         out.fileFault = true;
     }
     return out;

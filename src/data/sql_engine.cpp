@@ -29,13 +29,6 @@ const char* declaredType(ColumnKind kind) {
     return "BLOB";
 }
 
-// SQLite compares names ignoring the case of ASCII letters only.
-std::string foldedName(std::string name) {
-    for (auto& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
-}
-
 // How many steps of SQLite's virtual machine pass between two looks at the
 // work budget.
 constexpr int kWorkStride = 1000;
@@ -97,7 +90,115 @@ void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
     }
 }
 
+// The functions a query may call: ours, and the aggregates and the window
+// function the translation writes.
+bool allowedFunction(const char* name) {
+    static const char* const allowed[] = {kLikeFunction, kConcatFunction, "count", "sum",
+                                          "avg",         "min",           "max",   "rank"};
+    return name && std::any_of(std::begin(allowed), std::end(allowed),
+                               [&](const char* f) { return sqlite3_stricmp(f, name) == 0; });
+}
+
+// SQLite compares names ignoring the case of ASCII letters only.
+std::string folded(const char* name) {
+    std::string out = name ? name : "";
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// What a refused action would have done, in words.
+std::string refusedAction(int action, const char* a, const char* b) {
+    const std::string first = a ? a : "", second = b ? b : "";
+    switch (action) {
+    case SQLITE_ATTACH:
+        return "attach a database";
+    case SQLITE_DETACH:
+        return "detach a database";
+    case SQLITE_PRAGMA:
+        return "run PRAGMA " + first;
+    case SQLITE_FUNCTION:
+        return "call the function " + second;
+    case SQLITE_READ:
+        return "read " + first + ", which is none of the file's tables";
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (folded(a).starts_with("sqlite_")) return "change the database's tables";
+        return "change the table " + first;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return "begin or end a transaction";
+    case SQLITE_RECURSIVE:
+        return "recurse";
+    default:
+        return "change the database's tables (action " + std::to_string(action) + ")";
+    }
+}
+
 } // namespace
+
+// The authorizer's phase for the statements prepared and stepped meanwhile.
+class PhaseScope {
+public:
+    PhaseScope(SqlEngine& engine, SqlEngine::Phase phase) : engine_(engine), was_(engine.phase_) {
+        engine_.phase_ = phase;
+        engine_.refusal_.clear();
+    }
+    ~PhaseScope() { engine_.phase_ = was_; }
+    PhaseScope(const PhaseScope&) = delete;
+    PhaseScope& operator=(const PhaseScope&) = delete;
+
+private:
+    SqlEngine& engine_;
+    SqlEngine::Phase was_;
+};
+
+int SqlEngine::authorize(void* self, int action, const char* a, const char* b, const char* db,
+                         const char*) {
+    auto* engine = static_cast<SqlEngine*>(self);
+    const bool main = db == nullptr || std::strcmp(db, "main") == 0;
+    bool allowed = false;
+    switch (action) {
+    case SQLITE_SELECT:
+        allowed = true;
+        break;
+    case SQLITE_FUNCTION:
+        allowed = allowedFunction(b);
+        break;
+    case SQLITE_READ:
+        allowed = main && engine->own_.count(folded(a)) > 0;
+        break;
+    default:
+        break;
+    }
+    // The loader's statements: its tables, their rows and indexes, the views
+    // of saved queries, the transaction of a load (SQLite writes its own
+    // catalog on the way).
+    if (!allowed && engine->phase_ == Phase::Load && main) {
+        switch (action) {
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_TRANSACTION:
+            allowed = true;
+            break;
+        case SQLITE_INSERT:
+            allowed = engine->own_.count(folded(a)) > 0 || folded(a) == "sqlite_master";
+            break;
+        case SQLITE_UPDATE:
+        case SQLITE_READ:
+            allowed = folded(a) == "sqlite_master";
+            break;
+        default:
+            break;
+        }
+    }
+    if (allowed) return SQLITE_OK;
+    if (engine->refusal_.empty())
+        engine->refusal_ = "the query was refused: it would " + refusedAction(action, a, b);
+    return SQLITE_DENY;
+}
 
 SqlEngine::SqlEngine() {
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -111,11 +212,31 @@ SqlEngine::SqlEngine() {
     // Sorts stay in memory too; SQLite would spill a large one to a file.
     sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, this, collate, nullptr);
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // Ours are pure functions of their arguments: a view may use them with an
+    // untrusted schema.
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db_, kLikeFunction, 2, flags, nullptr, likeFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db_, kConcatFunction, 2, flags, nullptr, concatFunction, nullptr,
                                nullptr, nullptr);
+
+    // The SQL run here is made from a stranger's file: it may only read the
+    // tables loaded from it, and only so much of it is taken.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+    sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, 250);
+    sqlite3_limit(db_, SQLITE_LIMIT_COMPOUND_SELECT, 50);
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_set_authorizer(db_, authorize, this);
+}
+
+void SqlEngine::seedBeforeConfinement() {
+    sqlite3_initialize();
+    unsigned char byte = 0;
+    sqlite3_randomness(1, &byte);
 }
 
 SqlEngine::~SqlEngine() {
@@ -143,6 +264,28 @@ std::string SqlEngine::lastError() const {
     return db_ ? std::string(sqlite3_errmsg(db_)) : std::string("no database");
 }
 
+// One statement, run to its end; text after it is refused, not run.
+std::string SqlEngine::execOne(const std::string& sql, Phase phase) {
+    PhaseScope scope(*this, phase);
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) !=
+        SQLITE_OK) {
+        sqlite3_finalize(st);
+        return refusal_.empty() ? lastError() : refusal_;
+    }
+    if (tail && tail[std::strspn(tail, " \t\r\n")] != '\0') {
+        sqlite3_finalize(st);
+        return "the query was refused: it is more than one statement";
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return refusal_.empty() ? lastError() : refusal_;
+    return {};
+}
+
 std::string SqlEngine::createTable(const std::string& name, const std::vector<ColumnDef>& columns) {
     if (!db_) return "no database";
     if (columns.empty()) return "the table " + name + " has no fields";
@@ -153,15 +296,17 @@ std::string SqlEngine::createTable(const std::string& name, const std::vector<Co
         params += k ? ", ?" : "?";
     }
     sql += ")";
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return "the table " + name + ": " + lastError();
+    if (auto error = execOne(sql, Phase::Load); !error.empty())
+        return "the table " + name + ": " + error;
+    // Ours from here on: the loader may fill it, queries may read it.
+    own_.insert(folded(name.c_str()));
+    if (loading_) *loading_ = folded(name.c_str());
     sqlite3_finalize(insert_);
     insert_ = nullptr;
     const std::string insert = "INSERT INTO " + quoteName(name) + " VALUES (" + params + ")";
+    PhaseScope scope(*this, Phase::Load);
     if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
         return "the table " + name + ": " + lastError();
-    own_.insert(foldedName(name));
-    if (loaded_) *loaded_ = foldedName(name);
     return {};
 }
 
@@ -187,14 +332,15 @@ std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
             break;
         }
     }
+    PhaseScope scope(*this, Phase::Load); // a changed schema prepares it again
     if (sqlite3_step(insert_) != SQLITE_DONE) return lastError();
     return {};
 }
 
 std::string SqlEngine::beginLoad() {
     if (!db_) return "no database";
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return lastError();
-    loaded_.emplace();
+    if (auto error = execOne("BEGIN", Phase::Load); !error.empty()) return error;
+    loading_.emplace();
     return {};
 }
 
@@ -202,11 +348,10 @@ std::string SqlEngine::endLoad(bool keep) {
     if (!db_) return "no database";
     // The insert statement would hold the table open past its end.
     sqlite3_reset(insert_);
-    const bool ended =
-        sqlite3_exec(db_, keep ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (loaded_ && (!keep || !ended)) own_.erase(*loaded_);
-    loaded_.reset();
-    return ended ? std::string() : lastError();
+    const std::string error = execOne(keep ? "COMMIT" : "ROLLBACK", Phase::Load);
+    if (loading_ && (!keep || !error.empty())) own_.erase(*loading_);
+    loading_.reset();
+    return error;
 }
 
 void SqlEngine::indexSortKey(const SelectPlan& plan) {
@@ -217,7 +362,7 @@ void SqlEngine::indexSortKey(const SelectPlan& plan) {
                             " (" + quoteName(plan.sortColumn) + " COLLATE " + kAccessCollation +
                             ")";
     if (!indexed_.insert({plan.sortTable, plan.sortColumn}).second) return;
-    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    execOne(sql, Phase::Load);
 }
 
 std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
@@ -226,16 +371,17 @@ std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
         return {};
     }
     for (const auto& source : plan.sources)
-        if (!own_.contains(foldedName(source))) {
+        if (!own_.contains(folded(source.c_str()))) {
             error = "the table " + source + " is missing";
             return {};
         }
     int columns = 0;
     if (plan.sortByAllColumns) {
+        PhaseScope scope(*this, Phase::Query);
         sqlite3_stmt* st = nullptr;
         const std::string probe = sqlText(plan, 0);
         if (sqlite3_prepare_v2(db_, probe.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            error = lastError();
+            error = refusal_.empty() ? lastError() : refusal_;
             sqlite3_finalize(st);
             return {};
         }
@@ -249,10 +395,24 @@ std::string SqlEngine::createView(const std::string& name, const SelectPlan& pla
     std::string error;
     const std::string sql = sqlOf(plan, error);
     if (!error.empty()) return "the query " + name + ": " + error;
+    // The body is prepared as the query it is, and so authorized as one.
+    {
+        PhaseScope scope(*this, Phase::Query);
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc =
+            sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
+        const bool more = rc == SQLITE_OK && tail && tail[std::strspn(tail, " \t\r\n")] != '\0';
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK)
+            return "the query " + name + ": " + (refusal_.empty() ? lastError() : refusal_);
+        if (more)
+            return "the query " + name + ": the query was refused: it is more than one statement";
+    }
     const std::string ddl = "CREATE VIEW " + quoteName(name) + " AS " + sql;
-    if (sqlite3_exec(db_, ddl.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return "the query " + name + ": " + lastError();
-    own_.insert(foldedName(name));
+    if (auto failed = execOne(ddl, Phase::Load); !failed.empty())
+        return "the query " + name + ": " + failed;
+    own_.insert(folded(name.c_str()));
     return {};
 }
 
@@ -282,15 +442,22 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     const std::string unknownOrder = "the database sorts texts by the sort order " +
                                      textOrder_.name +
                                      ", which is not supported for sorting or comparing texts";
+    PhaseScope scope(*this, Phase::Query);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        std::string error = lastError();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) !=
+        SQLITE_OK) {
+        std::string error = refusal_.empty() ? lastError() : refusal_;
         sqlite3_finalize(st);
         if (error.starts_with("no such column: "))
             return "the name " + error.substr(16) +
                    " is no field of the query's tables "
                    "(a parameter is not supported)";
         return error;
+    }
+    if (tail && tail[std::strspn(tail, " \t\r\n")] != '\0') {
+        sqlite3_finalize(st);
+        return "the query was refused: it is more than one statement";
     }
     const int n = sqlite3_column_count(st);
     std::vector<std::string> names;
@@ -326,7 +493,7 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     watchWork(false);
     std::string error = textsCompared_      ? unknownOrder
                         : rc == SQLITE_DONE ? std::string()
-                                            : lastError();
+                                            : (refusal_.empty() ? lastError() : refusal_);
     if (!textsCompared_ && rc == SQLITE_INTERRUPT && workLimit_ && workDone_ >= workLimit_)
         error = "the query needs more work than allowed";
     sqlite3_finalize(st);

@@ -57,6 +57,11 @@ public:
     SqlEngine();
     ~SqlEngine();
     SqlEngine(const SqlEngine&) = delete;
+
+    // SQLite seeds its random numbers from the system on first use (the
+    // process id, /dev/urandom, the clock): the reader does it once before it
+    // confines itself, after which those calls are refused.
+    static void seedBeforeConfinement();
     SqlEngine& operator=(const SqlEngine&) = delete;
 
     // The database's text order, which the collation of texts follows (by
@@ -93,6 +98,10 @@ public:
     // none); a statement that needs more ends in an error saying so.
     void limitWork(std::uint64_t steps);
 
+    // What the authorizer lets a statement do: the loader's own statements
+    // build the tables; a query (SQL made from the file's text) only reads.
+    enum class Phase { Load, Query };
+
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
@@ -100,12 +109,18 @@ private:
     std::set<std::pair<std::string, std::string>> indexed_; // table, column
     DatabaseTextOrder textOrder_{TextOrder::GeneralLegacy, "General - Legacy"};
     bool textsCompared_ = false; // under an order not known, since the query began
-    std::string lastError() const;
     static int collate(void* engine, int lenA, const void* a, int lenB, const void* b);
-    std::set<std::string> own_;         // the tables and views made here, folded
-    std::optional<std::string> loaded_; // during a load: the table it made, folded
+    std::set<std::string> own_;          // the tables and views made here, folded
+    std::optional<std::string> loading_; // during a load: the table it made, folded
     std::uint64_t workLimit_ = 0, workDone_ = 0;
     void watchWork(bool on); // counts the steps of the statement being run
+    Phase phase_ = Phase::Query;
+    std::string refusal_; // what the authorizer refused last
+    std::string lastError() const;
+    std::string execOne(const std::string& sql, Phase phase);
+    static int authorize(void* self, int action, const char* a, const char* b, const char* db,
+                         const char* inner);
+    friend class PhaseScope;
 };
 
 } // namespace zarn::data

@@ -15,11 +15,15 @@
 // clone) is passed over, unless ZARN_REQUIRE_FIXTURES=1 asks for them all.
 //
 // The damaged file goes through the program's own path (validation, the
-// reader child under its time limit, parsing its output), which must end in
-// rows or in "no rows" with a reason. The reader child is the sanitized one
-// of this build: its reports go to files, and a report whose fault lies in
-// our code (not in libmdb, whose crashes on damaged files are the reason it
-// runs in a child) is a finding.
+// reader child under its time limit and its system call filter, parsing its
+// output), which must end in rows or in "no rows" with a reason. The reader
+// child is the sanitized one of this build: its reports go to files, and a
+// report whose fault lies in our code (not in libmdb, whose crashes on
+// damaged files are the reason it runs in a child) is a finding. The child
+// cannot start a symbolizer inside its filter, so its reports come
+// unsymbolized and are symbolized here; nor can it stop itself for a leak
+// check, so leaks are found by the data tests, which run the reader's code
+// in their own process.
 
 #include "data/reader_client.h"
 #include "support/weapon_seed.h"
@@ -117,7 +121,7 @@ Harness& harness() {
         const std::string log = (h->logs / "report").string();
         const std::string common = "log_path=" + log +
                                    ":abort_on_error=1:handle_abort=0:disable_coredump=1"
-                                   ":symbolize=1:exitcode=0:hard_rss_limit_mb=2048";
+                                   ":symbolize=0:exitcode=0:hard_rss_limit_mb=2048";
         ::setenv("ASAN_OPTIONS", (common + ":detect_leaks=1:allocator_may_return_null=1").c_str(),
                  1);
         ::setenv("UBSAN_OPTIONS", (common + ":print_stacktrace=1").c_str(), 1);
@@ -159,10 +163,60 @@ bool isOurs(const std::string& frame) {
     return frame.find(ZARN_SOURCE_DIR) != std::string::npos;
 }
 
+// The frames "#n 0xADDR  (MODULE+0xOFFSET)" of an unsymbolized report as
+// "#n 0xADDR in FUNCTION FILE:LINE:COLUMN (MODULE+0xOFFSET)", one run of
+// llvm-symbolizer per module.
+std::string symbolized(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> byModule;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        const auto open = l.find(" ("), plus = l.find("+0x", open == std::string::npos ? 0 : open);
+        const auto first = l.find_first_not_of(' ');
+        if (first == std::string::npos || l[first] != '#' || l.find(" in ") != std::string::npos ||
+            open == std::string::npos || plus == std::string::npos)
+            continue;
+        const auto end = l.find(')', plus);
+        if (end == std::string::npos) continue;
+        byModule[l.substr(open + 2, plus - open - 2)].push_back(
+            {k, l.substr(plus + 1, end - plus - 1)});
+    }
+    for (const auto& [module, frames] : byModule) {
+        std::string command = "llvm-symbolizer --obj='" + module + "'";
+        for (const auto& f : frames)
+            command += " " + f.second;
+        FILE* p = ::popen(command.c_str(), "r");
+        if (!p) continue;
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        ::pclose(p);
+        // Each address: the function, its place, then a blank line.
+        std::istringstream answer(out);
+        std::string function, where, blank;
+        for (const auto& f : frames) {
+            if (!std::getline(answer, function) || !std::getline(answer, where)) break;
+            while (std::getline(answer, blank) && !blank.empty()) {
+            } // inlined frames: the innermost is kept
+            std::string& l = lines[f.first];
+            const auto open = l.find(" (");
+            l = l.substr(0, open) + " in " + function + " " + where + l.substr(open);
+        }
+    }
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\n";
+    return text;
+}
+
 // Reads the child's reports; aborts on one that blames our code.
 void examineReports(Harness& h, const std::string& recipeNote) {
     for (const auto& entry : fs::directory_iterator(h.logs)) {
-        const std::string report = readAll(entry.path());
+        const std::string report = symbolized(readAll(entry.path()));
         fs::remove(entry.path());
         std::istringstream in(report);
         std::string line, headline;
