@@ -7,6 +7,7 @@
 #include "data/weapon_query.h"
 
 #include "support/fixtures.h"
+#include "support/jet_pages.h"
 #include "support/temp_dir.h"
 #include "support/weapon_seed.h"
 #include "weapon_csv.h"
@@ -304,19 +305,9 @@ TEST_F(ReaderTest, AWeaponDatabaseInTheAccess2007FormatGivesTheSameWeapons) {
 TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
     std::ifstream in(ZARN_SAMPLE_MDB, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::map<std::uint32_t, std::vector<std::size_t>> dataPages; // by owning table
-    for (std::size_t at = 4096; at + 4096 <= bytes.size(); at += 4096) {
-        std::uint32_t owner = 0;
-        std::memcpy(&owner, bytes.data() + at + 4, 4);
-        if (bytes[at] == 1) dataPages[owner].push_back(at);
-    }
-    const auto weapons =
-        std::max_element(dataPages.begin(), dataPages.end(), [](const auto& a, const auto& b) {
-            return a.second.size() < b.second.size();
-        });
-    ASSERT_NE(weapons, dataPages.end());
-    ASSERT_GE(weapons->second.size(), 2u);
-    bytes.replace(weapons->second[1], 4096, std::string(4096, '\0'));
+    const std::vector<std::size_t> pages = zarn::testing::dataPagesOfLargestTable(bytes);
+    ASSERT_GE(pages.size(), 2u);
+    bytes.replace(pages[1], 4096, std::string(4096, '\0'));
     const fs::path file = dir / "Weapons.mdb";
     std::ofstream(file, std::ios::binary) << bytes;
 

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "support/jet_pages.h"
 #include "ui/FrmWeapon.h"
 #include "ui/WeaponList.h"
 #include "ui/twips.h"
@@ -11,11 +12,8 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
-#include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 
 using namespace zarn::ui;
 using zarn::testing::UiTest;
@@ -260,20 +258,10 @@ protected:
         // The data pages (type 1) of the weapon table, the one that owns most.
         std::fstream f("Weapons.mdb", std::ios::in | std::ios::out | std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(f)), {});
-        std::map<std::uint32_t, std::vector<std::size_t>> dataPages;
-        for (std::size_t at = 4096; at + 4096 <= bytes.size(); at += 4096) {
-            std::uint32_t owner = 0;
-            std::memcpy(&owner, bytes.data() + at + 4, 4);
-            if (bytes[at] == 1) dataPages[owner].push_back(at);
-        }
-        const auto most =
-            std::max_element(dataPages.begin(), dataPages.end(), [](const auto& a, const auto& b) {
-                return a.second.size() < b.second.size();
-            });
-        ASSERT_NE(most, dataPages.end());
-        ASSERT_GE(most->second.size(), 3u);
+        const std::vector<std::size_t> pages = zarn::testing::dataPagesOfLargestTable(bytes);
+        ASSERT_GE(pages.size(), 3u);
         f.clear();
-        f.seekp(static_cast<std::streamoff>(most->second[1]));
+        f.seekp(static_cast<std::streamoff>(pages[1]));
         f.write(std::string(4096, '\0').data(), 4096);
     }
 };
