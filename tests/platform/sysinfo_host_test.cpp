@@ -89,7 +89,8 @@ TEST_F(StandIn, LaunchIsDetachedAndFailsWhenNothingStarts) {
                   finished = dir_.filePath("finished");
     writeProgram(
         dir_.filePath("tool"),
-        QStringLiteral("echo \"$1\" > '%1'\ni=0\n"
+        // "started" appears whole (a rename), never empty while being written.
+        QStringLiteral("echo \"$1\" > '%1.part' && mv '%1.part' '%1'\ni=0\n"
                        "while [ ! -e '%2' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
                        "touch '%3'\n")
             .arg(started, release, finished)
