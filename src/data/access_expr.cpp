@@ -209,23 +209,28 @@ private:
         return true;
     }
 
-    // Operators of Access that the subset leaves out.
-    bool refuseOperator() {
-        static const char* const words[] = {"Xor", "Eqv", "Imp", "Mod"};
-        for (const char* w : words)
-            if (isWord(w)) {
-                fail(std::string("the operator ") + w + " is not supported");
-                return true;
-            }
-        if (isOp("\\") || isOp("^")) {
-            fail("the operator " + peek().text + " is not supported");
-            return true;
-        }
-        return false;
-    }
-
+    // Imp binds loosest, then Eqv, Xor, Or, And. Imp, Eqv and Xor work
+    // on values (bit by bit, True being -1), so their result is a value.
     std::string orExpr() {
         if (++depth_ > 200) return fail("an expression nested too deeply");
+        std::string left = bitwiseLevel(0);
+        --depth_;
+        return left;
+    }
+    std::string bitwiseLevel(int level) {
+        static const char* const words[] = {"Imp", "Eqv", "Xor"};
+        static const char* const functions[] = {"zarn_imp", "zarn_eqv", "zarn_xor"};
+        if (level == 3) return orLevel();
+        std::string left = bitwiseLevel(level + 1);
+        while (error_.empty() && isWord(words[level])) {
+            left = asValue(std::move(left));
+            ++p_;
+            std::string right = asValue(bitwiseLevel(level + 1));
+            left = std::string(functions[level]) + "(" + left + ", " + right + ")";
+        }
+        return left;
+    }
+    std::string orLevel() {
         std::string left = andExpr();
         while (error_.empty() && isWord("Or")) {
             ++p_;
@@ -233,8 +238,6 @@ private:
             left = "(" + left + " OR " + right + ")";
             cond_ = true;
         }
-        if (error_.empty()) refuseOperator();
-        --depth_;
         return left;
     }
     std::string andExpr() {
@@ -338,16 +341,37 @@ private:
         }
         return left;
     }
+    // + joins two texts as & does, but a Null side gives Null; numbers add.
     std::string additive() {
-        std::string left = multiplicative();
+        std::string left = modulo();
         while (error_.empty() && (isOp("+") || isOp("-"))) {
             left = asValue(std::move(left));
-            const std::string op = peek().text;
+            const bool plus = isOp("+");
+            ++p_;
+            std::string right = asValue(modulo());
+            left =
+                plus ? "zarn_add(" + left + ", " + right + ")" : "(" + left + " - " + right + ")";
+        }
+        return left;
+    }
+    std::string modulo() {
+        std::string left = integerDivision();
+        while (error_.empty() && isWord("Mod")) {
+            left = asValue(std::move(left));
+            ++p_;
+            std::string right = asValue(integerDivision());
+            left = "zarn_mod(" + left + ", " + right + ")";
+        }
+        return left;
+    }
+    std::string integerDivision() {
+        std::string left = multiplicative();
+        while (error_.empty() && isOp("\\")) {
+            left = asValue(std::move(left));
             ++p_;
             std::string right = asValue(multiplicative());
-            left = "(" + left + " " + op + " " + right + ")";
+            left = "zarn_intdiv(" + left + ", " + right + ")";
         }
-        if (error_.empty()) refuseOperator();
         return left;
     }
     std::string multiplicative() {
@@ -361,9 +385,9 @@ private:
             left = divide ? "(CAST(" + left + " AS REAL) / " + right + ")"
                           : "(" + left + " * " + right + ")";
         }
-        if (error_.empty()) refuseOperator();
         return left;
     }
+    // A sign binds looser than ^: -2 ^ 2 is -4.
     std::string unary() {
         if (isOp("-") || isOp("+")) {
             const std::string op = peek().text;
@@ -374,9 +398,24 @@ private:
             // A space, so that "- -1" never becomes the comment "--1".
             return "(" + op + " " + inner + ")";
         }
-        std::string value = primary();
-        if (error_.empty()) refuseOperator();
-        return value;
+        return power();
+    }
+    std::string power() {
+        std::string left = primary();
+        while (error_.empty() && isOp("^")) {
+            left = asValue(std::move(left));
+            ++p_;
+            std::string right;
+            if (isOp("-") || isOp("+")) { // 2 ^ -1
+                const std::string op = peek().text;
+                ++p_;
+                right = "(" + op + " " + asValue(primary()) + ")";
+            } else {
+                right = asValue(primary());
+            }
+            left = "zarn_pow(" + left + ", " + right + ")";
+        }
+        return left;
     }
 
     std::string primary() {
@@ -438,19 +477,95 @@ private:
         return nameChain();
     }
 
+    // One argument, before it is used as a value or a truth.
+    struct Argument {
+        std::string sql;
+        bool condition = false;
+    };
+    std::string value(const Argument& a) const { return a.condition ? "(- " + a.sql + ")" : a.sql; }
+    static std::string truth(const Argument& a, const char* function) {
+        return a.condition ? a.sql : std::string(function) + "(" + a.sql + ")";
+    }
+    // The arguments up to the closing ')'; empty on an error.
+    std::vector<Argument> arguments() {
+        std::vector<Argument> args;
+        if (isOp(")")) {
+            ++p_;
+            return args;
+        }
+        for (;;) {
+            Argument a;
+            a.sql = orExpr();
+            a.condition = cond_;
+            cond_ = false;
+            if (!error_.empty()) return {};
+            args.push_back(std::move(a));
+            if (isOp(",")) {
+                ++p_;
+                continue;
+            }
+            break;
+        }
+        if (!expectOp(")")) return {};
+        return args;
+    }
+
     std::string call() {
         const Token name = peek();
         p_ += 2; // the name and '('
+        if (name.bracketed) return fail("the function " + name.text + " is not supported");
         static const char* const aggregates[] = {"Count", "Sum", "Avg", "Min", "Max"};
-        const char* sqlName = nullptr;
         for (const char* a : aggregates)
-            if (equalsNoCase(name.text, a)) sqlName = a;
-        if (!sqlName || name.bracketed)
-            return fail("the function " + name.text + " is not supported");
+            if (equalsNoCase(name.text, a)) return aggregate(a);
+        const std::string& fn = name.text;
+        auto wrongCount = [&] { return fail("the function " + fn + " with these arguments"); };
+        if (equalsNoCase(fn, "IIf") || equalsNoCase(fn, "Switch") || equalsNoCase(fn, "Choose") ||
+            equalsNoCase(fn, "IsNull") || equalsNoCase(fn, "Nz")) {
+            const std::vector<Argument> args = arguments();
+            if (!error_.empty()) return {};
+            std::string sql;
+            if (equalsNoCase(fn, "IIf")) {
+                // A Null condition takes the False part.
+                if (args.size() != 3) return wrongCount();
+                sql = "(CASE WHEN " + truth(args[0], "zarn_truth") + " THEN " + value(args[1]) +
+                      " ELSE " + value(args[2]) + " END)";
+            } else if (equalsNoCase(fn, "Switch")) {
+                // No condition True gives Null.
+                if (args.empty() || args.size() % 2) return wrongCount();
+                sql = "(CASE";
+                // A Null condition is refused, even one from a comparison.
+                for (std::size_t k = 0; k < args.size(); k += 2)
+                    sql += " WHEN zarn_switch_truth(" + value(args[k]) + ") THEN " +
+                           value(args[k + 1]);
+                sql += " ELSE NULL END)";
+            } else if (equalsNoCase(fn, "Choose")) {
+                // An index outside the choices gives Null.
+                if (args.size() < 2) return wrongCount();
+                sql = "(CASE zarn_choose_index(" + value(args[0]) + ")";
+                for (std::size_t k = 1; k < args.size(); ++k)
+                    sql += " WHEN " + std::to_string(k) + " THEN " + value(args[k]);
+                sql += " ELSE NULL END)";
+            } else if (equalsNoCase(fn, "IsNull")) {
+                if (args.size() != 1) return wrongCount();
+                sql = "(" + value(args[0]) + " IS NULL)";
+                cond_ = true;
+                return sql;
+            } else { // Nz: in a query, a Null with no second value becomes ""
+                if (args.empty() || args.size() > 2) return wrongCount();
+                sql = "coalesce(" + value(args[0]) + ", " +
+                      (args.size() == 2 ? value(args[1]) : quoteText("")) + ")";
+            }
+            cond_ = false;
+            return sql;
+        }
+        return fail("the function " + fn + " is not supported");
+    }
+
+    std::string aggregate(const char* sqlName) {
         if (isWord("Distinct") || isWord("DistinctRow"))
             return fail("an aggregate over distinct values is not supported");
         std::string arg;
-        if (equalsNoCase(name.text, "Count") && isOp("*") && isOp(")", 1)) {
+        if (std::string_view(sqlName) == "Count" && isOp("*") && isOp(")", 1)) {
             ++p_;
             arg = "*";
         } else {

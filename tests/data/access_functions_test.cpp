@@ -1,0 +1,156 @@
+// Access's functions and operators in saved queries of files our own writer
+// makes, read through the reader tool: each expression's display text as
+// Access gives it, or the query refused where its result is not certain.
+
+#include "data/reader_client.h"
+#include "jet/writer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zarn::data;
+namespace jet = zarn::jet;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One row: N = 7, D = 0.5, S = "axe", U = "Ünïcødé ß", and the Nulls Z and Y.
+jet::Database oneRow() {
+    using T = jet::ColumnType;
+    jet::Database db;
+    jet::Table& t = db.tables.emplace_back();
+    t.name = "T";
+    t.columns = {{"N", T::Long}, {"D", T::Double},   {"S", T::Text, 20}, {"U", T::Text, 20},
+                 {"Z", T::Long}, {"Y", T::Text, 20}, {"W", T::Text, 20}, {"Found", T::DateTime}};
+    t.rows.push_back({std::int64_t{7}, 0.5, std::string("axe"), std::string("Ünïcødé ß"), jet::null,
+                      jet::null, std::string("  two  words "), 45322.0});
+    return db;
+}
+
+struct Case {
+    const char* expression;
+    const char* shown;   // the display text, when the query gives a row
+    const char* refused; // else: a part of the reason
+};
+
+// Runs each expression as the one column of its own saved query over T.
+void expectAll(const std::vector<Case>& cases, const fs::path& file) {
+    jet::Database db = oneRow();
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        jet::SelectQuery q;
+        q.name = "Q" + std::to_string(k);
+        q.from = {{"T", ""}};
+        q.columns = {{cases[k].expression, "V"}};
+        db.queries.push_back(jet::selectQuery(q));
+        names.push_back(q.name);
+    }
+    ASSERT_FALSE(jet::writeFile(db, file)) << "the fixture cannot be written";
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.expression);
+        const ReaderResult r = readSavedQuery(file.string(), names[k], names);
+        if (c.refused) {
+            EXPECT_FALSE(r.table) << "gave " << (r.table ? r.table->rows().at(0).at(0) : "");
+            EXPECT_NE(r.reason.find(c.refused), std::string::npos) << r.reason;
+            continue;
+        }
+        ASSERT_TRUE(r.table) << r.reason;
+        ASSERT_EQ(r.table->rows().size(), 1u);
+        EXPECT_EQ(r.table->rows()[0].at(0), c.shown);
+    }
+}
+
+class AccessFunctionsTest : public ::testing::Test {
+protected:
+    zarn::testing::TempDir dir{"zarn-functions"};
+    const fs::path file = dir / "functions.mdb";
+
+    void SetUp() override {
+        setReaderExecutable(ZARN_DBREAD_PATH);
+        clearReaderCache();
+    }
+    void TearDown() override { clearReaderCache(); }
+};
+
+TEST_F(AccessFunctionsTest, ChoicesAndNulls) {
+    expectAll(
+        {
+            {"IIf([N] > 5, \"big\", \"small\")", "big", nullptr},
+            {"IIf([Z] > 5, 1, 2)", "2", nullptr}, // a Null condition takes the False part
+            {"IIf([N], \"t\", \"f\")", "t", nullptr},
+            {"IIf(0, 1, 2)", "2", nullptr},
+            {"IIf([N] > 5, [N] > 6, 0)", "-1", nullptr},
+            {"IIf([S], 1, 2)", nullptr, "is no number"},
+            {"Nz([Z], 0) + 1", "1", nullptr},
+            {"Nz([Y])", "", nullptr},
+            {"Nz([Y]) & \"!\"", "!", nullptr},
+            {"Nz([N], 0)", "7", nullptr},
+            {"IsNull([Z])", "-1", nullptr},
+            {"IsNull([N])", "0", nullptr},
+            {"IsNull([Y]) And [N] = 7", "-1", nullptr},
+            {"Switch([N] < 5, \"low\", [N] < 10, \"mid\", True, \"high\")", "mid", nullptr},
+            {"Switch([N] > 100, 1)", "", nullptr},
+            {"Switch([Z] > 1, 1, True, 2)", nullptr, "Null condition"},
+            {"Choose(2, \"a\", \"b\", \"c\")", "b", nullptr},
+            {"Choose(4, \"a\")", "", nullptr},
+            {"Choose(0, \"a\")", "", nullptr},
+            {"Choose([N] - 5, \"a\", [S])", "axe", nullptr},
+            {"Choose(1.5, 1, 2)", nullptr, "not whole"},
+            {"Choose([Z], 1, 2)", nullptr, "Null index"},
+        },
+        file);
+}
+
+TEST_F(AccessFunctionsTest, Operators) {
+    expectAll(
+        {
+            {"[N] Mod 3", "1", nullptr},
+            {"12.6 Mod 5", "3", nullptr}, // both sides are rounded first
+            {"-7 Mod 3", "-1", nullptr},
+            {"2.5 Mod 10", "2", nullptr}, // half to even
+            {"3.5 Mod 10", "4", nullptr},
+            {"[Z] Mod 2", "", nullptr},
+            {"[N] Mod 0", nullptr, "division by zero"},
+            {"7 \\ 2", "3", nullptr},
+            {"-7 \\ 2", "-3", nullptr},
+            {"7.5 \\ 2", "4", nullptr},
+            {"6.5 \\ 1", "6", nullptr},
+            {"1 + 7 \\ 2 * 2", "2", nullptr}, // * before \ before +
+            {"7 Mod 4 \\ 2", "1", nullptr},   // \ before Mod
+            {"3000000000 \\ 1", nullptr, "overflow"},
+            {"2 ^ 10", "1024", nullptr},
+            {"-2 ^ 2", "-4", nullptr},
+            {"2 ^ -1", "0.5", nullptr},
+            {"2 ^ 3 ^ 2", "64", nullptr},
+            {"2 * 3 ^ 2", "18", nullptr},
+            {"(-8) ^ (1 / 3)", nullptr, "fractional power"},
+            {"0 ^ -1", nullptr, "division by zero"},
+            {"5 Xor 3", "6", nullptr},
+            {"True Xor False", "-1", nullptr},
+            {"True Xor True", "0", nullptr},
+            {"[N] > 5 Xor [N] > 6", "0", nullptr},
+            {"True Eqv False", "0", nullptr},
+            {"5 Eqv 3", "-7", nullptr},
+            {"False Imp [Z]", "-1", nullptr},
+            {"True Imp [Z]", "", nullptr},
+            {"[Z] Imp True", "-1", nullptr},
+            {"[Z] Imp False", "", nullptr},
+            {"False Imp True", "-1", nullptr},
+            {"True Imp False", "0", nullptr},
+            {"[Z] Xor True", "", nullptr},
+            {"\"a\" + \"b\"", "ab", nullptr},
+            {"[S] + [Y]", "", nullptr}, // + gives Null where & does not
+            {"[S] & [Y]", "axe", nullptr},
+            {"\"5\" + 3", "8", nullptr},
+            {"[N] + [D]", "7.5", nullptr},
+            {"1 + 2 * 3", "7", nullptr},
+            {"[S] + 1", nullptr, "is no number"},
+            {"[Found] + 1", nullptr, "date"},
+        },
+        file);
+}
+
+} // namespace
