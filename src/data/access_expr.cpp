@@ -558,7 +558,53 @@ private:
             cond_ = false;
             return sql;
         }
+        if (equalsNoCase(fn, "StrComp")) return strComp();
+        // Functions of a fixed number of arguments, each a value.
+        static const struct {
+            const char* access;
+            const char* sql;
+            std::size_t least, most;
+        } plain[] = {
+            {"Left", "zarn_left", 2, 2},       {"Right", "zarn_right", 2, 2},
+            {"Mid", "zarn_mid", 2, 3},         {"Len", "zarn_len", 1, 1},
+            {"InStr", "zarn_instr", 2, 3},     {"UCase", "zarn_ucase", 1, 1},
+            {"LCase", "zarn_lcase", 1, 1},     {"Trim", "zarn_trim", 1, 1},
+            {"LTrim", "zarn_ltrim", 1, 1},     {"RTrim", "zarn_rtrim", 1, 1},
+            {"Space", "zarn_space", 1, 1},     {"String", "zarn_string", 2, 2},
+            {"Replace", "zarn_replace", 3, 3}, {"Asc", "zarn_asc", 1, 1},
+            {"Chr", "zarn_chr", 1, 1},
+        };
+        for (const auto& f : plain) {
+            if (!equalsNoCase(fn, f.access)) continue;
+            const std::vector<Argument> args = arguments();
+            if (!error_.empty()) return {};
+            if (args.size() < f.least || args.size() > f.most) return wrongCount();
+            std::string sql = std::string(f.sql) + "(";
+            for (std::size_t k = 0; k < args.size(); ++k)
+                sql += (k ? ", " : "") + value(args[k]);
+            cond_ = false;
+            return sql + ")";
+        }
         return fail("the function " + fn + " is not supported");
+    }
+
+    // StrComp(a, b): -1, 0 or 1 by the database's text order (Null beside a
+    // Null); StrComp(a, b, 0) by character codes. Other ways of comparing
+    // depend on the user's locale and are refused.
+    std::string strComp() {
+        const std::vector<Argument> args = arguments();
+        if (!error_.empty()) return {};
+        cond_ = false;
+        if (args.size() == 3 && args[2].sql == "0")
+            return "zarn_strcomp_binary(" + value(args[0]) + ", " + value(args[1]) + ")";
+        if (args.size() != 2) return fail("the function StrComp with these arguments");
+        const std::string a = "zarn_text(" + value(args[0]) + ")",
+                          b = "(zarn_text(" + value(args[1]) + ") COLLATE " + kAccessCollation +
+                              ")";
+        // Each side is written twice: a deep nest of StrComp would double at
+        // every level.
+        if (a.size() + b.size() > 4096) return fail("StrComp nested too deeply");
+        return "((" + a + " > " + b + ") - (" + a + " < " + b + "))";
     }
 
     std::string aggregate(const char* sqlName) {

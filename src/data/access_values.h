@@ -45,5 +45,6 @@ void resultText(sqlite3_context* ctx, const std::string& text);
 // The text functions (Left, Mid, InStr...), registered by the engine with
 // the rest.
 void registerTextFunctions(sqlite3* db);
+bool isTextFunction(std::string_view name);
 
 } // namespace zarn::data

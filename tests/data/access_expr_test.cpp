@@ -106,7 +106,9 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
         std::string_view access;
         const char* named; // must appear in the error
     } cases[] = {
-        {"Left([Weapon Name], 3)", "function Left"},
+        {"CCur([Weapon Name])", "function CCur"},
+        {"StrComp(a, b, 1)", "function StrComp"},
+        {"Left(a)", "function Left"},
         {"Format(d, \"yyyy\")", "function Format"},
         {"First(x)", "function First"},
         {"[IIf](a, b, c)", "function IIf"},

@@ -153,4 +153,70 @@ TEST_F(AccessFunctionsTest, Operators) {
         file);
 }
 
+// Texts count in characters: U is "Ünïcødé ß", nine of them in 13 bytes.
+TEST_F(AccessFunctionsTest, TextFunctions) {
+    expectAll(
+        {
+            {"Left(\"axe\", 2)", "ax", nullptr},
+            {"Left([U], 3)", "Ünï", nullptr},
+            {"Left([S], 10)", "axe", nullptr},
+            {"Left([Y], 2)", "", nullptr},
+            {"Left([Y], 2) Is Null", "-1", nullptr},
+            {"Left(12345, 2.5)", "12", nullptr}, // the length rounds half to even
+            {"Left([S], -1)", nullptr, "negative"},
+            {"Left([S], [Z])", nullptr, "Null"},
+            {"Left([Found], 4)", nullptr, "date"},
+            {"Right([U], 2)", " ß", nullptr},
+            {"Right([S], 0)", "", nullptr},
+            {"Mid([U], 2, 3)", "nïc", nullptr},
+            {"Mid([S], 2)", "xe", nullptr},
+            {"Mid([S], 5)", "", nullptr},
+            {"Mid([S], 0)", nullptr, "before the first"},
+            {"Len([U])", "9", nullptr},
+            {"Len([Y])", "", nullptr},
+            {"Len(\"\")", "0", nullptr},
+            {"Len(12.5)", "4", nullptr},
+            {"InStr([S], \"X\")", "2", nullptr}, // ignoring case, as the database compares
+            {"InStr(3, \"abcabc\", \"b\")", "5", nullptr},
+            {"InStr([S], \"\")", "1", nullptr},
+            {"InStr([S], \"q\")", "0", nullptr},
+            {"InStr(10, [S], \"a\")", "0", nullptr},
+            {"InStr([Y], \"a\")", "", nullptr},
+            {"InStr(\"ÉCLAIR\", \"é\")", "1", nullptr},
+            {"InStr(\"Two-Hander\", \"h\")", nullptr, "cannot compare"},
+            {"UCase([S])", "AXE", nullptr},
+            {"UCase(\"éclair ÿ\")", "ÉCLAIR Ÿ", nullptr},
+            {"LCase(\"ÀBC Ž\")", "àbc ž", nullptr},
+            {"UCase([Y])", "", nullptr},
+            {"UCase([U])", nullptr, "case"}, // ß
+            {"Trim([W])", "two  words", nullptr},
+            {"LTrim([W])", "two  words ", nullptr},
+            {"RTrim([W])", "  two  words", nullptr},
+            {"Trim([Y])", "", nullptr},
+            {"Space(3) & \"|\"", "   |", nullptr},
+            {"Space([Z])", nullptr, "Null"},
+            {"String(3, \"xyz\")", "xxx", nullptr},
+            {"String(2, 65)", "AA", nullptr},
+            {"String(2, \"ß\")", "ßß", nullptr},
+            {"String(2, [Y])", "", nullptr},
+            {"String(2, 200)", nullptr, "code page"},
+            {"Replace(\"a-b-c\", \"-\", \"+\")", "a+b+c", nullptr},
+            {"Replace([S], \"X\", \"y\")", "axe", nullptr}, // by character codes
+            {"Replace([U], \"ï\", \"i\")", "Ünicødé ß", nullptr},
+            {"Replace([Y], \"a\", \"b\")", nullptr, "Null"},
+            {"StrComp(\"abc\", \"ABC\")", "0", nullptr},
+            {"StrComp(\"a\", \"b\")", "-1", nullptr},
+            {"StrComp(\"b\", \"A\")", "1", nullptr},
+            {"StrComp([Y], \"a\")", "", nullptr},
+            {"StrComp(\"abc\", \"ABC\", 0)", "1", nullptr},
+            {"StrComp(\"a\", \"b\", 1)", nullptr, "StrComp"},
+            {"Asc(\"A\")", "65", nullptr},
+            {"Asc(\"é\")", nullptr, "code page"},
+            {"Asc(\"\")", nullptr, "empty"},
+            {"Chr(65) & Chr(97)", "Aa", nullptr},
+            {"Chr(200)", nullptr, "code page"},
+        },
+        file);
+}
+
 } // namespace
