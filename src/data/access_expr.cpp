@@ -572,7 +572,13 @@ private:
             {"LTrim", "zarn_ltrim", 1, 1},     {"RTrim", "zarn_rtrim", 1, 1},
             {"Space", "zarn_space", 1, 1},     {"String", "zarn_string", 2, 2},
             {"Replace", "zarn_replace", 3, 3}, {"Asc", "zarn_asc", 1, 1},
-            {"Chr", "zarn_chr", 1, 1},
+            {"Chr", "zarn_chr", 1, 1},         {"Int", "zarn_int", 1, 1},
+            {"Fix", "zarn_fix", 1, 1},         {"Abs", "zarn_abs", 1, 1},
+            {"Sgn", "zarn_sgn", 1, 1},         {"Sqr", "zarn_sqr", 1, 1},
+            {"Round", "zarn_round", 1, 2},     {"CInt", "zarn_cint", 1, 1},
+            {"CLng", "zarn_clng", 1, 1},       {"CDbl", "zarn_cdbl", 1, 1},
+            {"CBool", "zarn_cbool", 1, 1},     {"CStr", "zarn_cstr", 1, 1},
+            {"Str", "zarn_str", 1, 1},         {"Val", "zarn_val", 1, 1},
         };
         for (const auto& f : plain) {
             if (!equalsNoCase(fn, f.access)) continue;

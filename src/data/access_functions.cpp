@@ -264,7 +264,7 @@ bool isAccessFunction(std::string_view name) {
         if (sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0 &&
             std::char_traits<char>::length(f.name) == name.size())
             return true;
-    return isTextFunction(name);
+    return isTextFunction(name) || isNumberFunction(name);
 }
 
 void registerAccessFunctions(sqlite3* db) {
@@ -273,6 +273,7 @@ void registerAccessFunctions(sqlite3* db) {
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                    nullptr);
     registerTextFunctions(db);
+    registerNumberFunctions(db);
 }
 
 } // namespace zarn::data

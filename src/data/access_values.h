@@ -46,5 +46,8 @@ void resultText(sqlite3_context* ctx, const std::string& text);
 // the rest.
 void registerTextFunctions(sqlite3* db);
 bool isTextFunction(std::string_view name);
+// The number functions and conversions (Int, Round, CLng, Val...).
+void registerNumberFunctions(sqlite3* db);
+bool isNumberFunction(std::string_view name);
 
 } // namespace zarn::data

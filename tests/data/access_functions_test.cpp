@@ -219,4 +219,67 @@ TEST_F(AccessFunctionsTest, TextFunctions) {
         file);
 }
 
+TEST_F(AccessFunctionsTest, NumbersAndConversions) {
+    expectAll(
+        {
+            {"Int(-2.5)", "-3", nullptr},
+            {"Fix(-2.5)", "-2", nullptr},
+            {"Int([N])", "7", nullptr},
+            {"Int(\"3.7\")", "3", nullptr},
+            {"Int([Z])", "", nullptr},
+            {"Abs(-[D])", "0.5", nullptr},
+            {"Abs([Z])", "", nullptr},
+            {"Sgn(-3)", "-1", nullptr},
+            {"Sgn(0)", "0", nullptr},
+            {"Sgn([Z])", nullptr, "Null"},
+            {"Sqr(16)", "4", nullptr},
+            {"Sqr(-1)", nullptr, "negative"},
+            {"Round(2.5)", "2", nullptr}, // half to even
+            {"Round(3.5)", "4", nullptr},
+            {"Round(-2.5)", "-2", nullptr},
+            {"Round(0.125, 2)", "0.12", nullptr},
+            {"Round(0.375, 2)", "0.38", nullptr},
+            {"Round(1.2344, 3)", "1.234", nullptr},
+            {"Round(1.2346, 3)", "1.235", nullptr},
+            {"Round(1.2345, 3)", nullptr, "nearly halfway"},
+            {"Round(2.675, 2)", nullptr, "nearly halfway"},
+            {"Round([N], 2)", "7", nullptr},
+            {"Round([D], -1)", nullptr, "places"},
+            {"CInt(2.5)", "2", nullptr},
+            {"CInt(3.5)", "4", nullptr},
+            {"CInt(-3.5)", "-4", nullptr},
+            {"CInt(\"12.5\")", "12", nullptr},
+            {"CInt(32767.4)", "32767", nullptr},
+            {"CInt(32767.5)", nullptr, "overflow"},
+            {"CInt([Z])", nullptr, "Null"},
+            {"CInt([S])", nullptr, "no number"},
+            {"CLng(2147483647.5)", nullptr, "overflow"},
+            {"CLng(-2147483648.4)", "-2147483648", nullptr},
+            {"CLng(0.5) + CLng(1.5)", "2", nullptr},
+            {"CDbl(\" 1.25 \") * 2", "2.5", nullptr},
+            {"CDbl([Y])", nullptr, "Null"},
+            {"CBool(5)", "-1", nullptr},
+            {"CBool(0)", "0", nullptr},
+            {"CBool(\"abc\")", nullptr, "no number"},
+            {"CStr(1.5) & \"|\"", "1.5|", nullptr},
+            {"CStr([N])", "7", nullptr},
+            {"CStr(0.0001)", nullptr, "exponent"},
+            {"CStr([Found])", nullptr, "date"},
+            {"Str(12)", " 12", nullptr},
+            {"Str(-1)", "-1", nullptr},
+            {"Str(0.5)", " .5", nullptr},
+            {"Str(-0.25)", "-.25", nullptr},
+            {"Val(\"  12 34abc\")", "1234", nullptr},
+            {"Val(\"1.5.3\")", "1.5", nullptr},
+            {"Val(\"-3 cats\")", "-3", nullptr},
+            {"Val(\"3 dogs\")", nullptr, "form of number"}, // 3D could be an exponent
+            {"Val(\"abc\")", "0", nullptr},
+            {"Val(\"\")", "0", nullptr},
+            {"Val(\"1e3\")", nullptr, "form of number"},
+            {"Val(\"&HFF\")", nullptr, "form of number"},
+            {"Val([Y])", nullptr, "Null"},
+        },
+        file);
+}
+
 } // namespace

@@ -238,7 +238,8 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
         "Is",    "Count(", "Max(",       "Mod",      "!",       "Forms",   "\"",      "[",
         "Sum(",  "Avg(",   ".",          "#",        "Left(",   "\\",      "^",       "Xor",
         "Eqv",   "Imp",    "IIf(",       "Nz(",      "Switch(", "Choose(", "IsNull(", "Mid(",
-        "Len(",  "InStr(", "StrComp(",   "Replace(", "String(", "UCase(",  "Chr(",
+        "Len(",  "InStr(", "StrComp(",   "Replace(", "String(", "UCase(",  "Chr(",    "Round(",
+        "CInt(", "Val(",   "Str(",       "Int(",
     };
     std::mt19937 rng(20240131);
     int accepted = 0;
