@@ -579,6 +579,10 @@ private:
             {"CLng", "zarn_clng", 1, 1},       {"CDbl", "zarn_cdbl", 1, 1},
             {"CBool", "zarn_cbool", 1, 1},     {"CStr", "zarn_cstr", 1, 1},
             {"Str", "zarn_str", 1, 1},         {"Val", "zarn_val", 1, 1},
+            {"Year", "zarn_year", 1, 1},       {"Month", "zarn_month", 1, 1},
+            {"Day", "zarn_day", 1, 1},         {"Hour", "zarn_hour", 1, 1},
+            {"Minute", "zarn_minute", 1, 1},   {"Second", "zarn_second", 1, 1},
+            {"Weekday", "zarn_weekday", 1, 1}, {"DateSerial", "zarn_dateserial", 3, 3},
         };
         for (const auto& f : plain) {
             if (!equalsNoCase(fn, f.access)) continue;

@@ -264,7 +264,7 @@ bool isAccessFunction(std::string_view name) {
         if (sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0 &&
             std::char_traits<char>::length(f.name) == name.size())
             return true;
-    return isTextFunction(name) || isNumberFunction(name);
+    return isTextFunction(name) || isNumberFunction(name) || isDateFunction(name);
 }
 
 void registerAccessFunctions(sqlite3* db) {
@@ -274,6 +274,7 @@ void registerAccessFunctions(sqlite3* db) {
                                    nullptr);
     registerTextFunctions(db);
     registerNumberFunctions(db);
+    registerDateFunctions(db);
 }
 
 } // namespace zarn::data

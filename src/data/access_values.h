@@ -49,5 +49,8 @@ bool isTextFunction(std::string_view name);
 // The number functions and conversions (Int, Round, CLng, Val...).
 void registerNumberFunctions(sqlite3* db);
 bool isNumberFunction(std::string_view name);
+// The parts of a date (Year...Weekday) and DateSerial.
+void registerDateFunctions(sqlite3* db);
+bool isDateFunction(std::string_view name);
 
 } // namespace zarn::data

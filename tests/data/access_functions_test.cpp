@@ -22,10 +22,11 @@ jet::Database oneRow() {
     jet::Database db;
     jet::Table& t = db.tables.emplace_back();
     t.name = "T";
-    t.columns = {{"N", T::Long}, {"D", T::Double},   {"S", T::Text, 20}, {"U", T::Text, 20},
-                 {"Z", T::Long}, {"Y", T::Text, 20}, {"W", T::Text, 20}, {"Found", T::DateTime}};
+    t.columns = {{"N", T::Long},     {"D", T::Double},       {"S", T::Text, 20},
+                 {"U", T::Text, 20}, {"Z", T::Long},         {"Y", T::Text, 20},
+                 {"W", T::Text, 20}, {"Found", T::DateTime}, {"At", T::DateTime}};
     t.rows.push_back({std::int64_t{7}, 0.5, std::string("axe"), std::string("Ünïcødé ß"), jet::null,
-                      jet::null, std::string("  two  words "), 45322.0});
+                      jet::null, std::string("  two  words "), 45322.0, 45284.75});
     return db;
 }
 
@@ -278,6 +279,34 @@ TEST_F(AccessFunctionsTest, NumbersAndConversions) {
             {"Val(\"1e3\")", nullptr, "form of number"},
             {"Val(\"&HFF\")", nullptr, "form of number"},
             {"Val([Y])", nullptr, "Null"},
+        },
+        file);
+}
+
+// Found is 2024-01-31 (a Wednesday), At 2023-12-24 18:00 (a Sunday).
+TEST_F(AccessFunctionsTest, DateParts) {
+    expectAll(
+        {
+            {"Year([Found]) & \"/\" & Month([Found]) & \"/\" & Day([Found])", "2024/1/31", nullptr},
+            {"Weekday([Found])", "4", nullptr},
+            {"Weekday([At])", "1", nullptr},
+            {"Hour([At]) & \":\" & Minute([At]) & \":\" & Second([At])", "18:0:0", nullptr},
+            {"Hour([Found])", "0", nullptr},
+            {"Minute(#1/2/2024 13:05:09#) + Second(#1/2/2024 13:05:09#)", "14", nullptr},
+            {"Year(#7:30 PM#) & Month(#7:30 PM#) & Day(#7:30 PM#)", "18991230", nullptr},
+            {"Year([Z])", "", nullptr},
+            {"Year([S])", nullptr, "no date"},
+            {"Year(45322)", nullptr, "no date"},
+            {"Year(\"1/31/2024\")", nullptr, "no date"}, // read by the locale in Access
+            {"DateSerial(2024, 14, 0)", "2025-01-31", nullptr},
+            {"DateSerial(2024, 2, 30)", "2024-03-01", nullptr},
+            {"DateSerial(2024, 0, 1)", "2023-12-01", nullptr},
+            {"DateSerial(2024, -1, 1)", "2023-11-01", nullptr},
+            {"DateSerial(2024, 1, 31) = [Found]", "-1", nullptr},
+            {"DateSerial(2000, 3, 0)", "2000-02-29", nullptr},
+            {"DateSerial(24, 1, 1)", nullptr, "century"},
+            {"DateSerial(2024, [Z], 1)", nullptr, "Null"},
+            {"DateSerial(9999, 13, 1)", nullptr, "out of range"},
         },
         file);
 }

@@ -231,15 +231,17 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
         "");
     ASSERT_EQ(engine.insertRow({Cell::ofText("x"), Cell::ofInteger(2), Cell::ofReal(0.5)}), "");
     static const char* const tokens[] = {
-        "a",     "b",      "c",          "[a]",      "t.b",     "[t].[c]", "1",       "2.5",
-        "\"x\"", "'y'",    "#1/2/2024#", "True",     "No",      "Null",    "=",       "<>",
-        "<",     ">=",     "+",          "-",        "*",       "/",       "&",       "And",
-        "Or",    "Not",    "Like",       "In",       "(",       ")",       ",",       "Between",
-        "Is",    "Count(", "Max(",       "Mod",      "!",       "Forms",   "\"",      "[",
-        "Sum(",  "Avg(",   ".",          "#",        "Left(",   "\\",      "^",       "Xor",
-        "Eqv",   "Imp",    "IIf(",       "Nz(",      "Switch(", "Choose(", "IsNull(", "Mid(",
-        "Len(",  "InStr(", "StrComp(",   "Replace(", "String(", "UCase(",  "Chr(",    "Round(",
-        "CInt(", "Val(",   "Str(",       "Int(",
+        "a",           "b",      "c",        "[a]",        "t.b",     "[t].[c]", "1",
+        "2.5",         "\"x\"",  "'y'",      "#1/2/2024#", "True",    "No",      "Null",
+        "=",           "<>",     "<",        ">=",         "+",       "-",       "*",
+        "/",           "&",      "And",      "Or",         "Not",     "Like",    "In",
+        "(",           ")",      ",",        "Between",    "Is",      "Count(",  "Max(",
+        "Mod",         "!",      "Forms",    "\"",         "[",       "Sum(",    "Avg(",
+        ".",           "#",      "Left(",    "\\",         "^",       "Xor",     "Eqv",
+        "Imp",         "IIf(",   "Nz(",      "Switch(",    "Choose(", "IsNull(", "Mid(",
+        "Len(",        "InStr(", "StrComp(", "Replace(",   "String(", "UCase(",  "Chr(",
+        "Round(",      "CInt(",  "Val(",     "Str(",       "Int(",    "Year(",   "Weekday(",
+        "DateSerial(",
     };
     std::mt19937 rng(20240131);
     int accepted = 0;
