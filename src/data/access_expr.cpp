@@ -209,23 +209,28 @@ private:
         return true;
     }
 
-    // Operators of Access that the subset leaves out.
-    bool refuseOperator() {
-        static const char* const words[] = {"Xor", "Eqv", "Imp", "Mod"};
-        for (const char* w : words)
-            if (isWord(w)) {
-                fail(std::string("the operator ") + w + " is not supported");
-                return true;
-            }
-        if (isOp("\\") || isOp("^")) {
-            fail("the operator " + peek().text + " is not supported");
-            return true;
-        }
-        return false;
-    }
-
+    // Imp binds loosest, then Eqv, Xor, Or, And. Imp, Eqv and Xor work
+    // on values (bit by bit, True being -1), so their result is a value.
     std::string orExpr() {
         if (++depth_ > 200) return fail("an expression nested too deeply");
+        std::string left = bitwiseLevel(0);
+        --depth_;
+        return left;
+    }
+    std::string bitwiseLevel(int level) {
+        static const char* const words[] = {"Imp", "Eqv", "Xor"};
+        static const char* const functions[] = {"zarn_imp", "zarn_eqv", "zarn_xor"};
+        if (level == 3) return orLevel();
+        std::string left = bitwiseLevel(level + 1);
+        while (error_.empty() && isWord(words[level])) {
+            left = asValue(std::move(left));
+            ++p_;
+            std::string right = asValue(bitwiseLevel(level + 1));
+            left = std::string(functions[level]) + "(" + left + ", " + right + ")";
+        }
+        return left;
+    }
+    std::string orLevel() {
         std::string left = andExpr();
         while (error_.empty() && isWord("Or")) {
             ++p_;
@@ -233,8 +238,6 @@ private:
             left = "(" + left + " OR " + right + ")";
             cond_ = true;
         }
-        if (error_.empty()) refuseOperator();
-        --depth_;
         return left;
     }
     std::string andExpr() {
@@ -338,16 +341,37 @@ private:
         }
         return left;
     }
+    // + joins two texts as & does, but a Null side gives Null; numbers add.
     std::string additive() {
-        std::string left = multiplicative();
+        std::string left = modulo();
         while (error_.empty() && (isOp("+") || isOp("-"))) {
             left = asValue(std::move(left));
-            const std::string op = peek().text;
+            const bool plus = isOp("+");
+            ++p_;
+            std::string right = asValue(modulo());
+            left =
+                plus ? "zarn_add(" + left + ", " + right + ")" : "(" + left + " - " + right + ")";
+        }
+        return left;
+    }
+    std::string modulo() {
+        std::string left = integerDivision();
+        while (error_.empty() && isWord("Mod")) {
+            left = asValue(std::move(left));
+            ++p_;
+            std::string right = asValue(integerDivision());
+            left = "zarn_mod(" + left + ", " + right + ")";
+        }
+        return left;
+    }
+    std::string integerDivision() {
+        std::string left = multiplicative();
+        while (error_.empty() && isOp("\\")) {
+            left = asValue(std::move(left));
             ++p_;
             std::string right = asValue(multiplicative());
-            left = "(" + left + " " + op + " " + right + ")";
+            left = "zarn_intdiv(" + left + ", " + right + ")";
         }
-        if (error_.empty()) refuseOperator();
         return left;
     }
     std::string multiplicative() {
@@ -361,9 +385,9 @@ private:
             left = divide ? "(CAST(" + left + " AS REAL) / " + right + ")"
                           : "(" + left + " * " + right + ")";
         }
-        if (error_.empty()) refuseOperator();
         return left;
     }
+    // A sign binds looser than ^: -2 ^ 2 is -4.
     std::string unary() {
         if (isOp("-") || isOp("+")) {
             const std::string op = peek().text;
@@ -374,9 +398,24 @@ private:
             // A space, so that "- -1" never becomes the comment "--1".
             return "(" + op + " " + inner + ")";
         }
-        std::string value = primary();
-        if (error_.empty()) refuseOperator();
-        return value;
+        return power();
+    }
+    std::string power() {
+        std::string left = primary();
+        while (error_.empty() && isOp("^")) {
+            left = asValue(std::move(left));
+            ++p_;
+            std::string right;
+            if (isOp("-") || isOp("+")) { // 2 ^ -1
+                const std::string op = peek().text;
+                ++p_;
+                right = "(" + op + " " + asValue(primary()) + ")";
+            } else {
+                right = asValue(primary());
+            }
+            left = "zarn_pow(" + left + ", " + right + ")";
+        }
+        return left;
     }
 
     std::string primary() {
@@ -438,19 +477,151 @@ private:
         return nameChain();
     }
 
+    // One argument, before it is used as a value or a truth.
+    struct Argument {
+        std::string sql;
+        bool condition = false;
+    };
+    std::string value(const Argument& a) const { return a.condition ? "(- " + a.sql + ")" : a.sql; }
+    static std::string truth(const Argument& a, const char* function) {
+        return a.condition ? a.sql : std::string(function) + "(" + a.sql + ")";
+    }
+    // The arguments up to the closing ')'; empty on an error.
+    std::vector<Argument> arguments() {
+        std::vector<Argument> args;
+        if (isOp(")")) {
+            ++p_;
+            return args;
+        }
+        for (;;) {
+            Argument a;
+            a.sql = orExpr();
+            a.condition = cond_;
+            cond_ = false;
+            if (!error_.empty()) return {};
+            args.push_back(std::move(a));
+            if (isOp(",")) {
+                ++p_;
+                continue;
+            }
+            break;
+        }
+        if (!expectOp(")")) return {};
+        return args;
+    }
+
     std::string call() {
         const Token name = peek();
         p_ += 2; // the name and '('
+        if (name.bracketed) return fail("the function " + name.text + " is not supported");
         static const char* const aggregates[] = {"Count", "Sum", "Avg", "Min", "Max"};
-        const char* sqlName = nullptr;
         for (const char* a : aggregates)
-            if (equalsNoCase(name.text, a)) sqlName = a;
-        if (!sqlName || name.bracketed)
-            return fail("the function " + name.text + " is not supported");
+            if (equalsNoCase(name.text, a)) return aggregate(a);
+        const std::string& fn = name.text;
+        auto wrongCount = [&] { return fail("the function " + fn + " with these arguments"); };
+        if (equalsNoCase(fn, "IIf") || equalsNoCase(fn, "Switch") || equalsNoCase(fn, "Choose") ||
+            equalsNoCase(fn, "IsNull") || equalsNoCase(fn, "Nz")) {
+            const std::vector<Argument> args = arguments();
+            if (!error_.empty()) return {};
+            std::string sql;
+            if (equalsNoCase(fn, "IIf")) {
+                // A Null condition takes the False part.
+                if (args.size() != 3) return wrongCount();
+                sql = "(CASE WHEN " + truth(args[0], "zarn_truth") + " THEN " + value(args[1]) +
+                      " ELSE " + value(args[2]) + " END)";
+            } else if (equalsNoCase(fn, "Switch")) {
+                // No condition True gives Null.
+                if (args.empty() || args.size() % 2) return wrongCount();
+                sql = "(CASE";
+                // A Null condition is refused, even one from a comparison.
+                for (std::size_t k = 0; k < args.size(); k += 2)
+                    sql += " WHEN zarn_switch_truth(" + value(args[k]) + ") THEN " +
+                           value(args[k + 1]);
+                sql += " ELSE NULL END)";
+            } else if (equalsNoCase(fn, "Choose")) {
+                // An index outside the choices gives Null.
+                if (args.size() < 2) return wrongCount();
+                sql = "(CASE zarn_choose_index(" + value(args[0]) + ")";
+                for (std::size_t k = 1; k < args.size(); ++k)
+                    sql += " WHEN " + std::to_string(k) + " THEN " + value(args[k]);
+                sql += " ELSE NULL END)";
+            } else if (equalsNoCase(fn, "IsNull")) {
+                if (args.size() != 1) return wrongCount();
+                sql = "(" + value(args[0]) + " IS NULL)";
+                cond_ = true;
+                return sql;
+            } else { // Nz: in a query, a Null with no second value becomes ""
+                if (args.empty() || args.size() > 2) return wrongCount();
+                sql = "coalesce(" + value(args[0]) + ", " +
+                      (args.size() == 2 ? value(args[1]) : quoteText("")) + ")";
+            }
+            cond_ = false;
+            return sql;
+        }
+        if (equalsNoCase(fn, "StrComp")) return strComp();
+        // Functions of a fixed number of arguments, each a value.
+        static const struct {
+            const char* access;
+            const char* sql;
+            std::size_t least, most;
+        } plain[] = {
+            {"Left", "zarn_left", 2, 2},       {"Right", "zarn_right", 2, 2},
+            {"Mid", "zarn_mid", 2, 3},         {"Len", "zarn_len", 1, 1},
+            {"InStr", "zarn_instr", 2, 3},     {"UCase", "zarn_ucase", 1, 1},
+            {"LCase", "zarn_lcase", 1, 1},     {"Trim", "zarn_trim", 1, 1},
+            {"LTrim", "zarn_ltrim", 1, 1},     {"RTrim", "zarn_rtrim", 1, 1},
+            {"Space", "zarn_space", 1, 1},     {"String", "zarn_string", 2, 2},
+            {"Replace", "zarn_replace", 3, 3}, {"Asc", "zarn_asc", 1, 1},
+            {"Chr", "zarn_chr", 1, 1},         {"Int", "zarn_int", 1, 1},
+            {"Fix", "zarn_fix", 1, 1},         {"Abs", "zarn_abs", 1, 1},
+            {"Sgn", "zarn_sgn", 1, 1},         {"Sqr", "zarn_sqr", 1, 1},
+            {"Round", "zarn_round", 1, 2},     {"CInt", "zarn_cint", 1, 1},
+            {"CLng", "zarn_clng", 1, 1},       {"CDbl", "zarn_cdbl", 1, 1},
+            {"CBool", "zarn_cbool", 1, 1},     {"CStr", "zarn_cstr", 1, 1},
+            {"Str", "zarn_str", 1, 1},         {"Val", "zarn_val", 1, 1},
+            {"Year", "zarn_year", 1, 1},       {"Month", "zarn_month", 1, 1},
+            {"Day", "zarn_day", 1, 1},         {"Hour", "zarn_hour", 1, 1},
+            {"Minute", "zarn_minute", 1, 1},   {"Second", "zarn_second", 1, 1},
+            {"Weekday", "zarn_weekday", 1, 1}, {"DateSerial", "zarn_dateserial", 3, 3},
+        };
+        for (const auto& f : plain) {
+            if (!equalsNoCase(fn, f.access)) continue;
+            const std::vector<Argument> args = arguments();
+            if (!error_.empty()) return {};
+            if (args.size() < f.least || args.size() > f.most) return wrongCount();
+            std::string sql = std::string(f.sql) + "(";
+            for (std::size_t k = 0; k < args.size(); ++k)
+                sql += (k ? ", " : "") + value(args[k]);
+            cond_ = false;
+            return sql + ")";
+        }
+        return fail("the function " + fn + " is not supported");
+    }
+
+    // StrComp(a, b): -1, 0 or 1 by the database's text order (Null beside a
+    // Null); StrComp(a, b, 0) by character codes. Other ways of comparing
+    // depend on the user's locale and are refused.
+    std::string strComp() {
+        const std::vector<Argument> args = arguments();
+        if (!error_.empty()) return {};
+        cond_ = false;
+        if (args.size() == 3 && args[2].sql == "0")
+            return "zarn_strcomp_binary(" + value(args[0]) + ", " + value(args[1]) + ")";
+        if (args.size() != 2) return fail("the function StrComp with these arguments");
+        const std::string a = "zarn_text(" + value(args[0]) + ")",
+                          b = "(zarn_text(" + value(args[1]) + ") COLLATE " + kAccessCollation +
+                              ")";
+        // Each side is written twice: a deep nest of StrComp would double at
+        // every level.
+        if (a.size() + b.size() > 4096) return fail("StrComp nested too deeply");
+        return "((" + a + " > " + b + ") - (" + a + " < " + b + "))";
+    }
+
+    std::string aggregate(const char* sqlName) {
         if (isWord("Distinct") || isWord("DistinctRow"))
             return fail("an aggregate over distinct values is not supported");
         std::string arg;
-        if (equalsNoCase(name.text, "Count") && isOp("*") && isOp(")", 1)) {
+        if (std::string_view(sqlName) == "Count" && isOp("*") && isOp(")", 1)) {
             ++p_;
             arg = "*";
         } else {

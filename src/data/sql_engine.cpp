@@ -1,6 +1,7 @@
 #include "data/sql_engine.h"
 
 #include "data/access_expr.h"
+#include "data/access_functions.h"
 #include "data/access_text.h"
 
 #include <sqlite3.h>
@@ -90,13 +91,15 @@ void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
     }
 }
 
-// The functions a query may call: ours, and the aggregates and the window
-// function the translation writes.
+// The functions a query may call: ours, Access's that access_functions
+// registers, and the aggregates, coalesce (Nz) and the window function the
+// translation writes.
 bool allowedFunction(const char* name) {
-    static const char* const allowed[] = {kLikeFunction, kConcatFunction, "count", "sum",
-                                          "avg",         "min",           "max",   "rank"};
-    return name && std::any_of(std::begin(allowed), std::end(allowed),
-                               [&](const char* f) { return sqlite3_stricmp(f, name) == 0; });
+    static const char* const allowed[] = {kLikeFunction, kConcatFunction, "count", "sum",     "avg",
+                                          "min",         "max",           "rank",  "coalesce"};
+    return name && (std::any_of(std::begin(allowed), std::end(allowed),
+                                [&](const char* f) { return sqlite3_stricmp(f, name) == 0; }) ||
+                    isAccessFunction(name));
 }
 
 // SQLite compares names ignoring the case of ASCII letters only.
@@ -219,6 +222,7 @@ SqlEngine::SqlEngine() {
                                nullptr, nullptr);
     sqlite3_create_function_v2(db_, kConcatFunction, 2, flags, nullptr, concatFunction, nullptr,
                                nullptr, nullptr);
+    registerAccessFunctions(db_);
 
     // The SQL run here is made from a stranger's file: it may only read the
     // tables loaded from it, and only so much of it is taken.

@@ -2,6 +2,8 @@
 #include "data/saved_query.h"
 #include "data/sql_engine.h"
 
+#include "../fuzz/sql_errors.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -229,11 +231,17 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
         "");
     ASSERT_EQ(engine.insertRow({Cell::ofText("x"), Cell::ofInteger(2), Cell::ofReal(0.5)}), "");
     static const char* const tokens[] = {
-        "a",   "b",          "c",    "[a]", "t.b",     "[t].[c]", "1",      "2.5",  "\"x\"",
-        "'y'", "#1/2/2024#", "True", "No",  "Null",    "=",       "<>",     "<",    ">=",
-        "+",   "-",          "*",    "/",   "&",       "And",     "Or",     "Not",  "Like",
-        "In",  "(",          ")",    ",",   "Between", "Is",      "Count(", "Max(", "Mod",
-        "!",   "Forms",      "\"",   "[",   "Sum(",    "Avg(",    ".",      "#",    "Left(",
+        "a",           "b",      "c",        "[a]",        "t.b",     "[t].[c]", "1",
+        "2.5",         "\"x\"",  "'y'",      "#1/2/2024#", "True",    "No",      "Null",
+        "=",           "<>",     "<",        ">=",         "+",       "-",       "*",
+        "/",           "&",      "And",      "Or",         "Not",     "Like",    "In",
+        "(",           ")",      ",",        "Between",    "Is",      "Count(",  "Max(",
+        "Mod",         "!",      "Forms",    "\"",         "[",       "Sum(",    "Avg(",
+        ".",           "#",      "Left(",    "\\",         "^",       "Xor",     "Eqv",
+        "Imp",         "IIf(",   "Nz(",      "Switch(",    "Choose(", "IsNull(", "Mid(",
+        "Len(",        "InStr(", "StrComp(", "Replace(",   "String(", "UCase(",  "Chr(",
+        "Round(",      "CInt(",  "Val(",     "Str(",       "Int(",    "Year(",   "Weekday(",
+        "DateSerial(",
     };
     std::mt19937 rng(20240131);
     int accepted = 0;
@@ -250,13 +258,10 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
         ++accepted;
         ResultTable out;
         const std::string error = engine.runSql("SELECT " + t.sql + " FROM \"t\"", out);
-        // Unknown names (the soup glues words together) and nested aggregates
-        // are SQLite's to refuse; a syntax error would be the translator's fault.
-        EXPECT_TRUE(error.empty() || error.find("misuse of aggregate") != std::string::npos ||
-                    error.find("is no field") != std::string::npos)
-            << text << "\n"
-            << t.sql << "\n"
-            << error;
+        // Unknown names (the soup glues words together), nested aggregates and
+        // values Access's functions refuse ("Mod: division by zero") are the
+        // query's faults; a syntax error would be the translator's.
+        EXPECT_FALSE(malformedSql(error)) << text << "\n" << t.sql << "\n" << error;
     }
     EXPECT_GT(accepted, 500); // the soup does reach the SQL side
 }

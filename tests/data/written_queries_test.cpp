@@ -248,6 +248,13 @@ std::vector<Case> cases() {
         {"Weapons.Found Between #12/24/2023# And #2023-12-25#", {{"Éclair"}}},
         {"Not (Weapons.Delay > 2.5) Or Weapons.Delay = 5.5",
          {{"Dagger"}, {"Éclair"}, {"Zweihänder"}}},
+        // Access's functions and operators decide rows too.
+        {"Len(Weapons.Name) = 3 And Weapons.Damage Mod 2 = 0", {{"Axe"}, {"axe"}}},
+        {"IIf(IsNull(Weapons.Kind), \"none\", Weapons.Kind) = \"none\"", {{"Axe"}}},
+        {"UCase(Left(Weapons.Name, 1)) = \"E\"", {{"eclair"}}},
+        {"InStr(Weapons.Name, \"Ä\") > 0 Or Weapons.Damage \\ 5 = 3",
+         {{"Mace #2"}, {"Zweihänder"}}},
+        {"Nz(Weapons.Damage, 0) + Weapons.Delay < 6", {{"Dagger"}}},
     };
     int n = 0;
     for (const auto& cond : conditions)

@@ -10,9 +10,9 @@ inline bool malformedSql(const std::string& error) {
     for (const char* aboutNames :
          {"the name ", "no such table: ", "ambiguous column name: ", "no such column: "})
         if (error.starts_with(aboutNames)) return false;
-    for (const char* sign :
-         {"syntax error", "unrecognized token", "incomplete input", "no such function",
-          "no such collation", "wrong number of arguments", "malformed", "interrupted"})
+    for (const char* sign : {"syntax error", "unrecognized token", "incomplete input",
+                             "no such function", "no such collation", "wrong number of arguments",
+                             "malformed", "interrupted", "it would call the function"})
         if (error.find(sign) != std::string::npos) return true;
     return false;
 }

@@ -1,0 +1,338 @@
+// Access's text functions. Texts count in characters, not bytes; a Null text
+// gives Null where Access's function takes a Variant, and a Null where it
+// needs a number or a String is refused, as Access refuses it.
+
+#include "core/utf8.h"
+#include "data/access_text.h"
+#include "data/access_values.h"
+
+#include <sqlite3.h>
+
+namespace zarn::data {
+namespace {
+
+// The longest text Space and String make.
+constexpr std::int64_t kLongestMade = 1 << 20;
+
+bool charsOf(sqlite3_context* ctx, const std::string& text, std::string_view what,
+             std::u32string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8At(text, i, c);
+        if (n == 0) {
+            failWith(ctx, what, "the text is not valid UTF-8");
+            return false;
+        }
+        out.push_back(c);
+        i += n;
+    }
+    return true;
+}
+
+std::string utf8Of(std::u32string_view chars) {
+    std::string out;
+    for (char32_t c : chars)
+        appendUtf8(out, c);
+    return out;
+}
+
+// A whole number an argument must be: a Null one is refused.
+bool countOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::int64_t& out) {
+    if (isNullValue(v)) {
+        failWith(ctx, what, "a Null where a number is needed");
+        return false;
+    }
+    if (!longOf(ctx, v, what, out)) return false;
+    if (out < 0) {
+        failWith(ctx, what, "a negative length or position");
+        return false;
+    }
+    return true;
+}
+
+// The text argument as characters; false (with nothing set) on a Null.
+bool textArgument(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, bool& failed,
+                  std::u32string& out) {
+    failed = false;
+    if (isNullValue(v)) return false;
+    std::string text;
+    if (!textOf(ctx, v, what, text) || !charsOf(ctx, text, what, out)) {
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
+void resultChars(sqlite3_context* ctx, std::u32string_view chars) {
+    resultText(ctx, utf8Of(chars));
+}
+
+template <bool fromLeft> void leftRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const char* what = fromLeft ? "Left" : "Right";
+    std::int64_t n = 0;
+    if (!countOf(ctx, argv[1], what, n)) return;
+    std::u32string s;
+    bool failed = false;
+    if (!textArgument(ctx, argv[0], what, failed, s))
+        return failed ? void() : sqlite3_result_null(ctx);
+    const auto take = std::min<std::size_t>(s.size(), static_cast<std::size_t>(n));
+    resultChars(ctx, fromLeft ? std::u32string_view(s).substr(0, take)
+                              : std::u32string_view(s).substr(s.size() - take));
+}
+
+void mid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::int64_t start = 0, length = -1;
+    if (!countOf(ctx, argv[1], "Mid", start)) return;
+    if (start < 1) return failWith(ctx, "Mid", "a start before the first character");
+    if (argc == 3 && !countOf(ctx, argv[2], "Mid", length)) return;
+    std::u32string s;
+    bool failed = false;
+    if (!textArgument(ctx, argv[0], "Mid", failed, s))
+        return failed ? void() : sqlite3_result_null(ctx);
+    const auto from = static_cast<std::size_t>(start - 1);
+    if (from >= s.size()) return resultText(ctx, {});
+    resultChars(ctx,
+                std::u32string_view(s).substr(from, length < 0 ? std::u32string::npos
+                                                               : static_cast<std::size_t>(length)));
+}
+
+void len(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::u32string s;
+    bool failed = false;
+    if (!textArgument(ctx, argv[0], "Len", failed, s))
+        return failed ? void() : sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(s.size()));
+}
+
+// Whether a character compares as its lower case alone under the database's
+// text comparison: letters with no expansion (not æ, œ, ß, þ...), digits,
+// and the punctuation that is not set aside (the hyphen and the apostrophe
+// are). Case-insensitive searches refuse texts with any other.
+bool plainForComparison(char32_t c) {
+    if (c < 0x80) return c != '-' && c != '\'' && c >= 0x20 && c != 0x7F;
+    if (c >= 0xC0 && c <= 0xFF)
+        return c != 0xC6 && c != 0xE6 && c != 0xD0 && c != 0xF0 && c != 0xDE && c != 0xFE &&
+               c != 0xDF && c != 0xD7 && c != 0xF7;
+    return false;
+}
+
+// InStr([start,] text, sought): the first position from start where sought
+// is found ignoring case, 0 when nowhere.
+void inStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::int64_t start = 1;
+    if (argc == 3) {
+        if (!countOf(ctx, argv[0], "InStr", start)) return;
+        if (start < 1) return failWith(ctx, "InStr", "a start before the first character");
+        ++argv;
+    }
+    std::u32string text, sought;
+    bool failed = false;
+    if (!textArgument(ctx, argv[0], "InStr", failed, text))
+        return failed ? void() : sqlite3_result_null(ctx);
+    if (!textArgument(ctx, argv[1], "InStr", failed, sought))
+        return failed ? void() : sqlite3_result_null(ctx);
+    for (auto* chars : {&text, &sought})
+        for (char32_t& c : *chars) {
+            if (!plainForComparison(c))
+                return failWith(ctx, "InStr", "a text with characters it cannot compare");
+            c = accessLowerCase(c);
+        }
+    const auto from = static_cast<std::size_t>(start - 1);
+    if (from > text.size()) return sqlite3_result_int(ctx, 0);
+    if (sought.empty()) return sqlite3_result_int64(ctx, start);
+    const std::size_t at = text.find(sought, from);
+    sqlite3_result_int64(ctx, at == std::u32string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
+}
+
+// Upper and lower case over the Latin letters of Windows-1252 and Latin
+// Extended-A; texts with other letters are refused (their case rules are not
+// certain here).
+bool caseKnown(char32_t c) {
+    if (c < 0x80) return true;
+    if (c < 0xC0) return c != 0xB5; // µ's upper case is Greek
+    if (c >= 0x180) return false;
+    return c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F && c != 0xDF;
+}
+
+char32_t upperCase(char32_t c) {
+    if (accessLowerCase(c) != c) return c; // already upper case
+    if (c == 0xFF) return 0x178;
+    for (char32_t u : {c - 0x20, c - 1})
+        if (u != c && accessLowerCase(u) == c) return u;
+    return c;
+}
+
+template <bool upper> void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const char* what = upper ? "UCase" : "LCase";
+    std::u32string s;
+    bool failed = false;
+    if (!textArgument(ctx, argv[0], what, failed, s))
+        return failed ? void() : sqlite3_result_null(ctx);
+    for (char32_t& c : s) {
+        if (!caseKnown(c)) return failWith(ctx, what, "a letter whose case is not known here");
+        c = upper ? upperCase(c) : accessLowerCase(c);
+    }
+    resultChars(ctx, s);
+}
+
+// Trim, LTrim and RTrim take off spaces only.
+template <bool left, bool right> void trim(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNullValue(argv[0])) return sqlite3_result_null(ctx);
+    std::string s;
+    if (!textOf(ctx, argv[0], "Trim", s)) return;
+    std::string_view v = s;
+    while (left && !v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (right && !v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    resultText(ctx, std::string(v));
+}
+
+void space(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::int64_t n = 0;
+    if (!countOf(ctx, argv[0], "Space", n)) return;
+    if (n > kLongestMade) return failWith(ctx, "Space", "a text too long");
+    resultText(ctx, std::string(static_cast<std::size_t>(n), ' '));
+}
+
+// A character code of Chr and String: only the ASCII ones, whose character
+// is the same in every Windows code page.
+bool asciiCode(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, char32_t& out) {
+    std::int64_t code = 0;
+    if (!countOf(ctx, v, what, code)) return false;
+    if (code > 127) {
+        failWith(ctx, what, "a character code beyond ASCII (it depends on the code page)");
+        return false;
+    }
+    out = static_cast<char32_t>(code);
+    return true;
+}
+
+// String(n, code) or String(n, text): n times the character (a text's first).
+void stringOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::int64_t n = 0;
+    if (!countOf(ctx, argv[0], "String", n)) return;
+    if (n > kLongestMade) return failWith(ctx, "String", "a text too long");
+    if (isNullValue(argv[1])) return sqlite3_result_null(ctx);
+    char32_t c = 0;
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        std::u32string s;
+        bool failed = false;
+        if (!textArgument(ctx, argv[1], "String", failed, s)) return;
+        if (s.empty()) return failWith(ctx, "String", "an empty text");
+        c = s[0];
+    } else if (!asciiCode(ctx, argv[1], "String", c)) {
+        return;
+    }
+    resultChars(ctx, std::u32string(static_cast<std::size_t>(n), c));
+}
+
+void chr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    char32_t c = 0;
+    if (!asciiCode(ctx, argv[0], "Chr", c)) return;
+    resultChars(ctx, std::u32string(1, c));
+}
+
+void asc(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNullValue(argv[0])) return failWith(ctx, "Asc", "a Null where a text is needed");
+    std::u32string s;
+    bool failed = false;
+    if (!textArgument(ctx, argv[0], "Asc", failed, s)) return;
+    if (s.empty()) return failWith(ctx, "Asc", "an empty text");
+    if (s[0] > 127)
+        return failWith(ctx, "Asc", "a character beyond ASCII (its code depends on the code page)");
+    sqlite3_result_int64(ctx, s[0]);
+}
+
+// Replace(text, sought, by): every sought, case and all. Its arguments are
+// Strings: a Null is refused.
+void replace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::string s[3];
+    for (int k = 0; k < 3; ++k) {
+        if (isNullValue(argv[k])) return failWith(ctx, "Replace", "a Null where a text is needed");
+        if (!textOf(ctx, argv[k], "Replace", s[k])) return;
+    }
+    if (s[1].empty()) return resultText(ctx, s[0]);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = s[0].find(s[1], from)) != std::string::npos;) {
+        out.append(s[0], from, at - from);
+        out += s[2];
+        from = at + s[1].size();
+        if (out.size() > static_cast<std::size_t>(kLongestMade) * 4)
+            return failWith(ctx, "Replace", "a text too long");
+    }
+    out.append(s[0], from);
+    resultText(ctx, out);
+}
+
+// A value as the text the database's comparison sees (StrComp).
+void textFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNullValue(argv[0])) return sqlite3_result_null(ctx);
+    std::string s;
+    if (!textOf(ctx, argv[0], "StrComp", s)) return;
+    resultText(ctx, s);
+}
+
+// StrComp(a, b, 0): by character codes.
+void strCompBinary(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNullValue(argv[0]) || isNullValue(argv[1])) return sqlite3_result_null(ctx);
+    std::string a, b;
+    if (!textOf(ctx, argv[0], "StrComp", a) || !textOf(ctx, argv[1], "StrComp", b)) return;
+    std::u32string ca, cb;
+    if (!charsOf(ctx, a, "StrComp", ca) || !charsOf(ctx, b, "StrComp", cb)) return;
+    for (auto* chars : {&ca, &cb})
+        for (char32_t c : *chars)
+            if (c > 0xFFFF) // Access compares UTF-16 units, which order these otherwise
+                return failWith(ctx, "StrComp", "a character beyond the Basic Multilingual Plane");
+    const int r = ca.compare(cb);
+    sqlite3_result_int(ctx, r < 0 ? -1 : r > 0 ? 1 : 0);
+}
+
+struct Registered {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+constexpr Registered kTextFunctions[] = {
+    {"zarn_left", 2, leftRight<true>},
+    {"zarn_right", 2, leftRight<false>},
+    {"zarn_mid", 2, mid},
+    {"zarn_mid", 3, mid},
+    {"zarn_len", 1, len},
+    {"zarn_instr", 2, inStr},
+    {"zarn_instr", 3, inStr},
+    {"zarn_ucase", 1, changeCase<true>},
+    {"zarn_lcase", 1, changeCase<false>},
+    {"zarn_trim", 1, trim<true, true>},
+    {"zarn_ltrim", 1, trim<true, false>},
+    {"zarn_rtrim", 1, trim<false, true>},
+    {"zarn_space", 1, space},
+    {"zarn_string", 2, stringOf},
+    {"zarn_chr", 1, chr},
+    {"zarn_asc", 1, asc},
+    {"zarn_replace", 3, replace},
+    {"zarn_text", 1, textFunction},
+    {"zarn_strcomp_binary", 2, strCompBinary},
+};
+
+} // namespace
+
+bool isTextFunction(std::string_view name) {
+    for (const auto& f : kTextFunctions)
+        if (std::char_traits<char>::length(f.name) == name.size() &&
+            sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
+            return true;
+    return false;
+}
+
+void registerTextFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (const auto& f : kTextFunctions)
+        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                   nullptr);
+}
+
+} // namespace zarn::data

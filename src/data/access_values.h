@@ -1,0 +1,56 @@
+#pragma once
+// How Access's functions read their arguments inside SQLite: a value as a
+// number, a whole number (banker's rounding), or a text. A reading that
+// fails has already set the query's error; the function then returns.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace zarn::data {
+
+struct Number {
+    bool integer = false;
+    std::int64_t i = 0;
+    double d = 0;
+    double value() const { return integer ? static_cast<double>(i) : d; }
+};
+
+bool isNullValue(sqlite3_value* v);
+
+// Whether a text has the shape dates are kept in ('YYYY-MM-DD', with a time,
+// or a time alone): Access would read it as a date, whose text and number
+// differ from ours, so the functions refuse it.
+bool looksLikeDate(std::string_view text);
+
+// Fails the query with "<what>: <message>".
+void failWith(sqlite3_context* ctx, std::string_view what, std::string_view message);
+
+// A number, or a text that is one (" 12.5 "); anything else fails.
+bool numberOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, Number& out);
+
+// A number rounded half to even to a Long (-2^31 .. 2^31-1), as Access
+// rounds an argument it needs whole; beyond a Long fails ("overflow").
+bool longOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::int64_t& out);
+
+// The text of a value (a number as it shows); a date-shaped text fails.
+bool textOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::string& out);
+
+void resultText(sqlite3_context* ctx, const std::string& text);
+
+// The text functions (Left, Mid, InStr...), registered by the engine with
+// the rest.
+void registerTextFunctions(sqlite3* db);
+bool isTextFunction(std::string_view name);
+// The number functions and conversions (Int, Round, CLng, Val...).
+void registerNumberFunctions(sqlite3* db);
+bool isNumberFunction(std::string_view name);
+// The parts of a date (Year...Weekday) and DateSerial.
+void registerDateFunctions(sqlite3* db);
+bool isDateFunction(std::string_view name);
+
+} // namespace zarn::data
