@@ -13,7 +13,7 @@
 namespace zarn::ui {
 
 void startReadingWeaponDatabase() {
-    data::prefetchSavedQueries(kWeaponDatabase, data::weaponQueryNames());
+    data::programReader().prefetch(kWeaponDatabase, data::weaponQueryNames());
 }
 
 void setupApplication(QApplication& app) {
