@@ -17,7 +17,7 @@ void startReadingWeaponDatabase() {
 }
 
 void setupApplication(QApplication& app) {
-    app.setApplicationName(QString::fromLatin1(kAppTitle));
+    app.setApplicationName(QString::fromLatin1(kApplicationTitle));
     app.setApplicationVersion(QString::fromStdString(integerText(kVersionMajor) + "." +
                                                      integerText(kVersionMinor) + "." +
                                                      integerText(kVersionRevision)));
