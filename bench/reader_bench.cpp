@@ -61,7 +61,7 @@ bool openAndTouch(const char* query, std::size_t& rows) {
 void OpenFourCursors(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
-        zarn::data::clearReaderCache();
+        zarn::data::programReader().clear();
         rows = 0;
         for (const char* q : {"2Handed All", "1Handed All", "1Handed All", "Weapons All Alpha"})
             if (!openAndTouch(q, rows)) {
@@ -75,7 +75,7 @@ void OpenFourCursors(benchmark::State& state) {
 void OpenInformationWindowQuery(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
-        zarn::data::clearReaderCache();
+        zarn::data::programReader().clear();
         rows = 0;
         if (!openAndTouch("Weapons All Alpha", rows)) {
             state.SkipWithError("Weapons All Alpha");
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
+    zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
     weaponFile();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

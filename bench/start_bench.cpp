@@ -53,7 +53,7 @@ void waitUntilExposed(QWidget* window) {
 void BM_ProgramStartInProcess(benchmark::State& state) {
     SilentPresenter presenter;
     for (auto _ : state) {
-        zarn::data::clearReaderCache();
+        zarn::data::programReader().clear();
         zarn::ui::startReadingWeaponDatabase();
         auto shell = zarn::ui::startProgram(presenter, [] {});
         auto* main = shell->find<zarn::ui::FrmWeapon>();
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     zarn::ui::setupApplication(app);
-    zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
+    zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
 
     QTemporaryDir folder;
     if (!folder.isValid() || !QDir::setCurrent(folder.path())) return 1;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool bare = argc > 1 && std::string_view(argv[1]) == "bare";
     if (!bare) {
-        zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
+        zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
         zarn::ui::startReadingWeaponDatabase();
     }
     QApplication app(argc, argv);

@@ -58,7 +58,7 @@ std::optional<int> enterPlayerFolder(int argc, char** argv) {
         if (!choice.perUser) return 1; // the folder the player named
     }
     if (const auto reader = platform::readerProgram(); !reader.empty())
-        data::setReaderExecutable(reader.string());
+        data::programReader().setExecutable(reader.string());
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "data/access_expr.h"
 
+#include "core/ascii_case.h"
 #include "data/access_text.h"
 
 #include <algorithm>
@@ -26,10 +27,7 @@ bool isNameChar(unsigned char c) {
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return equalsIgnoringAsciiCase(a, b);
 }
 
 // Splits an expression into tokens; fails on an unclosed literal or an
@@ -628,10 +626,7 @@ private:
             arg = asValue(orExpr());
         }
         if (!error_.empty() || !expectOp(")")) return {};
-        std::string lower(sqlName);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return lower + "(" + arg + ")";
+        return asciiLowered(sqlName) + "(" + arg + ")";
     }
 
     // name, table.name, [a].[b], table.*

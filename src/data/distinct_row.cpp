@@ -1,5 +1,6 @@
 #include "data/distinct_row.h"
 
+#include "core/ascii_case.h"
 #include "data/access_expr.h"
 
 #include <algorithm>
@@ -7,12 +8,6 @@
 
 namespace zarn::data {
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // The names an expression of translated SQL reads: the tables that qualify
 // its fields, whether it reads a field with no table named, and whether it
@@ -55,7 +50,7 @@ void namesRead(const std::string& sql, NamesRead& out) {
         } else if (c == '"') {
             std::string name = identifier(i);
             if (i < sql.size() && sql[i] == '.') {
-                out.tables.push_back(lower(name));
+                out.tables.push_back(asciiLowered(name));
                 ++i;
                 if (i < sql.size() && sql[i] == '"') identifier(i); // its field
             } else {
@@ -66,7 +61,7 @@ void namesRead(const std::string& sql, NamesRead& out) {
             while (k < sql.size() &&
                    (std::isalnum(static_cast<unsigned char>(sql[k])) || sql[k] == '_'))
                 ++k;
-            const std::string word = lower(sql.substr(i, k - i));
+            const std::string word = asciiLowered(sql.substr(i, k - i));
             if (k < sql.size() && sql[k] == '(')
                 for (const char* a : aggregates)
                     out.aggregate = out.aggregate || word == a;
@@ -94,11 +89,11 @@ std::string distinctRowByRecords(const std::vector<QueryRow>& inputs,
     for (const auto& in : inputs) {
         const std::string& name = !in.name2.empty() ? in.name2 : in.name1;
         const bool gives = everyTable || std::find(read.tables.begin(), read.tables.end(),
-                                                   lower(name)) != read.tables.end();
+                                                   asciiLowered(name)) != read.tables.end();
         if (!gives) continue;
         keys.push_back(quoteName(name) + ".rowid");
         sources.push_back(in.name1);
-        names.push_back(lower(name));
+        names.push_back(asciiLowered(name));
     }
     if (keys.size() == inputs.size()) return {};
     if (read.unqualified)

@@ -1,5 +1,6 @@
 #include "data/jet_reader.h"
 
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 #include "data/access_expr.h"
 #include "data/access_text.h"
@@ -530,11 +531,7 @@ private:
     std::string raw_; // a memo's stored bytes, reused
 
     // Access's names ignore case, and so do SQLite's.
-    static std::string foldedName(std::string name) {
-        for (auto& c : name)
-            c = static_cast<char>(g_ascii_tolower(c));
-        return name;
-    }
+    static std::string foldedName(std::string name) { return asciiLowered(std::move(name)); }
 
     std::string loadFresh(const std::string& name, int depth) {
         if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE))

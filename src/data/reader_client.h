@@ -4,54 +4,81 @@
 // time limit, and whatever goes wrong there (a crash, a hang, a refusal,
 // garbage) ends here as "no rows" with a reason.
 
-#include "data/row_stream.h"
+#include "data/reader_cache.h"
 
 #include <chrono>
-#include <memory>
+#include <future>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace zarn::data {
 
-struct ReaderResult {
-    std::shared_ptr<const TextTable> table; // null: no rows to show
-    std::string reason;                     // why not, when table is null
-    std::string damage;                     // the file is damaged and rows may be missing: where
+// Reads saved queries through the reader and keeps their results per file
+// state (path, size, modification time), so that the cursors that open one
+// file share its reads. No lock is held while a reader runs.
+class ReaderClient {
+public:
+    ReaderClient() = default;
+    ReaderClient(const ReaderClient&) = delete;
+    ReaderClient& operator=(const ReaderClient&) = delete;
+    // Waits for any read still under way.
+    ~ReaderClient();
+
+    // Rows of a saved query. The queries in readAlong that are not kept yet
+    // are read in the same run of the reader (one read of the file's tables
+    // for all), for the cursors that will open them next.
+    ReaderResult read(const std::string& path, const std::string& queryName,
+                      const std::vector<std::string>& readAlong = {});
+
+    // Starts reading the saved queries of a file in the background (the
+    // reader and the decoding of its rows run beside whatever the program does
+    // next), so that a read of any of them later waits for that read instead
+    // of starting its own. Does nothing for a file that cannot be read or
+    // whose queries are all kept already.
+    void prefetch(const std::string& path, const std::vector<std::string>& queries);
+
+    // Where the reader tool is; by default beside the running executable.
+    void setExecutable(std::string path);
+    // How long one read may take before the reader is killed (default 5 s).
+    void setTimeLimit(std::chrono::milliseconds limit);
+
+    // Forgets every kept result (a file replaced in the same second), after
+    // waiting for any read still under way.
+    void clear();
+    // Waits until every background read under way has ended; what they gave
+    // is taken in by the next read, as always.
+    void waitForBackgroundReads();
+
+    // Child runs started so far, so that a shared result can be seen.
+    int runCount() const;
+    // How many query results are kept (one per file state and query).
+    std::size_t keptResultCount() const;
+
+private:
+    // A read started in the background, not yet taken into the cache.
+    struct PendingRead {
+        std::vector<std::string> queries;
+        std::shared_future<ReadRun> run;
+    };
+    void takeFinishedReads();
+
+    mutable std::mutex mutex_;
+    std::string executable_;
+    std::chrono::milliseconds limit_{5000};
+    ReaderCache cache_;
+    std::map<FileIdentity, PendingRead> pending_;
+    int runs_ = 0;
 };
 
-// Rows of a saved query. Results are kept per file identity (path, size,
-// modification time), so the cursors that open one file share its reads.
-// The queries in readAlong that are not kept yet are read in the same run of
-// the reader (one read of the file's tables for all), for the cursors that
-// will open them next.
-ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
-                            const std::vector<std::string>& readAlong = {});
+// The program's reader: the one its cursors read through.
+ReaderClient& programReader();
 
-// Starts reading the saved queries of a file in the background (the reader
-// and the decoding of its rows run beside whatever the program does next), so
-// that readSavedQuery of any of them later waits for that read instead of
-// starting its own. Does nothing for a file that cannot be read or whose
-// queries are all kept already.
-void prefetchSavedQueries(const std::string& path, const std::vector<std::string>& queries);
-
-// Where the reader tool is; by default beside the running executable.
-void setReaderExecutable(std::string path);
-std::string readerExecutable();
-
-// How long one read may take before the reader is killed (default 5 s).
-void setReaderTimeLimit(std::chrono::milliseconds limit);
-
-// Forgets every kept result (tests; a file replaced in the same second),
-// after waiting for any read still under way.
-void clearReaderCache();
-
-// Waits until every background read under way has ended (tests); what they
-// gave is taken in by the next read, as always.
-void waitForBackgroundReads();
-
-// Counts child runs, so tests can see that a result was shared.
-int readerRunCount();
-// How many query results are kept (one per file state and query).
-std::size_t keptResultCount();
+// Rows of a saved query, read through the program's reader.
+inline ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
+                                   const std::vector<std::string>& readAlong = {}) {
+    return programReader().read(path, queryName, readAlong);
+}
 
 } // namespace zarn::data

@@ -1,5 +1,6 @@
 #include "data/saved_query.h"
 
+#include "core/ascii_case.h"
 #include "data/access_expr.h"
 #include "data/distinct_row.h"
 
@@ -73,12 +74,6 @@ int typeFromObjectFlags(int flags) {
     default:
         return 1;
     }
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
 }
 
 struct FromNode {
@@ -292,13 +287,13 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
             node->leafSql += " AS " + quoteName(in.name2);
             name = in.name2;
         }
-        node->names.push_back(lower(name));
+        node->names.push_back(asciiLowered(name));
         nodes.push_back(std::move(node));
         if (std::find(plan.sources.begin(), plan.sources.end(), in.name1) == plan.sources.end())
             plan.sources.push_back(in.name1);
     }
     for (const auto& j : joins) {
-        const std::string a = lower(j.name1), b = lower(j.name2);
+        const std::string a = asciiLowered(j.name1), b = asciiLowered(j.name2);
         const int kind = j.flag.value_or(0);
         if (kind < 1 || kind > 3)
             return refuse("a join of unknown kind " + std::to_string(kind) + " is not supported");
@@ -357,7 +352,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
             // Two tables' fields of one name are told apart by their table.
             int same = 0;
             for (const auto& p : plain)
-                if (p && lower(p->second) == lower(plain[k]->second)) ++same;
+                if (p && asciiLowered(p->second) == asciiLowered(plain[k]->second)) ++same;
             if (same > 1 && !plain[k]->first.empty())
                 plan.columns.push_back(sql + " AS " +
                                        quoteName(plain[k]->first + "." + plain[k]->second));

@@ -1,5 +1,6 @@
 #include "data/sql_engine.h"
 
+#include "core/ascii_case.h"
 #include "data/access_expr.h"
 #include "data/access_functions.h"
 #include "data/access_text.h"
@@ -104,10 +105,7 @@ bool allowedFunction(const char* name) {
 
 // SQLite compares names ignoring the case of ASCII letters only.
 std::string folded(const char* name) {
-    std::string out = name ? name : "";
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return asciiLowered(name ? name : "");
 }
 
 // What a refused action would have done, in words.

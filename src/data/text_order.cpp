@@ -1,5 +1,6 @@
 #include "data/text_order.h"
 
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 #include "data/access_text.h"
 
@@ -166,7 +167,7 @@ void addCharacter(char32_t c, Sink& s) {
             return;
         }
     if (c < 0x80) {
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        c = asciiLower(c);
         if (c >= 'a' && c <= 'z') return s.letter(static_cast<char>(c), kNone);
         if (c >= '0' && c <= '9') return s.unit(kDigit + (c - '0'), kNone);
         static constexpr std::string_view late = "+<=>";

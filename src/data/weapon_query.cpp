@@ -1,9 +1,9 @@
 #include "data/weapon_query.h"
 
+#include "core/ascii_case.h"
 #include "data/reader_client.h"
 
 #include <atomic>
-#include <cctype>
 
 namespace zarn::data {
 namespace {
@@ -18,13 +18,7 @@ std::optional<std::size_t> fieldIndex(const TextTable& table, std::string_view f
     for (std::size_t k = 0; k < table.names.size(); ++k)
         if (table.names[k] == field) return k;
     for (std::size_t k = 0; k < table.names.size(); ++k) {
-        const std::string& name = table.names[k];
-        if (name.size() != field.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[i])) ==
-                   std::tolower(static_cast<unsigned char>(field[i]));
-        if (same) return k;
+        if (equalsIgnoringAsciiCase(table.names[k], field)) return k;
     }
     return std::nullopt;
 }

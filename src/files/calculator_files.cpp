@@ -80,7 +80,7 @@ std::string printStyleInteger(std::int16_t value) {
     return (value < 0 ? "" : " ") + integerText(value) + " ";
 }
 
-std::string lastWeaponsBytes(const std::array<std::string, 3>& names, std::int16_t level,
+std::string lastWeaponsBytes(const std::array<std::string, kSlotCount>& names, std::int16_t level,
                              std::int16_t seconds) {
     std::string out;
     for (const std::string& name : names)
@@ -91,7 +91,7 @@ std::string lastWeaponsBytes(const std::array<std::string, 3>& names, std::int16
 }
 
 std::optional<FileError> writeLastWeapons(const fs::path& file,
-                                          const std::array<std::string, 3>& names,
+                                          const std::array<std::string, kSlotCount>& names,
                                           std::int16_t level, std::int16_t seconds) {
     return replaceFile(file, lastWeaponsBytes(names, level, seconds));
 }

@@ -3,6 +3,7 @@
 // (the export of damage calculations). Both are 8-bit (Windows-1252) text
 // with CR LF line ends, so files from Windows installations read back right.
 
+#include "core/slot_figures.h"
 #include "files/file_replace.h"
 
 #include <array>
@@ -29,7 +30,7 @@ LastWeaponsLines readLastWeapons(const std::filesystem::path& file);
 // What an activation of the main window puts back: the three list texts as
 // read, level and seconds as numberText(parseLeading(line)).
 struct RestoredInputs {
-    std::array<std::string, 3> names;
+    std::array<std::string, kSlotCount> names;
     std::string level;
     std::string seconds;
 };
@@ -40,12 +41,12 @@ std::optional<std::int16_t> storedInteger(std::string_view text);
 
 // ' 50 ' for 0 and positive values, '-10 ' for negative ones.
 std::string printStyleInteger(std::int16_t value);
-std::string lastWeaponsBytes(const std::array<std::string, 3>& names, std::int16_t level,
+std::string lastWeaponsBytes(const std::array<std::string, kSlotCount>& names, std::int16_t level,
                              std::int16_t seconds);
 
 // Rewrites the file through replaceFile. A read-only file is left alone.
 std::optional<FileError> writeLastWeapons(const std::filesystem::path& file,
-                                          const std::array<std::string, 3>& names,
+                                          const std::array<std::string, kSlotCount>& names,
                                           std::int16_t level, std::int16_t seconds);
 
 // --- DamageResults.txt -------------------------------------------------

@@ -15,9 +15,9 @@ namespace zarn::files {
 
 // The texts of the main window at the press that Lastweps.txt keeps.
 struct RunInputs {
-    std::array<std::string, 3> names; // DBCombo1..3
-    std::string level;                // txtLevel
-    std::string seconds;              // txtSeconds
+    std::array<std::string, kSlotCount> names; // DBCombo1..3
+    std::string level;                         // txtLevel
+    std::string seconds;                       // txtSeconds
 };
 
 // A main-window field whose value Lastweps.txt cannot store.

@@ -124,8 +124,4 @@ std::optional<std::vector<std::uint8_t>> storedText(const std::u16string& text, 
     return out;
 }
 
-std::u16string ucs2Of(std::string_view ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
 } // namespace zarn::jet

@@ -22,6 +22,4 @@ std::optional<std::u16string> toUcs2(std::string_view utf8, std::string& error);
 std::optional<std::vector<std::uint8_t>> storedText(const std::u16string& text, bool compress,
                                                     std::string& error);
 
-std::u16string ucs2Of(std::string_view ascii);
-
 } // namespace zarn::jet

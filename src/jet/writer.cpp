@@ -11,6 +11,7 @@
 // No indexes are written: readers scan tables through their usage maps.
 #include "jet/writer.h"
 
+#include "core/ascii_case.h"
 #include "jet/text.h"
 
 #include <algorithm>
@@ -93,10 +94,7 @@ std::u16string nameUcs2(const std::string& name) {
 
 // Access compares object names without regard to case.
 std::u16string folded(const std::u16string& s) {
-    std::u16string out = s;
-    for (auto& c : out)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return out;
+    return asciiLowered(s);
 }
 
 void checkName(const std::string& name, const std::string& what) {

@@ -27,10 +27,6 @@ struct HighResolutionClock {
 
 } // namespace
 
-std::uint64_t highResolutionClockReading() {
-    return HighResolutionClock()();
-}
-
 RollSource& programRolls() {
     // The clock is read inline: a press takes tens of thousands of readings.
     static ClockSeededRolls rolls{HighResolutionClock{}};

@@ -7,13 +7,10 @@
 
 namespace zarn::platform {
 
-// A reading of the finest clock at hand: the CPU's time-stamp counter on
-// x86-64 (a few nanoseconds to read, which matters at one reading per roll),
-// the monotonic clock in nanoseconds elsewhere.
-std::uint64_t highResolutionClockReading();
-
 // The program's rolls: one generator for the whole run of the program,
-// reseeded from highResolutionClockReading before every roll.
+// reseeded before every roll from the finest clock at hand: the CPU's
+// time-stamp counter on x86-64 (a few nanoseconds to read, which matters at
+// one reading per roll), the monotonic clock in nanoseconds elsewhere.
 RollSource& programRolls();
 
 } // namespace zarn::platform

@@ -85,7 +85,7 @@ void Form1::buildControls() {
     // Not a default button: Enter in a field calculates nothing.
     Command1_->setAutoDefault(false);
     Command1_->setDefault(false);
-    connect(Command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1_, &QPushButton::clicked, this, [this] { recalculateMana(); });
 
     captionLabel(frame, QStringLiteral("Label3"), QStringLiteral("Base Mana"), 120, 2520, 855, 255);
     lblShowBaseMana_ = resultLabel(frame, QStringLiteral("lblShowBaseMana"), 2640, 2520, 615, 255);
@@ -108,7 +108,7 @@ void Form1::buildControls() {
     cboClass_->setFocus();
 }
 
-void Form1::Command1_Click() {
+void Form1::recalculateMana() {
     const ManaInputs inputs{toStd(cboClass_->currentText()), toStd(wisint_->text()),
                             toStd(equip_->text()), toStd(level_->text()),
                             toStd(manaequip_->text())};

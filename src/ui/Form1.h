@@ -21,7 +21,7 @@ public:
 private:
     void buildMenus();
     void buildControls();
-    void Command1_Click();
+    void recalculateMana();
 
     QComboBox* cboClass_ = nullptr;
     QLineEdit* wisint_ = nullptr;

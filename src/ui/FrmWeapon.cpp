@@ -82,10 +82,10 @@ void FrmWeapon::buildMenus() {
     QMenu* options = addMenu(QStringLiteral("options"), QStringLiteral("Options"));
     history_ =
         addCheckItem(options, QStringLiteral("history"),
-                     QStringLiteral("Show Weapon Damage History"), [this] { history_Click(); });
+                     QStringLiteral("Show Weapon Damage History"), [this] { toggleHistoryMode(); });
     export_ = addCheckItem(options, QStringLiteral("export"),
                            QStringLiteral("Export Weapon Damage History to File"),
-                           [this] { export_Click(); });
+                           [this] { toggleHistoryExport(); });
 
     QMenu* about = addMenu(QStringLiteral("About"), QStringLiteral("About"));
     addItem(about, QStringLiteral("AboutZARN"), QStringLiteral("About ZARN"),
@@ -163,7 +163,7 @@ bool FrmWeapon::historyMode() const {
 
 // Leaving history mode discards the full results window and its history;
 // entering it discards the short one.
-void FrmWeapon::history_Click() {
+void FrmWeapon::toggleHistoryMode() {
     if (history_->isChecked()) {
         shell().close(WindowId::FrmDamageResults);
         history_->setChecked(false);
@@ -173,7 +173,7 @@ void FrmWeapon::history_Click() {
     }
 }
 
-void FrmWeapon::export_Click() {
+void FrmWeapon::toggleHistoryExport() {
     files_->toggleExport();
 }
 

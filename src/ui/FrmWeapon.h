@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/slot_figures.h"
 #include "ui/shell_window.h"
 
 #include <array>
@@ -52,10 +53,10 @@ public:
 private:
     void buildMenus();
     void buildSlot(int index);
-    void history_Click();
-    void export_Click();
+    void toggleHistoryMode();
+    void toggleHistoryExport();
 
-    std::array<WeaponSlot, 3> slots_;
+    std::array<WeaponSlot, kSlotCount> slots_;
     QAction* history_ = nullptr;
     QAction* export_ = nullptr;
     TotalDamageControls* totalDamage_ = nullptr;

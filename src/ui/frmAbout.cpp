@@ -43,7 +43,7 @@ void ruleStroke(QWidget* parent, const QString& name, int x1, int x2, int y, int
 frmAbout::frmAbout(Shell& shell)
     : ShellWindow(shell, {kId, QString(), FrameStyle::FixedDialog, 5730, 2745, 3810, 3525}) {
     buildControls();
-    Form_Load(); // the box is created anew each time it opens
+    showTitleAndVersion(); // the box is created anew each time it opens
 }
 
 void frmAbout::buildControls() {
@@ -82,13 +82,13 @@ void frmAbout::buildControls() {
     cmdSysInfo_->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo_->setGeometry(twipsRect(4260, 2040, 1245, 345));
     cmdSysInfo_->setAutoDefault(true); // Enter while it has the focus presses it
-    connect(cmdSysInfo_, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+    connect(cmdSysInfo_, &QPushButton::clicked, this, [this] { openSystemInformation(); });
 
     setTabOrder(cmdOK_, cmdSysInfo_);
     cmdOK_->setFocus();
 }
 
-void frmAbout::Form_Load() {
+void frmAbout::showTitleAndVersion() {
     const QString title = QString::fromLatin1(kApplicationTitle);
     setWindowTitle(QStringLiteral("About ") + title);
     findChild<QLabel*>(QStringLiteral("lblVersion"))
@@ -97,7 +97,7 @@ void frmAbout::Form_Load() {
     findChild<QLabel*>(QStringLiteral("lblTitle"))->setText(title);
 }
 
-void frmAbout::cmdSysInfo_Click() {
+void frmAbout::openSystemInformation() {
     const auto registry = platform::hostRegistry();
     const auto host = platform::hostSysInfo();
     if (StartSysInfo(*registry, *host) == SysInfoOutcome::Unavailable)

@@ -20,8 +20,8 @@ protected:
 
 private:
     void buildControls();
-    void Form_Load();
-    void cmdSysInfo_Click();
+    void showTitleAndVersion();
+    void openSystemInformation();
 
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdSysInfo_ = nullptr;

@@ -68,10 +68,10 @@ frmWepInfo1::frmWepInfo1(Shell& shell)
         data1_->bindField([value](const QString& t) { setTextTippedWhenCut(value, t); },
                           kRows[i].column);
     }
-    connect(list_, &WeaponList::clicked, this, &frmWepInfo1::DBCombo1_Click);
+    connect(list_, &WeaponList::clicked, this, &frmWepInfo1::showChosenWeapon);
 }
 
-void frmWepInfo1::DBCombo1_Click() {
+void frmWepInfo1::showChosenWeapon() {
     data1_->moveToSelectedEntry();
 }
 

@@ -20,7 +20,7 @@ public:
 
     WeaponList* list() const { return list_; }
     // The pick handler: the cursor step alone, skipped when it fails.
-    void DBCombo1_Click();
+    void showChosenWeapon();
 
 private:
     WeaponCursor* data1_;

@@ -13,11 +13,11 @@
 namespace zarn::ui {
 
 void startReadingWeaponDatabase() {
-    data::prefetchSavedQueries(kWeaponDatabase, data::weaponQueryNames());
+    data::programReader().prefetch(kWeaponDatabase, data::weaponQueryNames());
 }
 
 void setupApplication(QApplication& app) {
-    app.setApplicationName(QString::fromLatin1(kAppTitle));
+    app.setApplicationName(QString::fromLatin1(kApplicationTitle));
     app.setApplicationVersion(QString::fromStdString(integerText(kVersionMajor) + "." +
                                                      integerText(kVersionMinor) + "." +
                                                      integerText(kVersionRevision)));

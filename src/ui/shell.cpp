@@ -174,7 +174,7 @@ void Shell::endIfNothingVisible() {
 }
 
 void Shell::showMessage(const QString& text, const QString& title) {
-    presenter_.present(text, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
+    presenter_.present(text, title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title);
 }
 
 void Shell::setActive(std::optional<WindowId> id) {

@@ -95,7 +95,4 @@ private:
     bool ended_ = false;
 };
 
-// The application title, the default title of messages.
-inline const char* const kAppTitle = zarn::kApplicationTitle;
-
 } // namespace zarn::ui

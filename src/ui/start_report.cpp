@@ -27,7 +27,7 @@ std::string weaponListSizes(Shell& shell) {
     auto* main = shell.find<FrmWeapon>();
     if (!main) return "-";
     std::string sizes;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kSlotCount; ++i)
         sizes += (i ? "," : "") + std::to_string(main->slot(i).list->count());
     return sizes;
 }

@@ -87,7 +87,7 @@ TotalDamageControls::TotalDamageControls(FrmWeapon& window, QWidget* focusBefore
     command4_ = new QPushButton(QStringLiteral("Calculate Total Damage"), c);
     command4_->setObjectName(QStringLiteral("Command4"));
     command4_->setGeometry(twipsRect(3480, 3720, 2055, 375));
-    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(command4_, &QPushButton::clicked, this, [this] { calculateTotalDamage(); });
 
     QWidget* previous = focusBefore;
     for (QWidget* next : std::initializer_list<QWidget*>{txtLevel_, txtSeconds_, chkDA2h_, chkDA1h_,
@@ -121,13 +121,13 @@ void TotalDamageControls::writeFigures(const std::vector<LabelWrite>& writes) {
             results->writeFigure(w.label, QString::fromStdString(w.text));
 }
 
-void TotalDamageControls::Command4_Click() {
+void TotalDamageControls::calculateTotalDamage() {
     Shell& shell = window_.shell();
     // Shown before the checks, so a refused press still brings up the last figures.
     shell.show(window_.historyMode() ? WindowId::FrmDamageResults
                                      : WindowId::frmShortWeaponDamageResults);
 
-    const TotalDamageOutcome out = calculateTotalDamage(inputs(), *rolls_);
+    const TotalDamageOutcome out = zarn::calculateTotalDamage(inputs(), *rolls_);
     if (!out.writes.empty()) writeFigures(out.writes);
     if (out.run) {
         shell.get<FrmDamageResults>()->appendHistoryLine(

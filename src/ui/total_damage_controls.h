@@ -22,9 +22,9 @@ class FrmWeapon;
 // A press that went through every step, as the calculator's files need it.
 struct FinishedRun {
     const DamageRun& run;
-    std::array<QString, 3> weaponNames; // texts of DBCombo1..3
-    QString levelText;                  // txtLevel as it stood at the press
-    QString secondsText;                // txtSeconds
+    std::array<QString, kSlotCount> weaponNames; // texts of DBCombo1..3
+    QString levelText;                           // txtLevel as it stood at the press
+    QString secondsText;                         // txtSeconds
 };
 
 class TotalDamageControls : public QObject {
@@ -45,7 +45,7 @@ public:
     using RunFinished = std::function<void(const FinishedRun&)>;
     void setRunFinished(RunFinished hook) { runFinished_ = std::move(hook); }
 
-    void Command4_Click();
+    void calculateTotalDamage();
 
 private:
     TotalDamageInputs inputs() const;

@@ -24,7 +24,7 @@ WeaponFiles::WeaponFiles(FrmWeapon& window, QAction* exportItem)
 void WeaponFiles::restoreInputs() {
     const files::RestoredInputs in =
         files::restoredInputs(files::readLastWeapons(files::kLastWeaponsFile));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kSlotCount; ++i)
         window_.slot(i).list->setText(QString::fromStdString(in.names[i]));
     window_.totalDamage().levelField()->setText(QString::fromStdString(in.level));
     window_.totalDamage().secondsField()->setText(QString::fromStdString(in.seconds));
@@ -32,7 +32,7 @@ void WeaponFiles::restoreInputs() {
 
 void WeaponFiles::saveRun(const FinishedRun& f) {
     files::RunInputs inputs;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kSlotCount; ++i)
         inputs.names[i] = f.weaponNames[i].toStdString();
     inputs.level = f.levelText.toStdString();
     inputs.seconds = f.secondsText.toStdString();

@@ -36,13 +36,13 @@ protected:
     static constexpr std::chrono::milliseconds kLimit{2000};
 
     void SetUp() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        setReaderTimeLimit(kLimit);
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().setTimeLimit(kLimit);
+        programReader().clear();
     }
     void TearDown() override {
-        setReaderTimeLimit(std::chrono::milliseconds(5000));
-        clearReaderCache();
+        programReader().setTimeLimit(std::chrono::milliseconds(5000));
+        programReader().clear();
     }
 
     // Damages each source in its own ways, opens every damaged copy.

@@ -90,11 +90,11 @@ TEST(DamagedRows, AValueStartingPastThePageIsNotRead) {
         EXPECT_EQ(def.rows[k].order, def.rows[k].attribute == 3 ? 0 : intact.rows[k].order);
     }
 
-    setReaderExecutable(ZARN_DBREAD_PATH);
-    clearReaderCache();
+    programReader().setExecutable(ZARN_DBREAD_PATH);
+    programReader().clear();
     const ReaderResult r = readSavedQuery(damaged.string(), "2Handed All");
     const ReaderResult expected = readSavedQuery(whole.string(), "2Handed All");
-    clearReaderCache();
+    programReader().clear();
     fs::remove_all(dir);
     ASSERT_TRUE(r.table) << r.reason;
     ASSERT_TRUE(expected.table) << expected.reason;

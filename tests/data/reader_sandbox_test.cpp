@@ -39,13 +39,13 @@ constexpr bool kSanitized = false;
 class ReaderSandboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setReaderExecutable(ZARN_READER_STANDIN);
-        setReaderTimeLimit(std::chrono::milliseconds(5000));
-        clearReaderCache();
+        programReader().setExecutable(ZARN_READER_STANDIN);
+        programReader().setTimeLimit(std::chrono::milliseconds(5000));
+        programReader().clear();
     }
     void TearDown() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().clear();
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
                  {"fork", false},      {"ptrace", false}, {"executable memory", false},
                  {"kill", false}};
     for (const auto& c : cases) {
-        clearReaderCache();
+        programReader().clear();
         const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, c.what);
         if (kSanitized && c.relaxedWhenSanitized) {
             EXPECT_TRUE(r.table) << c.what << ": " << r.reason;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <random>
@@ -41,14 +42,14 @@ protected:
     const fs::path dir = tmp.path();
 
     void SetUp() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        setReaderTimeLimit(std::chrono::milliseconds(5000));
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().setTimeLimit(std::chrono::milliseconds(5000));
+        programReader().clear();
     }
     void TearDown() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        setReaderTimeLimit(std::chrono::milliseconds(5000));
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().setTimeLimit(std::chrono::milliseconds(5000));
+        programReader().clear();
     }
 
     // A writable copy of a file (a sample file, or the build's Weapons.mdb).
@@ -340,46 +341,47 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
 
 TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {
     const fs::path file = copyOf(ZARN_SAMPLE_MDB);
-    const int before = readerRunCount();
+    const int before = programReader().runCount();
     for (int cursor = 0; cursor < 4; ++cursor)
         EXPECT_TRUE(readSavedQuery(file.string(), "1Handed All").table);
     EXPECT_TRUE(readSavedQuery((dir / "." / file.filename()).string(), "1Handed All").table);
-    EXPECT_EQ(readerRunCount(), before + 1);
+    EXPECT_EQ(programReader().runCount(), before + 1);
 
     // A newer modification time is another file, and the rows of its old
     // state are no longer kept, however often it changes.
-    const std::size_t kept = keptResultCount();
+    const std::size_t kept = programReader().keptResultCount();
     for (int change = 1; change <= 3; ++change) {
         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
         EXPECT_TRUE(readSavedQuery(file.string(), "1Handed All").table);
-        EXPECT_EQ(readerRunCount(), before + 1 + change);
-        EXPECT_EQ(keptResultCount(), kept);
+        EXPECT_EQ(programReader().runCount(), before + 1 + change);
+        EXPECT_EQ(programReader().keptResultCount(), kept);
     }
 }
 
 TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
     // A slow reader that notes each start and gives one row for each query.
     const fs::path starts = dir / "starts";
-    setReaderExecutable(script("slow", "echo run >> '" + starts.string() +
-                                           "'\nsleep 0.3\nfor q in a b; do printf 'zarn-rows "
-                                           "1\\nnames\\tName\\nrow\\tslow\\nend\\t1\\n'; done"));
+    programReader().setExecutable(
+        script("slow", "echo run >> '" + starts.string() +
+                           "'\nsleep 0.3\nfor q in a b; do printf 'zarn-rows "
+                           "1\\nnames\\tName\\nrow\\tslow\\nend\\t1\\n'; done"));
     const std::string file = ZARN_SAMPLE_MDB;
-    const int before = readerRunCount();
-    prefetchSavedQueries(file, {"q_like2", "other"});
+    const int before = programReader().runCount();
+    programReader().prefetch(file, {"q_like2", "other"});
     const ReaderResult first = readSavedQuery(file, "q_like2");
     ASSERT_TRUE(first.table) << first.reason;
     EXPECT_EQ(first.table->rows(), (std::vector<std::vector<std::string>>{{"slow"}}));
     EXPECT_TRUE(readSavedQuery(file, "other").table);
-    EXPECT_EQ(readerRunCount(), before + 1);
+    EXPECT_EQ(programReader().runCount(), before + 1);
     std::ifstream lines(starts);
     EXPECT_EQ(std::count(std::istreambuf_iterator<char>(lines), {}, '\n'), 1);
 
     // Nothing starts for a file that cannot be read or whose queries are all kept.
-    prefetchSavedQueries(file, {"q_like2"});
-    prefetchSavedQueries((dir / "missing.mdb").string(), {"q_like2"});
+    programReader().prefetch(file, {"q_like2"});
+    programReader().prefetch((dir / "missing.mdb").string(), {"q_like2"});
     std::ofstream(dir / "text.mdb") << std::string(4096, 'x');
-    prefetchSavedQueries((dir / "text.mdb").string(), {"q_like2"});
-    EXPECT_EQ(readerRunCount(), before + 1);
+    programReader().prefetch((dir / "text.mdb").string(), {"q_like2"});
+    EXPECT_EQ(programReader().runCount(), before + 1);
 }
 
 TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
@@ -390,30 +392,84 @@ TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
                                 "\\nend\\t1\\n'");
     };
     // The old state's read ends only once the test has created `go`.
-    setReaderExecutable(
+    programReader().setExecutable(
         reader("slow", "old", "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done"));
-    const int before = readerRunCount();
-    prefetchSavedQueries(file.string(), {"q_like2"});
-    ASSERT_EQ(readerRunCount(), before + 1) << "the old state's read did not start";
+    const int before = programReader().runCount();
+    programReader().prefetch(file.string(), {"q_like2"});
+    ASSERT_EQ(programReader().runCount(), before + 1) << "the old state's read did not start";
     // The file changes while that read is under way; its new state is read now.
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-    setReaderExecutable(reader("fast", "new", ":"));
+    programReader().setExecutable(reader("fast", "new", ":"));
     EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
               (std::vector<std::vector<std::string>>{{"new"}}));
-    const int runs = readerRunCount();
+    const int runs = programReader().runCount();
     // Now the old read ends, late.
     std::ofstream(go).close();
-    waitForBackgroundReads();
+    programReader().waitForBackgroundReads();
     EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
               (std::vector<std::vector<std::string>>{{"new"}}));
-    EXPECT_EQ(readerRunCount(), runs);
+    EXPECT_EQ(programReader().runCount(), runs);
+}
+
+// A read whose file changes while the reader runs gives the rows it read,
+// keeps nothing, and the next read reads the file's new state.
+TEST_F(ReaderTest, AReadReturnsItsOwnResultWhenTheFileChangesUnderIt) {
+    const fs::path file = copyOf(ZARN_SAMPLE_MDB);
+    ReaderClient reader;
+    reader.setExecutable(script("touching", "touch -m -d '2030-01-01 00:00' '" + file.string() +
+                                                "'\nprintf 'zarn-rows 1\\nnames\\tName\\nrow\\t"
+                                                "read\\nend\\t1\\n'"));
+    const ReaderResult r = reader.read(file.string(), "q_like2");
+    EXPECT_EQ(rowsOf(r), (std::vector<std::vector<std::string>>{{"read"}})) << r.reason;
+    EXPECT_EQ(reader.keptResultCount(), 0u);
+    EXPECT_TRUE(reader.read(file.string(), "q_like2").table);
+    EXPECT_EQ(reader.runCount(), 2);
+    EXPECT_EQ(reader.keptResultCount(), 1u);
+}
+
+// While a reader runs, the client answers others: here the read ends only
+// once the test, asking the client between, lets it.
+TEST_F(ReaderTest, NoLockIsHeldWhileTheReaderRuns) {
+    const fs::path go = dir / "go";
+    ReaderClient reader;
+    reader.setTimeLimit(std::chrono::seconds(10));
+    reader.setExecutable(script("waiting", "while [ ! -e '" + go.string() +
+                                               "' ]; do sleep 0.01; done\nprintf 'zarn-rows "
+                                               "1\\nnames\\tName\\nrow\\tdone\\nend\\t1\\n'"));
+    auto read =
+        std::async(std::launch::async, [&] { return reader.read(ZARN_SAMPLE_MDB, "q_like2"); });
+    while (reader.runCount() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(reader.keptResultCount(), 0u);
+    std::ofstream(go).close();
+    EXPECT_EQ(rowsOf(read.get()), (std::vector<std::vector<std::string>>{{"done"}}));
+}
+
+// An older copy of the file put back (its modification time goes back) is
+// read and kept like any other state.
+TEST_F(ReaderTest, AFileWhoseModificationTimeGoesBackIsReadAndKept) {
+    const fs::path file = copyOf(ZARN_SAMPLE_MDB);
+    ReaderClient reader;
+    reader.setExecutable(ZARN_DBREAD_PATH);
+    const auto old = fs::last_write_time(file);
+    const ReaderResult first = reader.read(file.string(), "1Handed All");
+    ASSERT_TRUE(first.table) << first.reason;
+    fs::last_write_time(file, old + std::chrono::seconds(5));
+    EXPECT_TRUE(reader.read(file.string(), "1Handed All").table);
+    fs::last_write_time(file, old);
+    const ReaderResult back = reader.read(file.string(), "1Handed All");
+    ASSERT_TRUE(back.table) << back.reason;
+    EXPECT_EQ(back.table->rows(), first.table->rows());
+    EXPECT_EQ(reader.runCount(), 3);
+    EXPECT_TRUE(reader.read(file.string(), "1Handed All").table);
+    EXPECT_EQ(reader.runCount(), 3);
 }
 
 TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
-    setReaderExecutable(script("hang", "exec sleep 30"));
-    setReaderTimeLimit(std::chrono::milliseconds(300));
+    programReader().setExecutable(script("hang", "exec sleep 30"));
+    programReader().setTimeLimit(std::chrono::milliseconds(300));
     const std::string file = ZARN_SAMPLE_MDB;
-    prefetchSavedQueries(file, {"q_like2"});
+    programReader().prefetch(file, {"q_like2"});
     const ReaderResult r = readSavedQuery(file, "q_like2");
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
@@ -424,8 +480,9 @@ TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
 
 TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
     const fs::path pidFile = dir / "pid";
-    setReaderExecutable(script("hang", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30"));
-    setReaderTimeLimit(std::chrono::milliseconds(300));
+    programReader().setExecutable(
+        script("hang", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30"));
+    programReader().setTimeLimit(std::chrono::milliseconds(300));
     const auto start = Clock::now();
     const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "q_like2");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
@@ -453,17 +510,17 @@ TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
         {"head -c 100000000 /dev/zero", "too much"},
     };
     // Time enough for the flood to hit the size cap first, however busy the machine.
-    setReaderTimeLimit(std::chrono::seconds(60));
+    programReader().setTimeLimit(std::chrono::seconds(60));
     int n = 0;
     for (const auto& c : cases) {
-        clearReaderCache();
-        setReaderExecutable(script(("fake" + std::to_string(n++)).c_str(), c.body));
+        programReader().clear();
+        programReader().setExecutable(script(("fake" + std::to_string(n++)).c_str(), c.body));
         const ReaderResult r = readSavedQuery(file, "q_like2");
         EXPECT_FALSE(r.table) << c.body;
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
     }
-    clearReaderCache();
-    setReaderExecutable((dir / "no-such-reader").string());
+    programReader().clear();
+    programReader().setExecutable((dir / "no-such-reader").string());
     const ReaderResult none = readSavedQuery(file, "q_like2");
     EXPECT_FALSE(none.table);
     EXPECT_NE(none.reason.find("cannot be started"), std::string::npos) << none.reason;
@@ -471,20 +528,21 @@ TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
 
 TEST_F(ReaderTest, TheReaderRunsWithoutMdbpath) {
     ::setenv("MDBPATH", ":", 1);
-    setReaderExecutable(script("env", "if [ -z \"${MDBPATH+x}\" ]; then printf 'zarn-rows "
-                                      "1\\nnames\\tclean\\nend\\t0\\n'; fi"));
+    programReader().setExecutable(script("env",
+                                         "if [ -z \"${MDBPATH+x}\" ]; then printf 'zarn-rows "
+                                         "1\\nnames\\tclean\\nend\\t0\\n'; fi"));
     const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
     ::unsetenv("MDBPATH");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->names, (std::vector<std::string>{"clean"}));
 
     // And the real reader with an MDBPATH that makes libmdb hang.
-    clearReaderCache();
-    setReaderExecutable(ZARN_DBREAD_PATH);
+    programReader().clear();
+    programReader().setExecutable(ZARN_DBREAD_PATH);
     const ReaderResult plain = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
     ASSERT_TRUE(plain.table) << plain.reason;
     ASSERT_FALSE(plain.table->rows().empty());
-    clearReaderCache();
+    programReader().clear();
     ::setenv("MDBPATH", ":", 1);
     const ReaderResult real = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
     ::unsetenv("MDBPATH");
@@ -508,11 +566,11 @@ TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
     const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("the reader crashed"), std::string::npos) << r.reason;
-    const int runs = readerRunCount();
+    const int runs = programReader().runCount();
     const ReaderResult other = readSavedQuery(file.string(), "1Handed All");
     EXPECT_FALSE(other.table);
     EXPECT_EQ(other.reason, r.reason);
-    EXPECT_EQ(readerRunCount(), runs);
+    EXPECT_EQ(programReader().runCount(), runs);
 }
 
 } // namespace

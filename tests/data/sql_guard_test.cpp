@@ -164,9 +164,9 @@ TEST(SqlGuardThroughTheReader, SavedQueriesCraftedToEscapeAreRefused) {
     const fs::path file =
         fs::temp_directory_path() / ("zarn-escape-" + std::to_string(::getpid()) + ".mdb");
     ASSERT_FALSE(jet::writeFile(db, file));
-    setReaderExecutable(ZARN_DBREAD_PATH);
-    clearReaderCache();
-    const int runsBefore = readerRunCount();
+    programReader().setExecutable(ZARN_DBREAD_PATH);
+    programReader().clear();
+    const int runsBefore = programReader().runCount();
     std::vector<std::string> everything = {"Alias", "All"};
     for (const auto& q : escapes)
         everything.push_back(q.name);
@@ -183,8 +183,8 @@ TEST(SqlGuardThroughTheReader, SavedQueriesCraftedToEscapeAreRefused) {
     const ReaderResult whole = readSavedQuery(file.string(), "All");
     ASSERT_TRUE(whole.table) << whole.reason;
     EXPECT_EQ(whole.table->rows(), kBoth);
-    EXPECT_EQ(readerRunCount() - runsBefore, 1); // all of them in the one run
-    clearReaderCache();
+    EXPECT_EQ(programReader().runCount() - runsBefore, 1); // all of them in the one run
+    programReader().clear();
     fs::remove(file);
 }
 

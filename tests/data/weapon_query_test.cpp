@@ -33,8 +33,8 @@ std::string writeWeapons(const TempDir& dir, const char* name,
 class WeaponQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().clear();
         file_ = writeWeapons(dir_, "Weapons.mdb",
                              {{"Mace", "1h"},
                               {"Dagger", "1h"},
@@ -44,7 +44,7 @@ protected:
                               {"Flail", "1h"},
                               {"Club", "1h"}});
     }
-    void TearDown() override { clearReaderCache(); }
+    void TearDown() override { programReader().clear(); }
 
     TempDir dir_{"zarn-weapon-query"};
     std::string file_;

@@ -268,10 +268,10 @@ protected:
     const fs::path file = dir / "written.mdb";
 
     void SetUp() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().clear();
     }
-    void TearDown() override { clearReaderCache(); }
+    void TearDown() override { programReader().clear(); }
 };
 
 TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
@@ -512,12 +512,12 @@ TEST_F(WrittenQueriesTest, TheWeaponQueriesAreReadInOneRun) {
     db.queries = {jet::selectQuery(two), jet::selectQuery(one)};
     ASSERT_FALSE(jet::writeFile(db, file));
 
-    const int before = readerRunCount();
+    const int before = programReader().runCount();
     OpenedQuery slot0 = WeaponQuery::openQuery(file.string(), "2Handed All");
     OpenedQuery slot1 = WeaponQuery::openQuery(file.string(), "1Handed All");
     OpenedQuery slot2 = WeaponQuery::openQuery(file.string(), "1Handed All");
     OpenedQuery info = WeaponQuery::openQuery(file.string(), "Weapons All Alpha");
-    EXPECT_EQ(readerRunCount(), before + 1);
+    EXPECT_EQ(programReader().runCount(), before + 1);
 
     ASSERT_TRUE(slot0.query) << slot0.error;
     ASSERT_EQ(slot0.query->rowCount(), 1u);

@@ -113,9 +113,9 @@ Harness& harness() {
             fs::remove_all(harness().dir, ec);
         });
 
-        setReaderExecutable(ZARN_DBREAD_PATH);
+        programReader().setExecutable(ZARN_DBREAD_PATH);
         const char* ms = std::getenv("ZARN_FUZZ_READER_MS");
-        setReaderTimeLimit(std::chrono::milliseconds(ms ? std::atoi(ms) : 3000));
+        programReader().setTimeLimit(std::chrono::milliseconds(ms ? std::atoi(ms) : 3000));
         // The child's sanitizers report into files and abort, so that a
         // fault shows as a crash to the program and as a report to us.
         const std::string log = (h->logs / "report").string();
@@ -321,7 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    clearReaderCache(); // each damaged file is new
+    programReader().clear(); // each damaged file is new
     const auto start = std::chrono::steady_clock::now();
     const ReaderResult r = readSavedQuery(file.string(), query);
     const auto took = std::chrono::steady_clock::now() - start;

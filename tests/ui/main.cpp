@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zarn::ui::setupApplication(app);
     // The program finds the reader beside itself; the tests are elsewhere.
-    zarn::data::setReaderExecutable(ZARN_DBREAD_PATH);
+    zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "weapon_csv.h"
 
+#include "core/ascii_case.h"
 #include "core/csv.h"
 #include "jet/text.h"
 
@@ -14,12 +15,6 @@ enum Col { Name, Damage, Delay, Hands, Type, Lore, Magic, Classes, Races, Procs,
 std::string position(std::size_t line, std::size_t column, const std::string& name) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (" + name +
            ")";
-}
-
-std::string lowered(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 std::string quotedForMessage(const std::string& s) {
@@ -96,7 +91,7 @@ CsvWeapons weaponsFromCsv(std::string_view text) {
         name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
         int found = -1;
         for (std::size_t c = 0; c < columns.size(); ++c)
-            if (lowered(name) == lowered(columns[c].name)) found = static_cast<int>(c);
+            if (asciiLowered(name) == asciiLowered(columns[c].name)) found = static_cast<int>(c);
         if (found < 0) {
             out.error = "line " + std::to_string(header.line) + ", column " +
                         std::to_string(i + 1) + ": " + quotedForMessage(name) +
@@ -165,7 +160,7 @@ CsvWeapons weaponsFromCsv(std::string_view text) {
                             std::to_string(columns[c].size) + " (Procs and Bonuses hold more)";
                 return out;
             }
-            if (c == Hands && lowered(f.text) != "1h" && lowered(f.text) != "2h" &&
+            if (c == Hands && asciiLowered(f.text) != "1h" && asciiLowered(f.text) != "2h" &&
                 !f.text.empty()) {
                 out.error = where + ": " + quotedForMessage(f.text) + " is neither 1h nor 2h";
                 return out;

@@ -1,0 +1,62 @@
+#include "data/reader_cache.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace zarn::data {
+
+std::optional<FileIdentity> FileIdentity::of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    char real[PATH_MAX];
+    FileIdentity id;
+    id.path = ::realpath(path.c_str(), real) ? std::string(real) : path;
+    id.size = st.st_size;
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    return id;
+}
+
+ReaderResult ReadRun::resultOf(const std::string& query) const {
+    if (!failure.empty()) return {nullptr, failure, {}};
+    for (const auto& [name, result] : results)
+        if (name == query) return result;
+    return {nullptr, "the reader gave nothing for the query " + query, {}};
+}
+
+const ReaderResult* ReaderCache::find(const FileIdentity& id, const std::string& query) const {
+    const auto hit = results_.find({id, query});
+    return hit == results_.end() ? nullptr : &hit->second;
+}
+
+const std::string* ReaderCache::brokenReason(const FileIdentity& id) const {
+    const auto hit = brokenFiles_.find(id);
+    return hit == brokenFiles_.end() ? nullptr : &hit->second;
+}
+
+// A file that made the reader crash, hang or babble would do so for every
+// query, so it is remembered as broken. The rows of a file's other states go:
+// a file changed while the program runs would otherwise pile up its old rows
+// (cursors that still show them hold their own reference).
+bool ReaderCache::keep(const FileIdentity& read, const ReadRun& run,
+                       const std::optional<FileIdentity>& current) {
+    if (!current || !(*current == read)) return false;
+    std::erase_if(results_, [&](const auto& kept) {
+        return kept.first.first.path == read.path && !(kept.first.first == read);
+    });
+    std::erase_if(brokenFiles_, [&](const auto& kept) {
+        return kept.first.path == read.path && !(kept.first == read);
+    });
+    if (run.fileFault) brokenFiles_[read] = run.failure;
+    for (const auto& [query, result] : run.results)
+        results_[{read, query}] = result;
+    return true;
+}
+
+void ReaderCache::clear() {
+    results_.clear();
+    brokenFiles_.clear();
+}
+
+} // namespace zarn::data
