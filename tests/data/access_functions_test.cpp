@@ -70,10 +70,10 @@ protected:
     const fs::path file = dir / "functions.mdb";
 
     void SetUp() override {
-        setReaderExecutable(ZARN_DBREAD_PATH);
-        clearReaderCache();
+        programReader().setExecutable(ZARN_DBREAD_PATH);
+        programReader().clear();
     }
-    void TearDown() override { clearReaderCache(); }
+    void TearDown() override { programReader().clear(); }
 };
 
 TEST_F(AccessFunctionsTest, ChoicesAndNulls) {
