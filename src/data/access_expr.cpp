@@ -2,6 +2,7 @@
 
 #include "core/ascii_case.h"
 #include "data/access_text.h"
+#include "data/access_tokens.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,116 +12,10 @@
 namespace zarn::data {
 namespace {
 
-enum class Tok { End, Number, String, Date, Name, Op };
-
-struct Token {
-    Tok kind = Tok::End;
-    std::string text;       // the name, the string's value, the operator, the number
-    bool bracketed = false; // a [name]
-};
-
-bool isNameStart(unsigned char c) {
-    return std::isalpha(c) || c == '_' || c >= 0x80;
-}
-bool isNameChar(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c >= 0x80;
-}
+using namespace access;
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return equalsIgnoringAsciiCase(a, b);
-}
-
-// Splits an expression into tokens; fails on an unclosed literal or an
-// unknown character.
-std::optional<std::string> tokenize(std::string_view s, std::vector<Token>& out) {
-    // SQLite ends a statement's text at a NUL, so one inside a literal or a
-    // name would cut the translated SQL short.
-    if (s.find('\0') != std::string_view::npos) return "a NUL character";
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        Token t;
-        if (c == '[') {
-            const std::size_t close = s.find(']', i + 1);
-            if (close == std::string_view::npos) return "an unclosed [name]";
-            t.kind = Tok::Name;
-            t.text = std::string(s.substr(i + 1, close - i - 1));
-            t.bracketed = true;
-            i = close + 1;
-        } else if (c == '"' || c == '\'') {
-            t.kind = Tok::String;
-            std::size_t k = i + 1;
-            for (;;) {
-                if (k >= s.size()) return "an unclosed text literal";
-                if (static_cast<unsigned char>(s[k]) == c) {
-                    if (k + 1 < s.size() && static_cast<unsigned char>(s[k + 1]) == c) {
-                        t.text.push_back(s[k]);
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                t.text.push_back(s[k++]);
-            }
-            i = k + 1;
-        } else if (c == '#') {
-            const std::size_t close = s.find('#', i + 1);
-            if (close == std::string_view::npos) return "an unclosed #date# literal";
-            t.kind = Tok::Date;
-            t.text = std::string(s.substr(i + 1, close - i - 1));
-            i = close + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
-                                       std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            std::size_t k = i;
-            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
-                ++k;
-            if (k < s.size() && s[k] == '.') {
-                ++k;
-                while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
-                    ++k;
-            }
-            if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
-                std::size_t e = k + 1;
-                if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
-                if (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) {
-                    while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e])))
-                        ++e;
-                    k = e;
-                }
-            }
-            if (k < s.size() && isNameChar(static_cast<unsigned char>(s[k])))
-                return "the number " + std::string(s.substr(i, k - i + 1)) + "...";
-            t.kind = Tok::Number;
-            t.text = std::string(s.substr(i, k - i));
-            i = k;
-        } else if (isNameStart(c)) {
-            std::size_t k = i;
-            while (k < s.size() && isNameChar(static_cast<unsigned char>(s[k])))
-                ++k;
-            t.kind = Tok::Name;
-            t.text = std::string(s.substr(i, k - i));
-            i = k;
-        } else {
-            static const char* const two[] = {"<=", ">=", "<>"};
-            t.kind = Tok::Op;
-            for (const char* op : two)
-                if (s.substr(i, 2) == op) t.text = op;
-            if (t.text.empty()) {
-                if (std::string_view("=<>+-*/\\^&(),.!").find(static_cast<char>(c)) ==
-                    std::string_view::npos)
-                    return std::string("the character '") + static_cast<char>(c) + "'";
-                t.text = std::string(1, static_cast<char>(c));
-            }
-            i += t.text.size();
-        }
-        out.push_back(std::move(t));
-    }
-    out.push_back(Token{});
-    return std::nullopt;
 }
 
 std::string quoteText(std::string_view text) {
@@ -656,28 +551,6 @@ private:
     }
 };
 
-int daysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
-}
-
-// Reads up to maxDigits digits; -1 when there is none.
-int readNumber(std::string_view s, std::size_t& i, int maxDigits) {
-    int value = 0, digits = 0;
-    while (i < s.size() && digits < maxDigits && std::isdigit(static_cast<unsigned char>(s[i]))) {
-        value = value * 10 + (s[i++] - '0');
-        ++digits;
-    }
-    if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
-    return digits ? value : -1;
-}
-
-void skipSpaces(std::string_view s, std::size_t& i) {
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-}
-
 } // namespace
 
 std::string quoteName(std::string_view name) {
@@ -688,70 +561,6 @@ std::string quoteName(std::string_view name) {
     }
     out.push_back('"');
     return out;
-}
-
-std::string dateLiteralText(std::string_view s) {
-    std::size_t i = 0;
-    skipSpaces(s, i);
-    int year = 1899, month = 12, day = 30;
-    bool hasDate = false;
-    const std::size_t start = i;
-    int a = readNumber(s, i, 4);
-    if (a >= 0 && i < s.size() && (s[i] == '/' || s[i] == '-')) {
-        const char sep = s[i++];
-        const std::size_t firstLen = i - 1 - start;
-        int b = readNumber(s, i, 2);
-        if (b < 0 || i >= s.size() || s[i] != sep) return {};
-        ++i;
-        int c = readNumber(s, i, 4);
-        if (c < 0) return {};
-        if (firstLen == 4) { // yyyy-mm-dd
-            year = a;
-            month = b;
-            day = c;
-        } else { // m/d/y, as Access reads literals whatever the user's locale
-            month = a;
-            day = b;
-            year = c;
-            const std::size_t yearLen = i - (s.substr(0, i).find_last_of(sep) + 1);
-            if (yearLen <= 2) year += year < 30 ? 2000 : 1900;
-        }
-        if (month < 1 || month > 12 || day < 1 || year < 100 || year > 9999 ||
-            day > daysInMonth(year, month))
-            return {};
-        hasDate = true;
-        skipSpaces(s, i);
-    } else {
-        i = start;
-    }
-    int hour = 0, minute = 0, second = 0;
-    bool hasTime = false;
-    if (i < s.size()) {
-        hour = readNumber(s, i, 2);
-        if (hour < 0 || i >= s.size() || s[i] != ':') return {};
-        ++i;
-        minute = readNumber(s, i, 2);
-        if (minute < 0) return {};
-        if (i < s.size() && s[i] == ':') {
-            ++i;
-            second = readNumber(s, i, 2);
-            if (second < 0) return {};
-        }
-        skipSpaces(s, i);
-        if (i + 2 <= s.size() &&
-            (equalsNoCase(s.substr(i, 2), "AM") || equalsNoCase(s.substr(i, 2), "PM"))) {
-            if (hour < 1 || hour > 12) return {};
-            const bool pm = equalsNoCase(s.substr(i, 2), "PM");
-            hour = hour % 12 + (pm ? 12 : 0);
-            i += 2;
-        }
-        skipSpaces(s, i);
-        if (i != s.size() || hour > 23 || minute > 59 || second > 59) return {};
-        hasTime = true;
-    }
-    if (!hasDate && !hasTime) return {};
-    return dateText(year, month, day, hour, minute, second,
-                    !hasDate && hasTime && (hour || minute || second));
 }
 
 namespace {
