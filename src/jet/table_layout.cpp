@@ -171,4 +171,62 @@ std::string where(const TableDef& t, std::size_t row, const ColumnDef& c) {
            "\"";
 }
 
+// The system tables every file holds, laid out as Access lays them out.
+std::vector<TableDef> systemTables() {
+    using T = ColumnType;
+    std::vector<TableDef> out;
+    out.push_back(defineTable("MSysObjects",
+                              {{"Id", T::Long},
+                               {"ParentId", T::Long},
+                               {"Name", T::Text, 255},
+                               {"Type", T::Integer},
+                               {"DateCreate", T::DateTime},
+                               {"DateUpdate", T::DateTime},
+                               {"Owner", T::Binary, 510},
+                               {"Flags", T::Long},
+                               {"Database", T::Memo},
+                               {"Connect", T::Memo},
+                               {"ForeignName", T::Text, 255},
+                               {"RmtInfoShort", T::Binary, 510},
+                               {"RmtInfoLong", T::Ole},
+                               {"Lv", T::Ole},
+                               {"LvProp", T::Ole},
+                               {"LvModule", T::Ole},
+                               {"LvExtra", T::Ole}},
+                              true));
+    out.push_back(defineTable("MSysACEs",
+                              {{"ObjectId", T::Long},
+                               {"SID", T::Binary, 510},
+                               {"ACM", T::Long},
+                               {"FInheritable", T::Boolean}},
+                              true));
+    out.push_back(defineTable("MSysQueries",
+                              {{"ObjectId", T::Long},
+                               {"Attribute", T::Byte},
+                               {"Order", T::Binary, 510},
+                               {"Name1", T::Text, 255},
+                               {"Name2", T::Text, 255},
+                               {"Expression", T::Memo},
+                               {"Flag", T::Integer},
+                               {"LvExtra", T::Long}},
+                              true));
+    out.push_back(defineTable("MSysRelationships",
+                              {{"szRelationship", T::Text, 255},
+                               {"grbit", T::Long},
+                               {"ccolumn", T::Long},
+                               {"icolumn", T::Long},
+                               {"szObject", T::Text, 255},
+                               {"szColumn", T::Text, 255},
+                               {"szReferencedObject", T::Text, 255},
+                               {"szReferencedColumn", T::Text, 255}},
+                              true));
+    // The owner columns carry one flag more in Access-made files.
+    out[0].columns[6].flags = 0x32;
+    out[1].columns[1].flags = 0x32;
+    for (auto& t : out)
+        for (auto& c : t.columns)
+            c.compressed = c.type == ColumnType::Memo;
+    return out;
+}
+
 } // namespace zarn::jet::layout

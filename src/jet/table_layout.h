@@ -58,5 +58,7 @@ const char* typeName(ColumnType t);
 TableDef defineTable(const std::string& name, const std::vector<Column>& columns, bool system);
 // "table "T", row N, column "C"", for messages.
 std::string where(const TableDef& t, std::size_t row, const ColumnDef& c);
+// MSysObjects, MSysACEs, MSysQueries and MSysRelationships, in that order.
+std::vector<TableDef> systemTables();
 
 } // namespace zarn::jet::layout
