@@ -12,6 +12,7 @@
 #include "jet/writer.h"
 
 #include "core/ascii_case.h"
+#include "jet/builder.h"
 #include "jet/table_layout.h"
 #include "jet/text.h"
 
@@ -26,107 +27,7 @@
 #include <set>
 #include <system_error>
 
-namespace zarn::jet {
-namespace {
-
-using namespace layout;
-
-constexpr int kDataHeader = 14;         // data page header up to the row offsets
-constexpr int kMaxRowsPerPage = 255;    // a row is addressed by one byte
-constexpr int kMapRowBytes = 69;        // type, start page, 64 bytes of bitmap
-constexpr int kInlineMapPages = 64 * 8; // pages an inline (type 0) map covers
-constexpr int kMapPagesPerRow = 17;     // page pointers in a type 1 map row
-constexpr int kPagesPerMapPage = (kPageSize - 4) * 8;
-constexpr int kMaxInlineLongValue = 64; // longer memo/OLE data goes to LVAL pages
-constexpr int kLvalRecordBytes = kPageSize - kDataHeader - 2;
-constexpr int kLvalChunkBytes = kLvalRecordBytes - 4;  // chained records start with a pointer
-constexpr std::uint32_t kMaxLongValueBytes = 0xFFFFFF; // 3-byte length field
-constexpr int kMaxMemoCompressChars = 1024;
-constexpr std::uint32_t kFormatStamp = 0x0659; // the value Access keeps beside each definition
-constexpr std::uint16_t kGeneralSortOrder = 0x0409;
-constexpr std::int64_t kSystemFlag = -2147483648LL; // 0x80000000 as a signed Long
-
-constexpr std::int64_t kTablesContainer = 0x0F000001;
-constexpr std::int64_t kDatabasesContainer = 0x0F000002;
-
-void put16(u8* p, std::uint32_t v) {
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-}
-void put32(u8* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<u8>(v >> (8 * i));
-}
-void putDouble(u8* p, double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<u8>(bits >> (8 * i));
-}
-void append16(std::vector<u8>& v, std::uint32_t x) {
-    v.push_back(static_cast<u8>(x));
-    v.push_back(static_cast<u8>(x >> 8));
-}
-
-void rc4(const u8* key, int keyLength, u8* data, int length) {
-    std::array<u8, 256> s{};
-    for (int i = 0; i < 256; ++i)
-        s[i] = static_cast<u8>(i);
-    for (int i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + key[i % keyLength]) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    for (int n = 0, i = 0, j = 0; n < length; ++n) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        data[n] ^= s[(s[i] + s[j]) & 0xFF];
-    }
-}
-
-class Builder {
-public:
-    explicit Builder(double created) : created_(created) {}
-
-    std::vector<u8> build(const Database& db);
-
-private:
-    std::uint32_t allocatePage() {
-        const std::int64_t next = static_cast<std::int64_t>(file_.size() / kPageSize);
-        if (next >= kMaxPages)
-            throw Failure{"the database would exceed 2 GiB (" + std::to_string(kMaxPages) +
-                          " pages of 4 KiB), the most a Jet 4 file can hold"};
-        file_.resize(file_.size() + kPageSize, 0);
-        return static_cast<std::uint32_t>(next);
-    }
-    u8* page(std::uint32_t n) { return file_.data() + static_cast<std::size_t>(n) * kPageSize; }
-
-    // A data page taking rows from the end backwards.
-    struct OpenPage {
-        std::uint32_t number = 0;
-        int rows = 0;
-        int freeEnd = kPageSize;
-        bool open = false;
-    };
-    void startDataPage(OpenPage& p, std::uint32_t owner, bool lval);
-    bool fits(const OpenPage& p, std::size_t bytes) const {
-        return p.open && p.rows < kMaxRowsPerPage &&
-               kDataHeader + 2 * (p.rows + 1) + static_cast<int>(bytes) <= p.freeEnd;
-    }
-    std::uint32_t putRow(OpenPage& p, const u8* data, std::size_t bytes);
-
-    std::vector<u8> tableDefinition(const TableDef& t) const;
-    void writeTableDefinition(const TableDef& t);
-    void writeRows(TableDef& t);
-    std::vector<u8> encodeRow(const TableDef& t, std::size_t rowIndex, OpenPage& lval);
-    std::uint32_t storeLongValue(const std::vector<u8>& data, OpenPage& lval, bool& chained);
-    std::vector<u8> usageMap(const std::vector<std::uint32_t>& pages, const std::string& owner);
-    void writeHeader();
-    void writeFileMap();
-
-    double created_;
-    std::vector<u8> file_;
-};
+namespace zarn::jet::detail {
 
 void Builder::startDataPage(OpenPage& p, std::uint32_t owner, bool lval) {
     p.number = allocatePage();
@@ -220,204 +121,6 @@ void Builder::writeTableDefinition(const TableDef& t) {
     }
 }
 
-std::uint32_t Builder::storeLongValue(const std::vector<u8>& data, OpenPage& lval, bool& chained) {
-    if (static_cast<int>(data.size()) <= kLvalRecordBytes) {
-        chained = false;
-        if (!fits(lval, data.size())) startDataPage(lval, 0, true);
-        return putRow(lval, data.data(), data.size());
-    }
-    // Too long for one page: a chain of records, each naming the next.
-    chained = true;
-    const std::size_t chunks = (data.size() + kLvalChunkBytes - 1) / kLvalChunkBytes;
-    std::vector<OpenPage> pages(chunks);
-    for (auto& p : pages)
-        startDataPage(p, 0, true);
-    for (std::size_t i = 0; i < chunks; ++i) {
-        const std::size_t from = i * kLvalChunkBytes;
-        const std::size_t take = std::min<std::size_t>(kLvalChunkBytes, data.size() - from);
-        std::vector<u8> record(4 + take);
-        put32(record.data(), i + 1 < chunks ? pages[i + 1].number << 8 : 0);
-        std::memcpy(record.data() + 4, data.data() + from, take);
-        putRow(pages[i], record.data(), record.size());
-    }
-    return pages[0].number << 8;
-}
-
-std::vector<u8> Builder::encodeRow(const TableDef& t, std::size_t r, OpenPage& lval) {
-    const std::vector<Value>& values = (*t.rows)[r];
-    if (values.size() != t.columns.size())
-        throw Failure{"table \"" + t.name + "\", row " + std::to_string(r + 1) + " has " +
-                      std::to_string(values.size()) + " values for " +
-                      std::to_string(t.columns.size()) + " columns"};
-
-    const std::size_t maskBytes = (t.columns.size() + 7) / 8;
-    std::vector<u8> mask(maskBytes, 0);
-    std::vector<u8> fixedArea(static_cast<std::size_t>(t.fixedBytes), 0);
-    std::vector<std::vector<u8>> varData(static_cast<std::size_t>(t.varCount));
-    std::vector<bool> varNull(static_cast<std::size_t>(t.varCount), true);
-
-    struct LongValue {
-        int varIndex;
-        std::vector<u8> data;
-        bool inlined = true;
-    };
-    std::vector<LongValue> longValues;
-
-    for (std::size_t i = 0; i < t.columns.size(); ++i) {
-        const ColumnDef& c = t.columns[i];
-        const Value& v = values[i];
-        auto wrongType = [&] {
-            return Failure{where(t, r, c) + ": a " + typeName(c.type) +
-                           " column cannot take this kind of value"};
-        };
-        if (std::holds_alternative<Null>(v)) {
-            if (c.type == ColumnType::Boolean)
-                throw Failure{where(t, r, c) + " is Yes/No, which cannot hold NULL"};
-            continue;
-        }
-        auto setBit = [&] { mask[i / 8] |= static_cast<u8>(1u << (i % 8)); };
-        u8* at = fixedArea.data() + c.fixedOffset;
-        auto integer = [&](std::int64_t lo, std::int64_t hi) {
-            const auto* n = std::get_if<std::int64_t>(&v);
-            if (!n) throw wrongType();
-            if (*n < lo || *n > hi)
-                throw Failure{where(t, r, c) + ": " + std::to_string(*n) + " is outside the " +
-                              typeName(c.type) + " range " + std::to_string(lo) + " to " +
-                              std::to_string(hi)};
-            return *n;
-        };
-        switch (c.type) {
-        case ColumnType::Boolean: {
-            const auto* b = std::get_if<bool>(&v);
-            if (!b) throw wrongType();
-            if (*b) setBit();
-            continue;
-        }
-        case ColumnType::Byte:
-            *at = static_cast<u8>(integer(0, 255));
-            break;
-        case ColumnType::Integer:
-            put16(at, static_cast<std::uint32_t>(integer(-32768, 32767)));
-            break;
-        case ColumnType::Long:
-            put32(at, static_cast<std::uint32_t>(integer(-2147483648LL, 2147483647LL)));
-            break;
-        case ColumnType::Double:
-        case ColumnType::DateTime: {
-            double d;
-            if (const auto* x = std::get_if<double>(&v))
-                d = *x;
-            else if (const auto* n = std::get_if<std::int64_t>(&v);
-                     n && c.type == ColumnType::Double)
-                d = static_cast<double>(*n);
-            else
-                throw wrongType();
-            if (!std::isfinite(d))
-                throw Failure{where(t, r, c) + ": only finite numbers can be stored"};
-            putDouble(at, d);
-            break;
-        }
-        case ColumnType::Text:
-        case ColumnType::Memo: {
-            const auto* s = std::get_if<std::string>(&v);
-            if (!s) throw wrongType();
-            std::string why;
-            auto text = toUcs2(*s, why);
-            if (!text) throw Failure{where(t, r, c) + " " + why};
-            if (c.type == ColumnType::Text && static_cast<int>(text->size()) > c.maxChars)
-                throw Failure{where(t, r, c) + ": the text has " + std::to_string(text->size()) +
-                              " characters; the column holds " + std::to_string(c.maxChars)};
-            const bool compress = c.compressed && (c.type == ColumnType::Text ||
-                                                   text->size() <= kMaxMemoCompressChars);
-            auto stored = storedText(*text, compress, why);
-            if (!stored) throw Failure{where(t, r, c) + ": the text " + why};
-            if (c.type == ColumnType::Memo)
-                longValues.push_back({c.varIndex, std::move(*stored)});
-            else
-                varData[c.varIndex] = std::move(*stored);
-            break;
-        }
-        case ColumnType::Binary:
-        case ColumnType::Ole: {
-            const auto* b = std::get_if<Bytes>(&v);
-            if (!b) throw wrongType();
-            if (c.type == ColumnType::Binary && static_cast<int>(b->size()) > c.length)
-                throw Failure{where(t, r, c) + ": " + std::to_string(b->size()) +
-                              " bytes; the column holds " + std::to_string(c.length)};
-            if (c.type == ColumnType::Ole)
-                longValues.push_back({c.varIndex, *b});
-            else
-                varData[c.varIndex] = *b;
-            break;
-        }
-        }
-        setBit();
-        if (!c.fixed) varNull[c.varIndex] = false;
-    }
-
-    for (auto& lv : longValues) {
-        if (lv.data.size() > kMaxLongValueBytes)
-            throw Failure{"table \"" + t.name + "\", row " + std::to_string(r + 1) +
-                          ": a memo or OLE value takes " + std::to_string(lv.data.size()) +
-                          " bytes; the most is " + std::to_string(kMaxLongValueBytes)};
-        lv.inlined = lv.data.size() <= kMaxInlineLongValue;
-    }
-    auto rowBytes = [&] {
-        std::size_t n = 2 + fixedArea.size() + maskBytes;
-        if (t.varCount > 0) n += 2 + 2 * (t.varCount + 1);
-        for (const auto& d : varData)
-            n += d.size();
-        for (const auto& lv : longValues)
-            n += 12 + (lv.inlined ? lv.data.size() : 0);
-        return n;
-    };
-    // A row that does not fit sends its largest inline long values out first.
-    while (rowBytes() > kMaxRowBytes) {
-        LongValue* largest = nullptr;
-        for (auto& lv : longValues)
-            if (lv.inlined && (!largest || lv.data.size() > largest->data.size())) largest = &lv;
-        if (!largest) break;
-        largest->inlined = false;
-    }
-    if (rowBytes() > kMaxRowBytes)
-        throw Failure{"table \"" + t.name + "\", row " + std::to_string(r + 1) + " takes " +
-                      std::to_string(rowBytes()) + " bytes; a row holds at most " +
-                      std::to_string(kMaxRowBytes) + " bytes (Memo columns hold long texts)"};
-
-    for (auto& lv : longValues) {
-        std::vector<u8> field(12, 0);
-        const auto length = static_cast<std::uint32_t>(lv.data.size());
-        if (lv.inlined) {
-            put32(field.data(), length | 0x80000000u);
-            field.insert(field.end(), lv.data.begin(), lv.data.end());
-        } else {
-            bool chained = false;
-            const std::uint32_t pgRow = storeLongValue(lv.data, lval, chained);
-            put32(field.data(), length | (chained ? 0u : 0x40000000u));
-            put32(field.data() + 4, pgRow);
-        }
-        varData[lv.varIndex] = std::move(field);
-    }
-
-    std::vector<u8> row;
-    row.reserve(rowBytes());
-    append16(row, static_cast<std::uint32_t>(t.columns.size()));
-    row.insert(row.end(), fixedArea.begin(), fixedArea.end());
-    if (t.varCount > 0) {
-        std::vector<std::uint32_t> offsets;
-        for (const auto& d : varData) {
-            offsets.push_back(static_cast<std::uint32_t>(row.size()));
-            row.insert(row.end(), d.begin(), d.end());
-        }
-        append16(row, static_cast<std::uint32_t>(row.size())); // end of the variable data
-        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
-            append16(row, *it);
-        append16(row, static_cast<std::uint32_t>(t.varCount));
-    }
-    row.insert(row.end(), mask.begin(), mask.end());
-    return row;
-}
-
 void Builder::writeRows(TableDef& t) {
     OpenPage data;
     OpenPage lval;
@@ -509,6 +212,8 @@ void Builder::writeHeader() {
     rc4(kKey, 4, h + 0x18, 128);
 }
 
+namespace {
+
 Value text(const std::string& s) {
     return s;
 }
@@ -516,6 +221,8 @@ Value optionalText(const std::optional<std::string>& s) {
     if (s) return *s;
     return null;
 }
+
+} // namespace
 
 std::vector<u8> Builder::build(const Database& db) {
     // Names: unique among tables and queries, none in the catalog's own space.
@@ -648,6 +355,8 @@ std::vector<u8> Builder::build(const Database& db) {
     return std::move(file_);
 }
 
+namespace {
+
 double currentAccessDate() {
     using namespace std::chrono;
     const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
@@ -655,6 +364,12 @@ double currentAccessDate() {
 }
 
 } // namespace
+
+} // namespace zarn::jet::detail
+
+namespace zarn::jet {
+
+using namespace detail;
 
 Encoded encode(const Database& db) {
     Encoded out;
