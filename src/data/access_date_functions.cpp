@@ -135,12 +135,6 @@ void dateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, dateText(static_cast<int>(y), m, d, 0, 0, 0, false));
 }
 
-struct Registered {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
 constexpr Registered kDateFunctions[] = {
     {"zarn_year", 1, datePart<Part::Year>},       {"zarn_month", 1, datePart<Part::Month>},
     {"zarn_day", 1, datePart<Part::Day>},         {"zarn_hour", 1, datePart<Part::Hour>},
@@ -150,19 +144,8 @@ constexpr Registered kDateFunctions[] = {
 
 } // namespace
 
-bool isDateFunction(std::string_view name) {
-    for (const auto& f : kDateFunctions)
-        if (std::char_traits<char>::length(f.name) == name.size() &&
-            sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
-            return true;
-    return false;
-}
-
-void registerDateFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (const auto& f : kDateFunctions)
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
+std::span<const Registered> dateFunctions() {
+    return kDateFunctions;
 }
 
 } // namespace zarn::data

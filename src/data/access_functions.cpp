@@ -238,12 +238,6 @@ void chooseIndexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, v < 0 ? 0 : v > 1e6 ? 0 : static_cast<std::int64_t>(v));
 }
 
-struct Registered {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
 constexpr Registered kOperators[] = {
     {"zarn_add", 2, addFunction},
     {"zarn_mod", 2, modFunction},
@@ -259,22 +253,32 @@ constexpr Registered kOperators[] = {
 
 } // namespace
 
+namespace {
+
+// Every function of ours, table by table.
+std::span<const std::span<const Registered>> allTables() {
+    static const std::span<const Registered> tables[] = {kOperators, textFunctions(),
+                                                         numberFunctions(), dateFunctions()};
+    return tables;
+}
+
+} // namespace
+
 bool isAccessFunction(std::string_view name) {
-    for (const auto& f : kOperators)
-        if (sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0 &&
-            std::char_traits<char>::length(f.name) == name.size())
-            return true;
-    return isTextFunction(name) || isNumberFunction(name) || isDateFunction(name);
+    for (const auto& table : allTables())
+        for (const auto& f : table)
+            if (std::char_traits<char>::length(f.name) == name.size() &&
+                sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
+                return true;
+    return false;
 }
 
 void registerAccessFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (const auto& f : kOperators)
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
-    registerTextFunctions(db);
-    registerNumberFunctions(db);
-    registerDateFunctions(db);
+    for (const auto& table : allTables())
+        for (const auto& f : table)
+            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                       nullptr);
 }
 
 } // namespace zarn::data

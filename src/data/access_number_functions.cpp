@@ -196,12 +196,6 @@ void valFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::strtod(digits.c_str(), nullptr));
 }
 
-struct Registered {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
 constexpr Registered kNumberFunctions[] = {
     {"zarn_int", 1, wholePart<true>},
     {"zarn_fix", 1, wholePart<false>},
@@ -221,19 +215,8 @@ constexpr Registered kNumberFunctions[] = {
 
 } // namespace
 
-bool isNumberFunction(std::string_view name) {
-    for (const auto& f : kNumberFunctions)
-        if (std::char_traits<char>::length(f.name) == name.size() &&
-            sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
-            return true;
-    return false;
-}
-
-void registerNumberFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (const auto& f : kNumberFunctions)
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
+std::span<const Registered> numberFunctions() {
+    return kNumberFunctions;
 }
 
 } // namespace zarn::data

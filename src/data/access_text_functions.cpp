@@ -290,12 +290,6 @@ void strCompBinary(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, r < 0 ? -1 : r > 0 ? 1 : 0);
 }
 
-struct Registered {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
 constexpr Registered kTextFunctions[] = {
     {"zarn_left", 2, leftRight<true>},
     {"zarn_right", 2, leftRight<false>},
@@ -320,19 +314,8 @@ constexpr Registered kTextFunctions[] = {
 
 } // namespace
 
-bool isTextFunction(std::string_view name) {
-    for (const auto& f : kTextFunctions)
-        if (std::char_traits<char>::length(f.name) == name.size() &&
-            sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
-            return true;
-    return false;
-}
-
-void registerTextFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (const auto& f : kTextFunctions)
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
+std::span<const Registered> textFunctions() {
+    return kTextFunctions;
 }
 
 } // namespace zarn::data

@@ -4,6 +4,7 @@
 // fails has already set the query's error; the function then returns.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,15 +43,19 @@ bool textOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::
 
 void resultText(sqlite3_context* ctx, const std::string& text);
 
+// One SQLite function of ours: its name, its number of arguments, its code.
+struct Registered {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
 // The text functions (Left, Mid, InStr...), registered by the engine with
 // the rest.
-void registerTextFunctions(sqlite3* db);
-bool isTextFunction(std::string_view name);
+std::span<const Registered> textFunctions();
 // The number functions and conversions (Int, Round, CLng, Val...).
-void registerNumberFunctions(sqlite3* db);
-bool isNumberFunction(std::string_view name);
+std::span<const Registered> numberFunctions();
 // The parts of a date (Year...Weekday) and DateSerial.
-void registerDateFunctions(sqlite3* db);
-bool isDateFunction(std::string_view name);
+std::span<const Registered> dateFunctions();
 
 } // namespace zarn::data
