@@ -50,8 +50,10 @@ std::size_t touchRows(const WeaponQuery& q) {
     return bytes;
 }
 
-bool openAndTouch(const char* query, std::size_t& rows) {
-    auto opened = WeaponQuery::openQuery(weaponFile(), query);
+// As the windows open them: each query reads the others along.
+bool openAndTouch(zarn::data::ReaderClient& reader, const char* query, std::size_t& rows) {
+    static const std::vector<std::string> all = {"2Handed All", "1Handed All", "Weapons All Alpha"};
+    auto opened = WeaponQuery::openQuery(reader, weaponFile(), query, all);
     if (!opened.query) return false;
     benchmark::DoNotOptimize(touchRows(*opened.query));
     rows += opened.query->rowCount();
@@ -61,10 +63,10 @@ bool openAndTouch(const char* query, std::size_t& rows) {
 void OpenFourCursors(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
-        zarn::data::programReader().clear();
+        zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
         rows = 0;
         for (const char* q : {"2Handed All", "1Handed All", "1Handed All", "Weapons All Alpha"})
-            if (!openAndTouch(q, rows)) {
+            if (!openAndTouch(reader, q, rows)) {
                 state.SkipWithError(q);
                 return;
             }
@@ -75,9 +77,9 @@ void OpenFourCursors(benchmark::State& state) {
 void OpenInformationWindowQuery(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
-        zarn::data::programReader().clear();
+        zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
         rows = 0;
-        if (!openAndTouch("Weapons All Alpha", rows)) {
+        if (!openAndTouch(reader, "Weapons All Alpha", rows)) {
             state.SkipWithError("Weapons All Alpha");
             return;
         }
@@ -159,7 +161,6 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
     weaponFile();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -53,9 +53,9 @@ void waitUntilExposed(QWidget* window) {
 void BM_ProgramStartInProcess(benchmark::State& state) {
     SilentPresenter presenter;
     for (auto _ : state) {
-        zarn::data::programReader().clear();
-        zarn::ui::startReadingWeaponDatabase();
-        auto shell = zarn::ui::startProgram(presenter, [] {});
+        zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
+        zarn::ui::startReadingWeaponDatabase(reader);
+        auto shell = zarn::ui::startProgram(reader, presenter, [] {});
         auto* main = shell->find<zarn::ui::FrmWeapon>();
         waitUntilExposed(main);
         state.PauseTiming();
@@ -178,7 +178,6 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     zarn::ui::setupApplication(app);
-    zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
 
     QTemporaryDir folder;
     if (!folder.isValid() || !QDir::setCurrent(folder.path())) return 1;

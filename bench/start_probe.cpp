@@ -34,10 +34,8 @@ long statusKb(const char* field) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool bare = argc > 1 && std::string_view(argv[1]) == "bare";
-    if (!bare) {
-        zarn::data::programReader().setExecutable(ZARN_DBREAD_PATH);
-        zarn::ui::startReadingWeaponDatabase();
-    }
+    zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
+    if (!bare) zarn::ui::startReadingWeaponDatabase(reader);
     QApplication app(argc, argv);
     std::string lists = "-";
     if (bare) {
@@ -49,7 +47,7 @@ int main(int argc, char** argv) {
     } else {
         zarn::ui::setupApplication(app);
         zarn::ui::MessageBoxPresenter presenter;
-        auto shell = zarn::ui::startProgram(presenter, [] { QCoreApplication::quit(); });
+        auto shell = zarn::ui::startProgram(reader, presenter, [] { QCoreApplication::quit(); });
         zarn::ui::quitWhenShown(shell->find(zarn::ui::WindowId::FrmWeapon),
                                 [&] { lists = zarn::ui::weaponListSizes(*shell); });
         app.exec();

@@ -13,10 +13,10 @@
 // could not be written); 3 all queries gave rows, but the file is damaged and
 // some rows may be missing (a warning on standard error says where); 2 usage.
 
-#include "data/jet_reader.h"
-#include "data/reader_sandbox.h"
 #include "data/row_stream.h"
-#include "data/sql_engine.h"
+#include "reader/jet_reader.h"
+#include "reader/reader_sandbox.h"
+#include "reader/sql_engine.h"
 
 #include <cstdio>
 #include <cstdlib>

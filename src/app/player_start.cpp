@@ -1,7 +1,6 @@
 #include "player_start.h"
 
 #include "core/app_info.h"
-#include "data/reader_client.h"
 #include "files/player_folder.h"
 #include "platform/install_paths.h"
 
@@ -57,8 +56,6 @@ std::optional<int> enterPlayerFolder(int argc, char** argv) {
                      std::strerror(errno));
         if (!choice.perUser) return 1; // the folder the player named
     }
-    if (const auto reader = platform::readerProgram(); !reader.empty())
-        data::programReader().setExecutable(reader.string());
     return std::nullopt;
 }
 

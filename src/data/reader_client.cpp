@@ -58,27 +58,6 @@ ReaderClient::~ReaderClient() {
     waitForBackgroundReads();
 }
 
-void ReaderClient::setExecutable(std::string path) {
-    std::lock_guard lock(mutex_);
-    executable_ = std::move(path);
-}
-
-void ReaderClient::setTimeLimit(std::chrono::milliseconds limit) {
-    std::lock_guard lock(mutex_);
-    limit_ = limit;
-}
-
-void ReaderClient::clear() {
-    std::map<FileIdentity, PendingRead> pending;
-    {
-        std::lock_guard lock(mutex_);
-        cache_.clear();
-        pending.swap(pending_);
-    }
-    for (auto& [id, read] : pending)
-        read.run.wait();
-}
-
 void ReaderClient::waitForBackgroundReads() {
     std::vector<std::shared_future<ReadRun>> runs;
     {
@@ -125,10 +104,10 @@ void ReaderClient::prefetch(const std::string& path, const std::vector<std::stri
             wanted.push_back(q);
     if (wanted.empty()) return;
     ++runs_;
-    pending_[*id] = {wanted,
-                     std::async(std::launch::async, readQueries,
-                                ReaderLaunch::of(executable_, limit_), path, id->path, wanted)
-                         .share()};
+    pending_[*id] = {wanted, std::async(std::launch::async, readQueries,
+                                        ReaderLaunch::of(settings_.executable, settings_.timeLimit),
+                                        path, id->path, wanted)
+                                 .share()};
 }
 
 ReaderResult ReaderClient::read(const std::string& path, const std::string& queryName,
@@ -161,18 +140,13 @@ ReaderResult ReaderClient::read(const std::string& path, const std::string& quer
             !cache_.holds(*id, other))
             queries.push_back(other);
     ++runs_;
-    const ReaderLaunch launch = ReaderLaunch::of(executable_, limit_);
+    const ReaderLaunch launch = ReaderLaunch::of(settings_.executable, settings_.timeLimit);
     lock.unlock();
     const ReadRun run = readQueries(launch, path, id->path, queries);
     const std::optional<FileIdentity> now = FileIdentity::of(path);
     lock.lock();
     cache_.keep(*id, run, now);
     return run.resultOf(queryName);
-}
-
-ReaderClient& programReader() {
-    static ReaderClient reader;
-    return reader;
 }
 
 } // namespace zarn::data

@@ -11,24 +11,33 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn::data {
 
+// How the program starts the reader.
+struct ReaderSettings {
+    std::string executable; // the reader tool; empty: beside the running executable
+    std::chrono::milliseconds timeLimit{5000}; // a run that takes longer is killed
+};
+
 // Reads saved queries through the reader and keeps their results per file
 // state (path, size, modification time), so that the cursors that open one
-// file share its reads. No lock is held while a reader runs.
+// file share its reads. The program makes one at its start and its windows
+// read through it. No lock is held while a reader runs.
 class ReaderClient {
 public:
-    ReaderClient() = default;
+    explicit ReaderClient(ReaderSettings settings = {}) : settings_(std::move(settings)) {}
     ReaderClient(const ReaderClient&) = delete;
     ReaderClient& operator=(const ReaderClient&) = delete;
     // Waits for any read still under way.
     ~ReaderClient();
 
-    // Rows of a saved query. The queries in readAlong that are not kept yet
-    // are read in the same run of the reader (one read of the file's tables
-    // for all), for the cursors that will open them next.
+    // Rows of a saved query: the rows of this read, or why there are none. The
+    // queries in readAlong that are not kept yet are read in the same run of
+    // the reader (one read of the file's tables for all), for the cursors that
+    // will open them next.
     ReaderResult read(const std::string& path, const std::string& queryName,
                       const std::vector<std::string>& readAlong = {});
 
@@ -39,14 +48,6 @@ public:
     // whose queries are all kept already.
     void prefetch(const std::string& path, const std::vector<std::string>& queries);
 
-    // Where the reader tool is; by default beside the running executable.
-    void setExecutable(std::string path);
-    // How long one read may take before the reader is killed (default 5 s).
-    void setTimeLimit(std::chrono::milliseconds limit);
-
-    // Forgets every kept result (a file replaced in the same second), after
-    // waiting for any read still under way.
-    void clear();
     // Waits until every background read under way has ended; what they gave
     // is taken in by the next read, as always.
     void waitForBackgroundReads();
@@ -64,21 +65,11 @@ private:
     };
     void takeFinishedReads();
 
+    const ReaderSettings settings_;
     mutable std::mutex mutex_;
-    std::string executable_;
-    std::chrono::milliseconds limit_{5000};
     ReaderCache cache_;
     std::map<FileIdentity, PendingRead> pending_;
     int runs_ = 0;
 };
-
-// The program's reader: the one its cursors read through.
-ReaderClient& programReader();
-
-// Rows of a saved query, read through the program's reader.
-inline ReaderResult readSavedQuery(const std::string& path, const std::string& queryName,
-                                   const std::vector<std::string>& readAlong = {}) {
-    return programReader().read(path, queryName, readAlong);
-}
 
 } // namespace zarn::data

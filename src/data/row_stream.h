@@ -21,8 +21,6 @@
 // Inside a field '\' is written "\\", tab "\t", line feed "\n", carriage
 // return "\r" and any other control character "\xHH".
 
-#include "data/sql_engine.h"
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +28,21 @@
 #include <vector>
 
 namespace zarn::data {
+
+// Rows of display texts under their field names.
+struct ResultTable {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// Receives a result as it is stepped through: the names once, then each row.
+// The row's strings are reused for the next row (no allocation per row).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void names(const std::vector<std::string>& names) = 0;
+    virtual void row(const std::vector<std::string>& cells) = 0;
+};
 
 // damage: empty, or what the damage line says.
 std::string encodeRows(const ResultTable& table, std::string_view damage = {});

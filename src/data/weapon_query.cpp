@@ -38,8 +38,10 @@ WeaponQuery::WeaponQuery(std::shared_ptr<const TextTable> table, std::string dam
     if (table_ && table_->rowCount() > 0) current_ = 0;
 }
 
-OpenedQuery WeaponQuery::openQuery(const std::string& fileName, const std::string& queryName) {
-    ReaderResult read = readSavedQuery(fileName, queryName, weaponQueryNames());
+OpenedQuery WeaponQuery::openQuery(ReaderClient& reader, const std::string& fileName,
+                                   const std::string& queryName,
+                                   const std::vector<std::string>& readAlong) {
+    ReaderResult read = reader.read(fileName, queryName, readAlong);
     if (!read.table) return {std::nullopt, read.reason};
     return {WeaponQuery(read.table, read.damage), {}};
 }

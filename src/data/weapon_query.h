@@ -43,15 +43,7 @@ private:
 };
 
 struct OpenedQuery;
-
-// The saved queries the program opens: the slots' two and the information
-// window's. Opening any of them reads the others of the same file along, so
-// that the four cursors cost one read of the file.
-inline const std::vector<std::string>& weaponQueryNames() {
-    static const std::vector<std::string> names = {"2Handed All", "1Handed All",
-                                                   "Weapons All Alpha"};
-    return names;
-}
+class ReaderClient;
 
 class WeaponQuery {
 public:
@@ -60,8 +52,11 @@ public:
     WeaponQuery();
 
     // Fails when the file cannot be opened or read, has no such query, or the
-    // query is one this program does not read.
-    static OpenedQuery openQuery(const std::string& fileName, const std::string& queryName);
+    // query is one this program does not read. The queries in readAlong are
+    // read in the same run, for the cursors that open them next.
+    static OpenedQuery openQuery(ReaderClient& reader, const std::string& fileName,
+                                 const std::string& queryName,
+                                 const std::vector<std::string>& readAlong = {});
 
     std::vector<std::pair<RowBookmark, WeaponRecord>> rowsInOrder() const;
     // Every row's text of one field, in the query's order (empty texts for an

@@ -4,8 +4,8 @@
 // are numbers taken for dates and two-digit years (their century is a
 // setting of the user's system).
 
-#include "data/access_text.h"
-#include "data/access_values.h"
+#include "reader/access_text.h"
+#include "reader/access_values.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
-#include "data/access_expr.h"
+#include "reader/access_expr.h"
 
 #include "core/ascii_case.h"
-#include "data/access_text.h"
+#include "reader/access_text.h"
 
 #include <cctype>
 

@@ -1,8 +1,8 @@
-#include "data/access_expr.h"
+#include "reader/access_expr.h"
 
 #include "core/ascii_case.h"
-#include "data/access_text.h"
-#include "data/access_tokens.h"
+#include "reader/access_text.h"
+#include "reader/access_tokens.h"
 
 #include <algorithm>
 #include <cctype>

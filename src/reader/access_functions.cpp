@@ -1,7 +1,7 @@
-#include "data/access_functions.h"
+#include "reader/access_functions.h"
 
-#include "data/access_text.h"
-#include "data/access_values.h"
+#include "reader/access_text.h"
+#include "reader/access_values.h"
 
 #include <sqlite3.h>
 

@@ -4,8 +4,8 @@
 // numbers that Access would write in exponent form are refused, as is a half
 // that is only nearly one in binary (Round(2.675, 2)).
 
-#include "data/access_text.h"
-#include "data/access_values.h"
+#include "reader/access_text.h"
+#include "reader/access_values.h"
 
 #include <sqlite3.h>
 

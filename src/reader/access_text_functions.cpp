@@ -3,8 +3,8 @@
 // needs a number or a String is refused, as Access refuses it.
 
 #include "core/utf8.h"
-#include "data/access_text.h"
-#include "data/access_values.h"
+#include "reader/access_text.h"
+#include "reader/access_values.h"
 
 #include <sqlite3.h>
 

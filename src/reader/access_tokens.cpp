@@ -1,4 +1,4 @@
-#include "data/access_tokens.h"
+#include "reader/access_tokens.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
-#include "data/distinct_row.h"
+#include "reader/distinct_row.h"
 
 #include "core/ascii_case.h"
-#include "data/access_expr.h"
+#include "reader/access_expr.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 // equal values both stay, and a table that only filters or joins does not
 // multiply rows.
 
-#include "data/saved_query.h"
+#include "reader/saved_query.h"
 
 #include <string>
 #include <vector>

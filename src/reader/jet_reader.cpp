@@ -1,11 +1,11 @@
-#include "data/jet_reader.h"
+#include "reader/jet_reader.h"
 
 #include "core/ascii_case.h"
-#include "data/access_expr.h"
-#include "data/access_text.h"
 #include "data/jet_file_check.h"
-#include "data/jet_values.h"
-#include "data/text_order.h"
+#include "reader/access_expr.h"
+#include "reader/access_text.h"
+#include "reader/jet_values.h"
+#include "reader/text_order.h"
 
 // glib first: mdbtools.h uses its types without including it.
 #include <glib.h>

@@ -7,8 +7,8 @@
 // this in its own process: only the reader tool does (see reader_client.h).
 
 #include "data/row_stream.h"
-#include "data/saved_query.h"
-#include "data/sql_engine.h"
+#include "reader/saved_query.h"
+#include "reader/sql_engine.h"
 
 #include <memory>
 #include <string>

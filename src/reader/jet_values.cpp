@@ -1,8 +1,8 @@
-#include "data/jet_values.h"
+#include "reader/jet_values.h"
 
 #include "core/utf8.h"
-#include "data/access_text.h"
-#include "data/page_bytes.h"
+#include "reader/access_text.h"
+#include "reader/page_bytes.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 // the process locale), and Jet 4's text form. The reader's own; nothing else
 // links libmdb.
 
-#include "data/sql_engine.h"
+#include "reader/sql_engine.h"
 
 // glib first: mdbtools.h uses its types without including it.
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "data/reader_sandbox.h"
+#include "reader/reader_sandbox.h"
 
 #include <seccomp.h>
 

@@ -1,8 +1,8 @@
-#include "data/saved_query.h"
+#include "reader/saved_query.h"
 
 #include "core/ascii_case.h"
-#include "data/access_expr.h"
-#include "data/distinct_row.h"
+#include "reader/access_expr.h"
+#include "reader/distinct_row.h"
 
 #include <algorithm>
 #include <cctype>

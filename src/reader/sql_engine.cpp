@@ -1,9 +1,9 @@
-#include "data/sql_engine.h"
+#include "reader/sql_engine.h"
 
 #include "core/ascii_case.h"
-#include "data/access_expr.h"
-#include "data/access_functions.h"
-#include "data/access_text.h"
+#include "reader/access_expr.h"
+#include "reader/access_functions.h"
+#include "reader/access_text.h"
 
 #include <sqlite3.h>
 

@@ -3,8 +3,9 @@
 // runs its reconstruction. Text columns carry Access's collation; SQLite's
 // habit of reading "x" as a text when no column x exists is switched off.
 
-#include "data/saved_query.h"
-#include "data/text_order.h"
+#include "data/row_stream.h"
+#include "reader/saved_query.h"
+#include "reader/text_order.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,21 +36,6 @@ struct Cell {
 struct ColumnDef {
     std::string name;
     ColumnKind kind = ColumnKind::Text;
-};
-
-// Rows of display texts under their field names.
-struct ResultTable {
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> rows;
-};
-
-// Receives a result as it is stepped through: the names once, then each row.
-// The row's strings are reused for the next row (no allocation per row).
-class RowSink {
-public:
-    virtual ~RowSink() = default;
-    virtual void names(const std::vector<std::string>& names) = 0;
-    virtual void row(const std::vector<std::string>& cells) = 0;
 };
 
 class SqlEngine {

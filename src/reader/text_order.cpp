@@ -1,8 +1,8 @@
-#include "data/text_order.h"
+#include "reader/text_order.h"
 
 #include "core/ascii_case.h"
 #include "core/utf8.h"
-#include "data/access_text.h"
+#include "reader/access_text.h"
 
 #include <algorithm>
 #include <array>

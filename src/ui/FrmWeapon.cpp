@@ -128,7 +128,7 @@ void FrmWeapon::buildSlot(int i) {
 
     // Each slot has a cursor of its own, also where two slots open one query.
     slot.cursor = new WeaponCursor(QStringLiteral("Data%1").arg(i + 1), this);
-    slot.cursor->open(kWeaponDatabase, kSlotQueries[i]);
+    slot.cursor->open(shell().reader(), kWeaponDatabase, kSlotQueries[i]);
     slot.cursor->bindList(slot.list);
     QLineEdit* damage = slot.damage;
     QLineEdit* delay = slot.delay;

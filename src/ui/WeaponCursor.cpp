@@ -13,12 +13,20 @@ namespace {
 const char* const kNameField = "Weapon Name";
 }
 
+const std::vector<std::string>& weaponQueryNames() {
+    static const std::vector<std::string> names = {"2Handed All", "1Handed All",
+                                                   "Weapons All Alpha"};
+    return names;
+}
+
 WeaponCursor::WeaponCursor(const QString& name, QObject* parent) : QObject(parent) {
     setObjectName(name);
 }
 
-void WeaponCursor::open(const std::string& fileName, const std::string& queryName) {
-    data::OpenedQuery opened = data::WeaponQuery::openQuery(fileName, queryName);
+void WeaponCursor::open(data::ReaderClient& reader, const std::string& fileName,
+                        const std::string& queryName) {
+    data::OpenedQuery opened =
+        data::WeaponQuery::openQuery(reader, fileName, queryName, weaponQueryNames());
     query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
     openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
     bookmarks_.clear();

@@ -9,13 +9,23 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+namespace zarn::data {
+class ReaderClient;
+}
 
 namespace zarn::ui {
 
 class WeaponList;
 
 inline constexpr const char* kWeaponDatabase = "Weapons.mdb";
+
+// The saved queries the windows open: the slots' two and the information
+// window's. Opening any of them reads the others of the same file along, so
+// that the four cursors cost one read of the file.
+const std::vector<std::string>& weaponQueryNames();
 
 class WeaponCursor : public QObject {
     Q_OBJECT
@@ -24,7 +34,8 @@ public:
 
     // Opens the saved query; the current row is its first row. A file that
     // cannot be read leaves the cursor without rows (the reason is kept).
-    void open(const std::string& fileName, const std::string& queryName);
+    void open(data::ReaderClient& reader, const std::string& fileName,
+              const std::string& queryName);
     bool isOpen() const { return openError_.empty(); }
     const std::string& openError() const { return openError_; }
 

@@ -61,7 +61,7 @@ frmWepInfo1::frmWepInfo1(Shell& shell)
     }
 
     data1_ = new WeaponCursor(QStringLiteral("Data1"), this);
-    data1_->open(kWeaponDatabase, "Weapons All Alpha");
+    data1_->open(shell.reader(), kWeaponDatabase, "Weapons All Alpha");
     data1_->bindList(list_);
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         QLabel* value = values_[i];

@@ -3,7 +3,6 @@
 #include "core/app_info.h"
 #include "core/numbers.h"
 #include "data/reader_client.h"
-#include "data/weapon_query.h"
 #include "ui/WeaponCursor.h"
 #include "ui/app_icon.h"
 
@@ -12,8 +11,8 @@
 
 namespace zarn::ui {
 
-void startReadingWeaponDatabase() {
-    data::programReader().prefetch(kWeaponDatabase, data::weaponQueryNames());
+void startReadingWeaponDatabase(data::ReaderClient& reader) {
+    reader.prefetch(kWeaponDatabase, weaponQueryNames());
 }
 
 void setupApplication(QApplication& app) {
@@ -37,8 +36,9 @@ void setupApplication(QApplication& app) {
     app.setQuitOnLastWindowClosed(false);
 }
 
-std::unique_ptr<Shell> startProgram(MessagePresenter& presenter, Shell::EndHook endHook) {
-    auto shell = std::make_unique<Shell>(presenter, std::move(endHook));
+std::unique_ptr<Shell> startProgram(data::ReaderClient& reader, MessagePresenter& presenter,
+                                    Shell::EndHook endHook) {
+    auto shell = std::make_unique<Shell>(reader, presenter, std::move(endHook));
     shell->show(WindowId::FrmWeapon);
     return shell;
 }

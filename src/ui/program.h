@@ -8,19 +8,25 @@
 
 class QApplication;
 
+namespace zarn::data {
+class ReaderClient;
+}
+
 namespace zarn::ui {
 
 // Starts reading the weapon database of the working folder in the
 // background, so that the reader runs while the application object and the
 // windows are built. Called as soon as the player's folder is the working
 // folder, before the application object exists.
-void startReadingWeaponDatabase();
+void startReadingWeaponDatabase(data::ReaderClient& reader);
 
 // Application-wide looks: the 8-point sans-serif font the layouts were
 // designed for, names and version.
 void setupApplication(QApplication& app);
 
 // Creates the shell and shows the main window as the first and only window.
-std::unique_ptr<Shell> startProgram(MessagePresenter& presenter, Shell::EndHook endHook);
+// The windows read through reader, which must outlive the shell.
+std::unique_ptr<Shell> startProgram(data::ReaderClient& reader, MessagePresenter& presenter,
+                                    Shell::EndHook endHook);
 
 } // namespace zarn::ui

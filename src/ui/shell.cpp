@@ -53,8 +53,8 @@ QString windowName(WindowId id) {
     return {};
 }
 
-Shell::Shell(MessagePresenter& presenter, EndHook endHook)
-    : presenter_(presenter), endHook_(std::move(endHook)) {
+Shell::Shell(data::ReaderClient& reader, MessagePresenter& presenter, EndHook endHook)
+    : reader_(reader), presenter_(presenter), endHook_(std::move(endHook)) {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Shell::onFocusWindowChanged);
 }
 

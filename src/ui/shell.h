@@ -15,6 +15,10 @@
 
 class QWindow;
 
+namespace zarn::data {
+class ReaderClient;
+}
+
 namespace zarn::ui {
 
 class MessagePresenter;
@@ -38,8 +42,10 @@ class Shell : public QObject {
 public:
     using EndHook = std::function<void()>;
 
-    // endHook runs once when the program ends (quits the event loop in the program).
-    Shell(MessagePresenter& presenter, EndHook endHook);
+    // endHook runs once when the program ends (quits the event loop in the
+    // program). The windows read the weapon database through reader, which
+    // outlives the shell.
+    Shell(data::ReaderClient& reader, MessagePresenter& presenter, EndHook endHook);
     ~Shell() override;
 
     // The open window, or a new one created hidden from its design.
@@ -66,6 +72,8 @@ public:
     void endProgram();
     bool ended() const { return ended_; }
 
+    data::ReaderClient& reader() const { return reader_; }
+
     // A modal message with one OK button; an empty title means the
     // application title.
     void showMessage(const QString& text, const QString& title = QString());
@@ -86,6 +94,7 @@ private:
     void onFocusWindowChanged(QWindow* focus);
     void endIfNothingVisible();
 
+    data::ReaderClient& reader_;
     MessagePresenter& presenter_;
     EndHook endHook_;
     std::array<QPointer<ShellWindow>, kWindowCount> windows_{};

@@ -1,4 +1,4 @@
-#include "data/access_expr.h"
+#include "reader/access_expr.h"
 
 #include <gtest/gtest.h>
 

@@ -49,10 +49,11 @@ void expectAll(const std::vector<Case>& cases, const fs::path& file) {
         names.push_back(q.name);
     }
     ASSERT_FALSE(jet::writeFile(db, file)) << "the fixture cannot be written";
+    ReaderClient reader({ZARN_DBREAD_PATH});
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.expression);
-        const ReaderResult r = readSavedQuery(file.string(), names[k], names);
+        const ReaderResult r = reader.read(file.string(), names[k], names);
         if (c.refused) {
             EXPECT_FALSE(r.table) << "gave " << (r.table ? r.table->rows().at(0).at(0) : "");
             EXPECT_NE(r.reason.find(c.refused), std::string::npos) << r.reason;
@@ -68,12 +69,6 @@ class AccessFunctionsTest : public ::testing::Test {
 protected:
     zarn::testing::TempDir dir{"zarn-functions"};
     const fs::path file = dir / "functions.mdb";
-
-    void SetUp() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().clear();
-    }
-    void TearDown() override { programReader().clear(); }
 };
 
 TEST_F(AccessFunctionsTest, ChoicesAndNulls) {

@@ -1,4 +1,4 @@
-#include "data/access_text.h"
+#include "reader/access_text.h"
 
 #include <gtest/gtest.h>
 

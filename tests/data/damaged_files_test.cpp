@@ -35,15 +35,7 @@ class DamagedFileTest : public ::testing::Test {
 protected:
     static constexpr std::chrono::milliseconds kLimit{2000};
 
-    void SetUp() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().setTimeLimit(kLimit);
-        programReader().clear();
-    }
-    void TearDown() override {
-        programReader().setTimeLimit(std::chrono::milliseconds(5000));
-        programReader().clear();
-    }
+    ReaderClient reader_{ReaderSettings{ZARN_DBREAD_PATH, kLimit}};
 
     // Damages each source in its own ways, opens every damaged copy.
     void damageAndOpen(const std::vector<Source>& sources) {
@@ -72,7 +64,8 @@ protected:
                 std::ofstream(file, std::ios::binary) << bytes;
                 ++total;
                 const auto start = Clock::now();
-                const OpenedQuery opened = WeaponQuery::openQuery(file.string(), src.query);
+                const OpenedQuery opened =
+                    WeaponQuery::openQuery(reader_, file.string(), src.query);
                 EXPECT_LT(Clock::now() - start, kLimit + std::chrono::milliseconds(1000)) << file;
                 if (opened.query) {
                     ++withRows;

@@ -1,9 +1,9 @@
 // Damaged rows: wherever libmdb says a value of a row lies, the reader reads
 // only bytes of the page it holds.
 
-#include "data/jet_reader.h"
-#include "data/page_bytes.h"
 #include "data/reader_client.h"
+#include "reader/jet_reader.h"
+#include "reader/page_bytes.h"
 
 #include "support/weapon_seed.h"
 
@@ -90,11 +90,9 @@ TEST(DamagedRows, AValueStartingPastThePageIsNotRead) {
         EXPECT_EQ(def.rows[k].order, def.rows[k].attribute == 3 ? 0 : intact.rows[k].order);
     }
 
-    programReader().setExecutable(ZARN_DBREAD_PATH);
-    programReader().clear();
-    const ReaderResult r = readSavedQuery(damaged.string(), "2Handed All");
-    const ReaderResult expected = readSavedQuery(whole.string(), "2Handed All");
-    programReader().clear();
+    ReaderClient reader({ZARN_DBREAD_PATH});
+    const ReaderResult r = reader.read(damaged.string(), "2Handed All");
+    const ReaderResult expected = reader.read(whole.string(), "2Handed All");
     fs::remove_all(dir);
     ASSERT_TRUE(r.table) << r.reason;
     ASSERT_TRUE(expected.table) << expected.reason;

@@ -36,18 +36,14 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-class ReaderSandboxTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        programReader().setExecutable(ZARN_READER_STANDIN);
-        programReader().setTimeLimit(std::chrono::milliseconds(5000));
-        programReader().clear();
-    }
-    void TearDown() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().clear();
-    }
-};
+// Each read through a client of its own: a crash marks the file as one
+// that fails every read, for the client that saw it.
+ReaderResult readThroughStandIn(const std::string& file, const std::string& request) {
+    ReaderClient reader({ZARN_READER_STANDIN, std::chrono::milliseconds(5000)});
+    return reader.read(file, request);
+}
+
+class ReaderSandboxTest : public ::testing::Test {};
 
 TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
     // Run from a folder of our own, so that a file the stand-in manages to
@@ -64,8 +60,7 @@ TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
                  {"fork", false},      {"ptrace", false}, {"executable memory", false},
                  {"kill", false}};
     for (const auto& c : cases) {
-        programReader().clear();
-        const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, c.what);
+        const ReaderResult r = readThroughStandIn(ZARN_SAMPLE_MDB, c.what);
         if (kSanitized && c.relaxedWhenSanitized) {
             EXPECT_TRUE(r.table) << c.what << ": " << r.reason;
             continue;
@@ -86,7 +81,7 @@ TEST_F(ReaderSandboxTest, AWellBehavedReaderAnswersWithNothingInheritedAndTightL
     ::setenv("ZARN_SECRET", "player's token", 1);
     const int leaked = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 0);
-    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "answer");
+    const ReaderResult r = readThroughStandIn(ZARN_SAMPLE_MDB, "answer");
     ::close(leaked);
     ::unsetenv("ZARN_SECRET");
     ASSERT_TRUE(r.table) << r.reason;
@@ -113,7 +108,7 @@ TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
     ::setenv("ASAN_OPTIONS",
              ("log_path=" + (dir / "report").string() + ":abort_on_error=1:detect_leaks=1").c_str(),
              1);
-    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "use after free");
+    const ReaderResult r = readThroughStandIn(ZARN_SAMPLE_MDB, "use after free");
     if (was)
         ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
     else

@@ -11,7 +11,7 @@
 // after which the stand-in answers "survived" (so a call the filter lets
 // through shows as rows).
 
-#include "data/reader_sandbox.h"
+#include "reader/reader_sandbox.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

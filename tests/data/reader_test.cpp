@@ -2,9 +2,9 @@
 // whatever it does wrong ends as "no rows" within the time limit.
 
 #include "data/jet_file_check.h"
-#include "data/jet_reader.h"
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
+#include "reader/jet_reader.h"
 
 #include "support/fixtures.h"
 #include "support/jet_pages.h"
@@ -24,6 +24,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,15 +42,17 @@ protected:
     TempDir tmp{"zarn-reader"};
     const fs::path dir = tmp.path();
 
-    void SetUp() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().setTimeLimit(std::chrono::milliseconds(5000));
-        programReader().clear();
+    // The client the reads go through: the real reader, unless a test starts
+    // over with another (a fresh client keeps nothing of the last one's reads).
+    std::unique_ptr<ReaderClient> client_ =
+        std::make_unique<ReaderClient>(ReaderSettings{ZARN_DBREAD_PATH});
+    ReaderClient& client() { return *client_; }
+    void useReader(const std::string& exe,
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        client_ = std::make_unique<ReaderClient>(ReaderSettings{exe, limit});
     }
-    void TearDown() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().setTimeLimit(std::chrono::milliseconds(5000));
-        programReader().clear();
+    ReaderResult read(const std::string& file, const std::string& query) {
+        return client_->read(file, query);
     }
 
     // A writable copy of a file (a sample file, or the build's Weapons.mdb).
@@ -75,7 +78,7 @@ std::vector<std::vector<std::string>> rowsOf(const ReaderResult& r) {
 
 TEST_F(ReaderTest, TheLikeQueryGivesExactlyItsOneRow) {
     ZARN_NEED_FIXTURE(kJet4Like);
-    const ReaderResult r = readSavedQuery(fixture(kJet4Like), "q_like2");
+    const ReaderResult r = read(fixture(kJet4Like), "q_like2");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->names, (std::vector<std::string>{"Campo2"}));
     EXPECT_EQ(r.table->rows(), (std::vector<std::vector<std::string>>{{"dd1"}}));
@@ -84,14 +87,14 @@ TEST_F(ReaderTest, TheLikeQueryGivesExactlyItsOneRow) {
 TEST_F(ReaderTest, TheJet3FileReadsItsQueriesAndTables) {
     ZARN_NEED_FIXTURE(kJet3Biblio);
     const std::string file = fixture(kJet3Biblio);
-    const ReaderResult all = readSavedQuery(file, "qryNameAll");
+    const ReaderResult all = read(file, "qryNameAll");
     ASSERT_TRUE(all.table) << all.reason;
     EXPECT_EQ(all.table->names, (std::vector<std::string>{"Name_Code", "Name_Description"}));
     ASSERT_EQ(all.table->rows().size(), 9u);
     EXPECT_EQ(all.table->rows().front(), (std::vector<std::string>{"EB", "Ernest Bonat"}));
     EXPECT_EQ(all.table->rows().back(), (std::vector<std::string>{"JB", "Jesus Bonat"}));
 
-    const ReaderResult codes = readSavedQuery(file, "qryCodeAll");
+    const ReaderResult codes = read(file, "qryCodeAll");
     ASSERT_TRUE(codes.table) << codes.reason;
     ASSERT_EQ(codes.table->names, (std::vector<std::string>{"Name_Code"}));
     ASSERT_EQ(codes.table->rows().size(), 9u);
@@ -179,7 +182,7 @@ TEST_F(ReaderTest, RefusalsMissingQueriesAndForeignFilesGiveNoRows) {
         {dir.string(), "q", "not a regular file"},
     };
     for (const auto& c : cases) {
-        const ReaderResult r = readSavedQuery(c.file, c.query);
+        const ReaderResult r = read(c.file, c.query);
         EXPECT_FALSE(r.table) << c.file << " " << c.query;
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
     }
@@ -214,7 +217,7 @@ TEST_F(ReaderTest, ValidatesSizeSignatureAndVersionBeforeReading) {
         f.put('s');
     }
     EXPECT_FALSE(checkJetFile(unsigned_.string()).ok());
-    EXPECT_FALSE(readSavedQuery(unsigned_.string(), "SelectQuery").table);
+    EXPECT_FALSE(read(unsigned_.string(), "SelectQuery").table);
 }
 
 // Access 2007 to 2019 sign their files "Standard ACE DB", version byte 2
@@ -238,7 +241,7 @@ TEST_F(ReaderTest, AccessFilesOf2007AndLaterAreRead) {
     setVersion(1); // no such ACE file
     EXPECT_FALSE(checkJetFile(later.string()).ok());
 
-    const ReaderResult select = readSavedQuery(fixture(kAce2010Queries), "SelectQuery");
+    const ReaderResult select = read(fixture(kAce2010Queries), "SelectQuery");
     ASSERT_TRUE(select.table) << select.reason;
     EXPECT_EQ(select.table->names,
               (std::vector<std::string>{"Table1.col1", "Table1.col2", "Table1.col3", "Table2.col1",
@@ -251,7 +254,7 @@ TEST_F(ReaderTest, AccessFilesOf2007AndLaterAreRead) {
                    {"CrosstabQuery", "a crosstab query"},
                    {"DataDefinitionQuery", "a data-definition query"}};
     for (const auto& c : refused) {
-        const ReaderResult r = readSavedQuery(fixture(kAce2010Queries), c.query);
+        const ReaderResult r = read(fixture(kAce2010Queries), c.query);
         EXPECT_FALSE(r.table) << c.query;
         EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
     }
@@ -291,8 +294,8 @@ TEST_F(ReaderTest, AWeaponDatabaseInTheAccess2007FormatGivesTheSameWeapons) {
         f.put(2);
     }
     for (const char* query : {"2Handed All", "1Handed All", "Weapons All Alpha"}) {
-        const ReaderResult jet4 = readSavedQuery(ZARN_SAMPLE_MDB, query);
-        const ReaderResult access = readSavedQuery(ace.string(), query);
+        const ReaderResult jet4 = read(ZARN_SAMPLE_MDB, query);
+        const ReaderResult access = read(ace.string(), query);
         ASSERT_TRUE(jet4.table && access.table) << access.reason;
         EXPECT_GT(access.table->rowCount(), 0u);
         EXPECT_EQ(access.table->names, jet4.table->names);
@@ -312,10 +315,10 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
     const fs::path file = dir / "Weapons.mdb";
     std::ofstream(file, std::ios::binary) << bytes;
 
-    const ReaderResult whole = readSavedQuery(ZARN_SAMPLE_MDB, "Weapons All Alpha");
+    const ReaderResult whole = read(ZARN_SAMPLE_MDB, "Weapons All Alpha");
     ASSERT_TRUE(whole.table) << whole.reason;
     EXPECT_TRUE(whole.damage.empty()) << whole.damage;
-    const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
+    const ReaderResult r = read(file.string(), "Weapons All Alpha");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_GT(r.table->rowCount(), 0u);
     EXPECT_LT(r.table->rowCount(), whole.table->rowCount());
@@ -324,7 +327,7 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
                             " rows could be read"),
               std::string::npos)
         << r.damage;
-    const OpenedQuery opened = WeaponQuery::openQuery(file.string(), "1Handed All");
+    const OpenedQuery opened = WeaponQuery::openQuery(client(), file.string(), "1Handed All");
     ASSERT_TRUE(opened.query) << opened.error;
     EXPECT_FALSE(opened.query->damage().empty());
 
@@ -341,84 +344,86 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
 
 TEST_F(ReaderTest, OneFileIsReadOncePerQueryAndAgainWhenItChanges) {
     const fs::path file = copyOf(ZARN_SAMPLE_MDB);
-    const int before = programReader().runCount();
+    const int before = client().runCount();
     for (int cursor = 0; cursor < 4; ++cursor)
-        EXPECT_TRUE(readSavedQuery(file.string(), "1Handed All").table);
-    EXPECT_TRUE(readSavedQuery((dir / "." / file.filename()).string(), "1Handed All").table);
-    EXPECT_EQ(programReader().runCount(), before + 1);
+        EXPECT_TRUE(read(file.string(), "1Handed All").table);
+    EXPECT_TRUE(read((dir / "." / file.filename()).string(), "1Handed All").table);
+    EXPECT_EQ(client().runCount(), before + 1);
 
     // A newer modification time is another file, and the rows of its old
     // state are no longer kept, however often it changes.
-    const std::size_t kept = programReader().keptResultCount();
+    const std::size_t kept = client().keptResultCount();
     for (int change = 1; change <= 3; ++change) {
         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-        EXPECT_TRUE(readSavedQuery(file.string(), "1Handed All").table);
-        EXPECT_EQ(programReader().runCount(), before + 1 + change);
-        EXPECT_EQ(programReader().keptResultCount(), kept);
+        EXPECT_TRUE(read(file.string(), "1Handed All").table);
+        EXPECT_EQ(client().runCount(), before + 1 + change);
+        EXPECT_EQ(client().keptResultCount(), kept);
     }
 }
 
 TEST_F(ReaderTest, ABackgroundReadIsWaitedForInsteadOfRepeated) {
     // A slow reader that notes each start and gives one row for each query.
     const fs::path starts = dir / "starts";
-    programReader().setExecutable(
-        script("slow", "echo run >> '" + starts.string() +
-                           "'\nsleep 0.3\nfor q in a b; do printf 'zarn-rows "
-                           "1\\nnames\\tName\\nrow\\tslow\\nend\\t1\\n'; done"));
+    useReader(script("slow", "echo run >> '" + starts.string() +
+                                 "'\nsleep 0.3\nfor q in a b; do printf 'zarn-rows "
+                                 "1\\nnames\\tName\\nrow\\tslow\\nend\\t1\\n'; done"));
     const std::string file = ZARN_SAMPLE_MDB;
-    const int before = programReader().runCount();
-    programReader().prefetch(file, {"q_like2", "other"});
-    const ReaderResult first = readSavedQuery(file, "q_like2");
+    const int before = client().runCount();
+    client().prefetch(file, {"q_like2", "other"});
+    const ReaderResult first = read(file, "q_like2");
     ASSERT_TRUE(first.table) << first.reason;
     EXPECT_EQ(first.table->rows(), (std::vector<std::vector<std::string>>{{"slow"}}));
-    EXPECT_TRUE(readSavedQuery(file, "other").table);
-    EXPECT_EQ(programReader().runCount(), before + 1);
+    EXPECT_TRUE(read(file, "other").table);
+    EXPECT_EQ(client().runCount(), before + 1);
     std::ifstream lines(starts);
     EXPECT_EQ(std::count(std::istreambuf_iterator<char>(lines), {}, '\n'), 1);
 
     // Nothing starts for a file that cannot be read or whose queries are all kept.
-    programReader().prefetch(file, {"q_like2"});
-    programReader().prefetch((dir / "missing.mdb").string(), {"q_like2"});
+    client().prefetch(file, {"q_like2"});
+    client().prefetch((dir / "missing.mdb").string(), {"q_like2"});
     std::ofstream(dir / "text.mdb") << std::string(4096, 'x');
-    programReader().prefetch((dir / "text.mdb").string(), {"q_like2"});
-    EXPECT_EQ(programReader().runCount(), before + 1);
+    client().prefetch((dir / "text.mdb").string(), {"q_like2"});
+    EXPECT_EQ(client().runCount(), before + 1);
 }
 
 TEST_F(ReaderTest, ABackgroundReadOfAnOlderStateEndingLateKeepsNothing) {
     const fs::path file = copyOf(ZARN_SAMPLE_MDB);
     const fs::path go = dir / "go";
-    auto reader = [&](const char* name, const char* row, const std::string& waitFor) {
-        return script(name, waitFor + "\nprintf 'zarn-rows 1\\nnames\\tName\\nrow\\t" + row +
-                                "\\nend\\t1\\n'");
+    auto rows = [](const char* row) {
+        return "printf 'zarn-rows 1\\nnames\\tName\\nrow\\t" + std::string(row) + "\\nend\\t1\\n'";
     };
-    // The old state's read ends only once the test has created `go`.
-    programReader().setExecutable(
-        reader("slow", "old", "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done"));
-    const int before = programReader().runCount();
-    programReader().prefetch(file.string(), {"q_like2"});
-    ASSERT_EQ(programReader().runCount(), before + 1) << "the old state's read did not start";
+    // The first read (the old state's) ends only once the test has created
+    // `go`; any later one at once.
+    const fs::path started = dir / "started";
+    useReader(script("slow-then-fast", "if [ -e '" + started.string() + "' ]; then " + rows("new") +
+                                           "; exit; fi\n" + "touch '" + started.string() +
+                                           "'\nwhile [ ! -e '" + go.string() +
+                                           "' ]; do sleep 0.01; done\n" + rows("old")));
+    const int before = client().runCount();
+    client().prefetch(file.string(), {"q_like2"});
+    ASSERT_EQ(client().runCount(), before + 1) << "the old state's read did not start";
+    while (!fs::exists(started))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The file changes while that read is under way; its new state is read now.
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-    programReader().setExecutable(reader("fast", "new", ":"));
-    EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
+    EXPECT_EQ(rowsOf(read(file.string(), "q_like2")),
               (std::vector<std::vector<std::string>>{{"new"}}));
-    const int runs = programReader().runCount();
+    const int runs = client().runCount();
     // Now the old read ends, late.
     std::ofstream(go).close();
-    programReader().waitForBackgroundReads();
-    EXPECT_EQ(rowsOf(readSavedQuery(file.string(), "q_like2")),
+    client().waitForBackgroundReads();
+    EXPECT_EQ(rowsOf(read(file.string(), "q_like2")),
               (std::vector<std::vector<std::string>>{{"new"}}));
-    EXPECT_EQ(programReader().runCount(), runs);
+    EXPECT_EQ(client().runCount(), runs);
 }
 
 // A read whose file changes while the reader runs gives the rows it read,
 // keeps nothing, and the next read reads the file's new state.
 TEST_F(ReaderTest, AReadReturnsItsOwnResultWhenTheFileChangesUnderIt) {
     const fs::path file = copyOf(ZARN_SAMPLE_MDB);
-    ReaderClient reader;
-    reader.setExecutable(script("touching", "touch -m -d '2030-01-01 00:00' '" + file.string() +
+    ReaderClient reader({script("touching", "touch -m -d '2030-01-01 00:00' '" + file.string() +
                                                 "'\nprintf 'zarn-rows 1\\nnames\\tName\\nrow\\t"
-                                                "read\\nend\\t1\\n'"));
+                                                "read\\nend\\t1\\n'")});
     const ReaderResult r = reader.read(file.string(), "q_like2");
     EXPECT_EQ(rowsOf(r), (std::vector<std::vector<std::string>>{{"read"}})) << r.reason;
     EXPECT_EQ(reader.keptResultCount(), 0u);
@@ -431,11 +436,10 @@ TEST_F(ReaderTest, AReadReturnsItsOwnResultWhenTheFileChangesUnderIt) {
 // once the test, asking the client between, lets it.
 TEST_F(ReaderTest, NoLockIsHeldWhileTheReaderRuns) {
     const fs::path go = dir / "go";
-    ReaderClient reader;
-    reader.setTimeLimit(std::chrono::seconds(10));
-    reader.setExecutable(script("waiting", "while [ ! -e '" + go.string() +
+    ReaderClient reader({script("waiting", "while [ ! -e '" + go.string() +
                                                "' ]; do sleep 0.01; done\nprintf 'zarn-rows "
-                                               "1\\nnames\\tName\\nrow\\tdone\\nend\\t1\\n'"));
+                                               "1\\nnames\\tName\\nrow\\tdone\\nend\\t1\\n'"),
+                         std::chrono::seconds(10)});
     auto read =
         std::async(std::launch::async, [&] { return reader.read(ZARN_SAMPLE_MDB, "q_like2"); });
     while (reader.runCount() == 0)
@@ -449,8 +453,7 @@ TEST_F(ReaderTest, NoLockIsHeldWhileTheReaderRuns) {
 // read and kept like any other state.
 TEST_F(ReaderTest, AFileWhoseModificationTimeGoesBackIsReadAndKept) {
     const fs::path file = copyOf(ZARN_SAMPLE_MDB);
-    ReaderClient reader;
-    reader.setExecutable(ZARN_DBREAD_PATH);
+    ReaderClient reader({ZARN_DBREAD_PATH});
     const auto old = fs::last_write_time(file);
     const ReaderResult first = reader.read(file.string(), "1Handed All");
     ASSERT_TRUE(first.table) << first.reason;
@@ -466,25 +469,23 @@ TEST_F(ReaderTest, AFileWhoseModificationTimeGoesBackIsReadAndKept) {
 }
 
 TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
-    programReader().setExecutable(script("hang", "exec sleep 30"));
-    programReader().setTimeLimit(std::chrono::milliseconds(300));
+    useReader(script("hang", "exec sleep 30"), std::chrono::milliseconds(300));
     const std::string file = ZARN_SAMPLE_MDB;
-    programReader().prefetch(file, {"q_like2"});
-    const ReaderResult r = readSavedQuery(file, "q_like2");
+    client().prefetch(file, {"q_like2"});
+    const ReaderResult r = read(file, "q_like2");
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
     const auto again = Clock::now();
-    EXPECT_FALSE(readSavedQuery(file, "other").table);
+    EXPECT_FALSE(read(file, "other").table);
     EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(250));
 }
 
 TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
     const fs::path pidFile = dir / "pid";
-    programReader().setExecutable(
-        script("hang", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30"));
-    programReader().setTimeLimit(std::chrono::milliseconds(300));
+    useReader(script("hang", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30"),
+              std::chrono::milliseconds(300));
     const auto start = Clock::now();
-    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "q_like2");
+    const ReaderResult r = read(ZARN_SAMPLE_MDB, "q_like2");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
@@ -495,7 +496,7 @@ TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
 
     // The other cursors on that file do not wait again.
     const auto again = Clock::now();
-    EXPECT_FALSE(readSavedQuery(ZARN_SAMPLE_MDB, "other").table);
+    EXPECT_FALSE(read(ZARN_SAMPLE_MDB, "other").table);
     EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(250));
 }
 
@@ -510,41 +511,37 @@ TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
         {"head -c 100000000 /dev/zero", "too much"},
     };
     // Time enough for the flood to hit the size cap first, however busy the machine.
-    programReader().setTimeLimit(std::chrono::seconds(60));
+    const auto limit = std::chrono::seconds(60);
     int n = 0;
     for (const auto& c : cases) {
-        programReader().clear();
-        programReader().setExecutable(script(("fake" + std::to_string(n++)).c_str(), c.body));
-        const ReaderResult r = readSavedQuery(file, "q_like2");
+        useReader(script(("fake" + std::to_string(n++)).c_str(), c.body), limit);
+        const ReaderResult r = read(file, "q_like2");
         EXPECT_FALSE(r.table) << c.body;
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
     }
-    programReader().clear();
-    programReader().setExecutable((dir / "no-such-reader").string());
-    const ReaderResult none = readSavedQuery(file, "q_like2");
+    useReader((dir / "no-such-reader").string());
+    const ReaderResult none = read(file, "q_like2");
     EXPECT_FALSE(none.table);
     EXPECT_NE(none.reason.find("cannot be started"), std::string::npos) << none.reason;
 }
 
 TEST_F(ReaderTest, TheReaderRunsWithoutMdbpath) {
     ::setenv("MDBPATH", ":", 1);
-    programReader().setExecutable(script("env",
-                                         "if [ -z \"${MDBPATH+x}\" ]; then printf 'zarn-rows "
-                                         "1\\nnames\\tclean\\nend\\t0\\n'; fi"));
-    const ReaderResult r = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
+    useReader(script("env", "if [ -z \"${MDBPATH+x}\" ]; then printf 'zarn-rows "
+                            "1\\nnames\\tclean\\nend\\t0\\n'; fi"));
+    const ReaderResult r = read(ZARN_SAMPLE_MDB, "1Handed All");
     ::unsetenv("MDBPATH");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->names, (std::vector<std::string>{"clean"}));
 
     // And the real reader with an MDBPATH that makes libmdb hang.
-    programReader().clear();
-    programReader().setExecutable(ZARN_DBREAD_PATH);
-    const ReaderResult plain = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
+    useReader(ZARN_DBREAD_PATH);
+    const ReaderResult plain = read(ZARN_SAMPLE_MDB, "1Handed All");
     ASSERT_TRUE(plain.table) << plain.reason;
     ASSERT_FALSE(plain.table->rows().empty());
-    programReader().clear();
+    useReader(ZARN_DBREAD_PATH);
     ::setenv("MDBPATH", ":", 1);
-    const ReaderResult real = readSavedQuery(ZARN_SAMPLE_MDB, "1Handed All");
+    const ReaderResult real = read(ZARN_SAMPLE_MDB, "1Handed All");
     ::unsetenv("MDBPATH");
     EXPECT_EQ(rowsOf(real), plain.table->rows()) << real.reason;
 }
@@ -563,14 +560,14 @@ TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
     const fs::path file = dir / "overwritten.mdb";
     std::ofstream(file, std::ios::binary) << bytes;
 
-    const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
+    const ReaderResult r = read(file.string(), "Weapons All Alpha");
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("the reader crashed"), std::string::npos) << r.reason;
-    const int runs = programReader().runCount();
-    const ReaderResult other = readSavedQuery(file.string(), "1Handed All");
+    const int runs = client().runCount();
+    const ReaderResult other = read(file.string(), "1Handed All");
     EXPECT_FALSE(other.table);
     EXPECT_EQ(other.reason, r.reason);
-    EXPECT_EQ(programReader().runCount(), runs);
+    EXPECT_EQ(client().runCount(), runs);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "data/jet_reader.h"
-#include "data/saved_query.h"
+#include "reader/jet_reader.h"
+#include "reader/saved_query.h"
 
 #include "support/fixtures.h"
 

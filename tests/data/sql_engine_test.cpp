@@ -1,6 +1,6 @@
-#include "data/access_expr.h"
-#include "data/saved_query.h"
-#include "data/sql_engine.h"
+#include "reader/access_expr.h"
+#include "reader/saved_query.h"
+#include "reader/sql_engine.h"
 
 #include "../fuzz/sql_errors.h"
 

@@ -4,9 +4,9 @@
 // engine itself, whose tables stay whole.
 
 #include "data/reader_client.h"
-#include "data/saved_query.h"
-#include "data/sql_engine.h"
 #include "jet/writer.h"
+#include "reader/saved_query.h"
+#include "reader/sql_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -164,27 +164,24 @@ TEST(SqlGuardThroughTheReader, SavedQueriesCraftedToEscapeAreRefused) {
     const fs::path file =
         fs::temp_directory_path() / ("zarn-escape-" + std::to_string(::getpid()) + ".mdb");
     ASSERT_FALSE(jet::writeFile(db, file));
-    programReader().setExecutable(ZARN_DBREAD_PATH);
-    programReader().clear();
-    const int runsBefore = programReader().runCount();
+    ReaderClient reader({ZARN_DBREAD_PATH});
     std::vector<std::string> everything = {"Alias", "All"};
     for (const auto& q : escapes)
         everything.push_back(q.name);
     for (const auto& q : escapes) {
-        const ReaderResult r = readSavedQuery(file.string(), q.name, everything);
+        const ReaderResult r = reader.read(file.string(), q.name, everything);
         EXPECT_FALSE(r.table) << q.name;
         EXPECT_FALSE(r.reason.empty()) << q.name;
         EXPECT_EQ(r.reason.find("crashed"), std::string::npos) << q.name << ": " << r.reason;
     }
-    const ReaderResult named = readSavedQuery(file.string(), "Alias");
+    const ReaderResult named = reader.read(file.string(), "Alias");
     ASSERT_TRUE(named.table) << named.reason;
     EXPECT_EQ(named.table->names, (std::vector<std::string>{alias.columns.front().alias}));
     EXPECT_EQ(named.table->rows(), (Rows{{"Axe"}, {"Sabre"}}));
-    const ReaderResult whole = readSavedQuery(file.string(), "All");
+    const ReaderResult whole = reader.read(file.string(), "All");
     ASSERT_TRUE(whole.table) << whole.reason;
     EXPECT_EQ(whole.table->rows(), kBoth);
-    EXPECT_EQ(programReader().runCount() - runsBefore, 1); // all of them in the one run
-    programReader().clear();
+    EXPECT_EQ(reader.runCount(), 1); // all of them in the one run
     fs::remove(file);
 }
 

@@ -1,6 +1,6 @@
 #include "data/jet_file_check.h"
-#include "data/jet_reader.h"
-#include "data/text_order.h"
+#include "reader/jet_reader.h"
+#include "reader/text_order.h"
 
 #include "support/fixtures.h"
 

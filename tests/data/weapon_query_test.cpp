@@ -33,8 +33,6 @@ std::string writeWeapons(const TempDir& dir, const char* name,
 class WeaponQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().clear();
         file_ = writeWeapons(dir_, "Weapons.mdb",
                              {{"Mace", "1h"},
                               {"Dagger", "1h"},
@@ -44,14 +42,13 @@ protected:
                               {"Flail", "1h"},
                               {"Club", "1h"}});
     }
-    void TearDown() override { programReader().clear(); }
-
     TempDir dir_{"zarn-weapon-query"};
+    ReaderClient reader_{ReaderSettings{ZARN_DBREAD_PATH}};
     std::string file_;
 };
 
 TEST_F(WeaponQueryTest, OpensOnTheFirstRowAndListsRowsInOrder) {
-    OpenedQuery opened = WeaponQuery::openQuery(file_, "Weapons All Alpha");
+    OpenedQuery opened = WeaponQuery::openQuery(reader_, file_, "Weapons All Alpha");
     ASSERT_TRUE(opened.query) << opened.error;
     WeaponQuery& q = *opened.query;
     EXPECT_EQ(q.fieldText("Weapon Name"), "Axe");
@@ -67,8 +64,8 @@ TEST_F(WeaponQueryTest, OpensOnTheFirstRowAndListsRowsInOrder) {
 }
 
 TEST_F(WeaponQueryTest, MovesOnlyToItsOwnRows) {
-    OpenedQuery opened1 = WeaponQuery::openQuery(file_, "1Handed All");
-    OpenedQuery opened2 = WeaponQuery::openQuery(file_, "1Handed All");
+    OpenedQuery opened1 = WeaponQuery::openQuery(reader_, file_, "1Handed All");
+    OpenedQuery opened2 = WeaponQuery::openQuery(reader_, file_, "1Handed All");
     ASSERT_TRUE(opened1.query) << opened1.error;
     ASSERT_TRUE(opened2.query) << opened2.error;
     WeaponQuery slot1 = *opened1.query;
@@ -100,7 +97,7 @@ TEST_F(WeaponQueryTest, MovesOnlyToItsOwnRows) {
 
 TEST_F(WeaponQueryTest, AQueryWithoutRowsHasNoCurrentRow) {
     const std::string oneHanded = writeWeapons(dir_, "OneHanded.mdb", {{"Dagger", "1h"}});
-    OpenedQuery opened = WeaponQuery::openQuery(oneHanded, "2Handed All");
+    OpenedQuery opened = WeaponQuery::openQuery(reader_, oneHanded, "2Handed All");
     ASSERT_TRUE(opened.query) << opened.error;
     EXPECT_FALSE(opened.query->currentRow());
     EXPECT_EQ(opened.query->rowCount(), 0u);
@@ -121,7 +118,7 @@ TEST_F(WeaponQueryTest, OpenFailsOnMissingFilesAndQueries) {
         {file_, "3Handed All", "no saved query 3Handed All"},
     };
     for (const auto& c : cases) {
-        const OpenedQuery opened = WeaponQuery::openQuery(c.file, c.query);
+        const OpenedQuery opened = WeaponQuery::openQuery(reader_, c.file, c.query);
         EXPECT_FALSE(opened.query) << c.file << " " << c.query;
         EXPECT_NE(opened.error.find(c.reason), std::string::npos) << opened.error;
     }
@@ -129,8 +126,8 @@ TEST_F(WeaponQueryTest, OpenFailsOnMissingFilesAndQueries) {
 
 TEST_F(WeaponQueryTest, OpenFailsOnAQueryItDoesNotRead) {
     ZARN_NEED_FIXTURE(zarn::testing::kJet3Queries);
-    const OpenedQuery opened =
-        WeaponQuery::openQuery(zarn::testing::fixture(zarn::testing::kJet3Queries), "UnionQuery");
+    const OpenedQuery opened = WeaponQuery::openQuery(
+        reader_, zarn::testing::fixture(zarn::testing::kJet3Queries), "UnionQuery");
     EXPECT_FALSE(opened.query);
     EXPECT_NE(opened.error.find("union query"), std::string::npos) << opened.error;
 }

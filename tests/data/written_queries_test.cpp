@@ -266,12 +266,7 @@ class WrittenQueriesTest : public ::testing::Test {
 protected:
     zarn::testing::TempDir dir{"zarn-written"};
     const fs::path file = dir / "written.mdb";
-
-    void SetUp() override {
-        programReader().setExecutable(ZARN_DBREAD_PATH);
-        programReader().clear();
-    }
-    void TearDown() override { programReader().clear(); }
+    ReaderClient reader{ReaderSettings{ZARN_DBREAD_PATH}};
 };
 
 TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
@@ -283,7 +278,7 @@ TEST_F(WrittenQueriesTest, EachClauseGivesItsExactRowsThroughTheReader) {
 
     for (const auto& c : all) {
         SCOPED_TRACE(c.query.name + (c.query.where.empty() ? "" : ": " + c.query.where));
-        const ReaderResult r = readSavedQuery(file.string(), c.query.name);
+        const ReaderResult r = reader.read(file.string(), c.query.name);
         ASSERT_TRUE(r.table) << r.reason;
         EXPECT_EQ(r.table->names, c.names);
         EXPECT_EQ(r.table->rows(), c.rows);
@@ -325,7 +320,7 @@ TEST_F(WrittenQueriesTest, TextsSortAndCompareByTheFilesOwnOrder) {
     db.queries = {jet::selectQuery(sorted), jet::selectQuery(same), jet::selectQuery(grouped)};
     ASSERT_FALSE(jet::writeFile(db, file));
 
-    const ReaderResult r = readSavedQuery(file.string(), "Weapons All Alpha");
+    const ReaderResult r = reader.read(file.string(), "Weapons All Alpha");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->rows(), (Rows{{"Aeble"}, // equal to Æble: by Damage
                                      {"Æble"},
@@ -341,12 +336,12 @@ TEST_F(WrittenQueriesTest, TextsSortAndCompareByTheFilesOwnOrder) {
                                      {"Pan"},
                                      {"Twohanded"},
                                      {"Two-Hander"}}));
-    const ReaderResult equal = readSavedQuery(file.string(), "Same");
+    const ReaderResult equal = reader.read(file.string(), "Same");
     ASSERT_TRUE(equal.table) << equal.reason;
     EXPECT_EQ(equal.table->rows(),
               (Rows{{"Aeble"}, {"Æble"}, {"Hero's Blade"}, {"hero's blade  "}}));
     // "Hero's Blade" and "hero's blade  " make one group; Æble and Aeble another.
-    const ReaderResult groups = readSavedQuery(file.string(), "Grouped");
+    const ReaderResult groups = reader.read(file.string(), "Grouped");
     ASSERT_TRUE(groups.table) << groups.reason;
     EXPECT_EQ(groups.table->rows(), (Rows{{"2"}, {"2"}}));
 }
@@ -385,13 +380,13 @@ TEST_F(WrittenQueriesTest, AnUnknownSortOrderIsRefusedByName) {
     }
     ASSERT_EQ(checkJetFile(file.string()).sortOrderId, 1053);
     for (const char* query : {"By name", "Compared"}) {
-        const ReaderResult r = readSavedQuery(file.string(), query);
+        const ReaderResult r = reader.read(file.string(), query);
         EXPECT_FALSE(r.table) << query;
         EXPECT_NE(r.reason.find("the sort order Swedish/Finnish, which is not supported"),
                   std::string::npos)
             << r.reason;
     }
-    const ReaderResult r = readSavedQuery(file.string(), "By damage");
+    const ReaderResult r = reader.read(file.string(), "By damage");
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_EQ(r.table->rows(), (Rows{{"Heroic"}, {"Two-Hander"}}));
 }
@@ -409,7 +404,7 @@ TEST_F(WrittenQueriesTest, DistinctRowOverASavedQueryIsRefused) {
     outer.joins = {{"Names", "Types", "Names.Name = Types.Label", Kind::Inner}};
     db.queries = {jet::selectQuery(inner), jet::selectQuery(outer)};
     ASSERT_FALSE(jet::writeFile(db, file));
-    const ReaderResult r = readSavedQuery(file.string(), "Unique names");
+    const ReaderResult r = reader.read(file.string(), "Unique names");
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("DISTINCTROW over the saved query Names is not supported"),
               std::string::npos)
@@ -446,7 +441,7 @@ TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
     db.queries.push_back(jet::selectQuery(q));
     ASSERT_FALSE(jet::writeFile(db, file));
 
-    const ReaderResult r = readSavedQuery(file.string(), "All notes");
+    const ReaderResult r = reader.read(file.string(), "All notes");
     ASSERT_TRUE(r.table) << r.reason;
     ASSERT_EQ(r.table->names.size(), 2u);
     ASSERT_EQ(r.table->rows().size(), 5u);
@@ -456,7 +451,7 @@ TEST_F(WrittenQueriesTest, TextsAndMemosArriveWhole) {
     }
     EXPECT_EQ(r.table->rows()[4], (std::vector<std::string>{"", ""}));
     // The empty memo is no Null.
-    const ReaderResult nulls = readSavedQuery(file.string(), "Bodiless");
+    const ReaderResult nulls = reader.read(file.string(), "Bodiless");
     ASSERT_TRUE(nulls.table) << nulls.reason;
     EXPECT_EQ(nulls.table->rows(), (Rows{{"9"}}));
 }
@@ -496,7 +491,7 @@ TEST_F(WrittenQueriesTest, AQueryReadsOnlyTheFilesOwnTables) {
 
     for (std::size_t k = 0; k < names.size(); ++k) {
         SCOPED_TRACE(names[k]);
-        const ReaderResult r = readSavedQuery(file.string(), names[k]);
+        const ReaderResult r = reader.read(file.string(), names[k]);
         EXPECT_FALSE(r.table);
         EXPECT_NE(r.reason.find(cases[k].reason), std::string::npos) << r.reason;
     }
@@ -512,12 +507,13 @@ TEST_F(WrittenQueriesTest, TheWeaponQueriesAreReadInOneRun) {
     db.queries = {jet::selectQuery(two), jet::selectQuery(one)};
     ASSERT_FALSE(jet::writeFile(db, file));
 
-    const int before = programReader().runCount();
-    OpenedQuery slot0 = WeaponQuery::openQuery(file.string(), "2Handed All");
-    OpenedQuery slot1 = WeaponQuery::openQuery(file.string(), "1Handed All");
-    OpenedQuery slot2 = WeaponQuery::openQuery(file.string(), "1Handed All");
-    OpenedQuery info = WeaponQuery::openQuery(file.string(), "Weapons All Alpha");
-    EXPECT_EQ(programReader().runCount(), before + 1);
+    // As the windows open them: each reads the others along.
+    const std::vector<std::string> along = {"2Handed All", "1Handed All", "Weapons All Alpha"};
+    OpenedQuery slot0 = WeaponQuery::openQuery(reader, file.string(), "2Handed All", along);
+    OpenedQuery slot1 = WeaponQuery::openQuery(reader, file.string(), "1Handed All", along);
+    OpenedQuery slot2 = WeaponQuery::openQuery(reader, file.string(), "1Handed All", along);
+    OpenedQuery info = WeaponQuery::openQuery(reader, file.string(), "Weapons All Alpha", along);
+    EXPECT_EQ(reader.runCount(), 1);
 
     ASSERT_TRUE(slot0.query) << slot0.error;
     ASSERT_EQ(slot0.query->rowCount(), 1u);

@@ -3,8 +3,8 @@
 // and evaluates (unknown names and misplaced aggregates aside: those are the
 // query's faults, not the translator's).
 
-#include "data/access_expr.h"
-#include "data/sql_engine.h"
+#include "reader/access_expr.h"
+#include "reader/sql_engine.h"
 
 #include "fuzz_check.h"
 #include "sql_errors.h"

@@ -64,6 +64,7 @@ struct Harness {
     std::vector<Seed> seeds;
     fs::path dir;
     fs::path logs;
+    ReaderSettings reader; // the real reader, under the fuzz run's time limit
     std::map<std::string, long> outcomes;
     std::set<std::string> libraryFaults; // top frames of contained crashes, once each
     std::set<std::string> leaks;         // first frame of ours in a leak, once each
@@ -113,9 +114,8 @@ Harness& harness() {
             fs::remove_all(harness().dir, ec);
         });
 
-        programReader().setExecutable(ZARN_DBREAD_PATH);
         const char* ms = std::getenv("ZARN_FUZZ_READER_MS");
-        programReader().setTimeLimit(std::chrono::milliseconds(ms ? std::atoi(ms) : 3000));
+        h->reader = {ZARN_DBREAD_PATH, std::chrono::milliseconds(ms ? std::atoi(ms) : 3000)};
         // The child's sanitizers report into files and abort, so that a
         // fault shows as a crash to the program and as a report to us.
         const std::string log = (h->logs / "report").string();
@@ -321,9 +321,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    programReader().clear(); // each damaged file is new
+    ReaderClient reader(h.reader); // each damaged file is new
     const auto start = std::chrono::steady_clock::now();
-    const ReaderResult r = readSavedQuery(file.string(), query);
+    const ReaderResult r = reader.read(file.string(), query);
     const auto took = std::chrono::steady_clock::now() - start;
 
     std::string outcome;

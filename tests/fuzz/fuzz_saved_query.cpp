@@ -8,8 +8,8 @@
 // (an empty flag is a NULL Flag). Any rows give a select or a refusal in
 // words, and a select is SQL that SQLite parses.
 
-#include "data/saved_query.h"
-#include "data/sql_engine.h"
+#include "reader/saved_query.h"
+#include "reader/sql_engine.h"
 
 #include "fuzz_check.h"
 #include "sql_errors.h"

@@ -45,8 +45,8 @@ RecordedMessage UiTest::takeMessage() {
 }
 
 void UiTest::start() {
-    ui::startReadingWeaponDatabase();
-    shell_ = ui::startProgram(messages_, [this] { ++endCount_; });
+    ui::startReadingWeaponDatabase(reader_);
+    shell_ = ui::startProgram(reader_, messages_, [this] { ++endCount_; });
     settle();
     ASSERT_NE(shell_->find(ui::WindowId::FrmWeapon), nullptr) << "the main window did not open";
 }

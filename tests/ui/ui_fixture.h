@@ -4,6 +4,7 @@
 // message it expects (takeMessages) and checks it; one left untaken fails the
 // test at its end.
 
+#include "data/reader_client.h"
 #include "ui/message.h"
 #include "ui/program.h"
 #include "ui/shell.h"
@@ -95,6 +96,8 @@ protected:
     QTemporaryDir workDir_;
     QString previousDir_;
     RecordingPresenter messages_;
+    // The reader the program's windows read through; it outlives the shell.
+    data::ReaderClient reader_{data::ReaderSettings{ZARN_DBREAD_PATH}};
     std::unique_ptr<ui::Shell> shell_;
     int endCount_ = 0;
 };
