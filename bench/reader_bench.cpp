@@ -7,6 +7,7 @@
 // The open of all four cursors should take no longer than the one export;
 // the ratios are printed after the table.
 
+#include "core/weapon_schema.h"
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
 #include "summary.h"
@@ -46,13 +47,16 @@ const std::string& weaponFile() {
 std::size_t touchRows(const WeaponQuery& q) {
     std::size_t bytes = 0;
     for (const auto& [bookmark, record] : q.rowsInOrder())
-        bytes += record.fieldText("Weapon Name").size() + record.fieldText("Damage").size();
+        bytes += record.fieldText(zarn::weapons::kName).size() +
+                 record.fieldText(zarn::weapons::kDamage).size();
     return bytes;
 }
 
 // As the windows open them: each query reads the others along.
 bool openAndTouch(zarn::data::ReaderClient& reader, const char* query, std::size_t& rows) {
-    static const std::vector<std::string> all = {"2Handed All", "1Handed All", "Weapons All Alpha"};
+    static const std::vector<std::string> all = {zarn::weapons::kTwoHandedQuery,
+                                                 zarn::weapons::kOneHandedQuery,
+                                                 zarn::weapons::kAllWeaponsQuery};
     auto opened = WeaponQuery::openQuery(reader, weaponFile(), query, all);
     if (!opened.query) return false;
     benchmark::DoNotOptimize(touchRows(*opened.query));
@@ -65,7 +69,8 @@ void OpenFourCursors(benchmark::State& state) {
     for (auto _ : state) {
         zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
         rows = 0;
-        for (const char* q : {"2Handed All", "1Handed All", "1Handed All", "Weapons All Alpha"})
+        for (const char* q : {zarn::weapons::kTwoHandedQuery, zarn::weapons::kOneHandedQuery,
+                              zarn::weapons::kOneHandedQuery, zarn::weapons::kAllWeaponsQuery})
             if (!openAndTouch(reader, q, rows)) {
                 state.SkipWithError(q);
                 return;
@@ -79,8 +84,8 @@ void OpenInformationWindowQuery(benchmark::State& state) {
     for (auto _ : state) {
         zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
         rows = 0;
-        if (!openAndTouch(reader, "Weapons All Alpha", rows)) {
-            state.SkipWithError("Weapons All Alpha");
+        if (!openAndTouch(reader, zarn::weapons::kAllWeaponsQuery, rows)) {
+            state.SkipWithError(zarn::weapons::kAllWeaponsQuery);
             return;
         }
     }

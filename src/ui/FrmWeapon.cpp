@@ -1,6 +1,7 @@
 #include "ui/FrmWeapon.h"
 
 #include "core/slot_figures.h"
+#include "core/weapon_schema.h"
 #include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
 #include "ui/caption_frame.h"
@@ -21,7 +22,8 @@ namespace {
 
 const char* const kSlotCaptions[] = {"2 Handed", "1 Handed (Right Hand)", "1 Handed (Left Hand)"};
 const char* const kButtonNames[] = {"Command2", "Command6", "Command8"};
-const char* const kSlotQueries[] = {"2Handed All", "1Handed All", "1Handed All"};
+const char* const kSlotQueries[] = {weapons::kTwoHandedQuery, weapons::kOneHandedQuery,
+                                    weapons::kOneHandedQuery};
 constexpr int kFrameLefts[] = {120, 3120, 6120};
 
 QString arrayName(const char* name, int index) {
@@ -132,8 +134,8 @@ void FrmWeapon::buildSlot(int i) {
     slot.cursor->bindList(slot.list);
     QLineEdit* damage = slot.damage;
     QLineEdit* delay = slot.delay;
-    slot.cursor->bindField([damage](const QString& t) { damage->setText(t); }, "Damage");
-    slot.cursor->bindField([delay](const QString& t) { delay->setText(t); }, "Delay");
+    slot.cursor->bindField([damage](const QString& t) { damage->setText(t); }, weapons::kDamage);
+    slot.cursor->bindField([delay](const QString& t) { delay->setText(t); }, weapons::kDelay);
 }
 
 void FrmWeapon::selectWeapon(int i) {

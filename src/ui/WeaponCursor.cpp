@@ -1,5 +1,6 @@
 #include "ui/WeaponCursor.h"
 
+#include "core/weapon_schema.h"
 #include "ui/WeaponList.h"
 
 #include <QDir>
@@ -10,12 +11,12 @@
 namespace zarn::ui {
 
 namespace {
-const char* const kNameField = "Weapon Name";
+const char* const kNameField = weapons::kName;
 }
 
 const std::vector<std::string>& weaponQueryNames() {
-    static const std::vector<std::string> names = {"2Handed All", "1Handed All",
-                                                   "Weapons All Alpha"};
+    static const std::vector<std::string> names = {
+        weapons::kTwoHandedQuery, weapons::kOneHandedQuery, weapons::kAllWeaponsQuery};
     return names;
 }
 

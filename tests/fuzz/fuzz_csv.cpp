@@ -3,7 +3,7 @@
 // to the same records, and the weapon layer turns any records into a
 // database or a message (never a crash).
 
-#include "core/csv.h"
+#include "csv.h"
 #include "weapon_csv.h"
 
 #include "fuzz_check.h"

@@ -25,6 +25,7 @@
 // check, so leaks are found by the data tests, which run the reader's code
 // in their own process.
 
+#include "core/weapon_schema.h"
 #include "data/reader_client.h"
 #include "support/weapon_seed.h"
 
@@ -79,7 +80,11 @@ std::string readAll(const fs::path& p) {
 Seed weaponSeed() {
     std::string bytes = zarn::testing::seedWeaponDatabase();
     FUZZ_CHECK(!bytes.empty(), "the writer refuses the weapon database");
-    return {"weapons", std::move(bytes), {"2Handed All", "1Handed All", "Weapons All Alpha"}, 4096};
+    return {"weapons",
+            std::move(bytes),
+            {zarn::weapons::kTwoHandedQuery, zarn::weapons::kOneHandedQuery,
+             zarn::weapons::kAllWeaponsQuery},
+            4096};
 }
 
 Harness& harness() {

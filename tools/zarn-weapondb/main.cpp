@@ -1,6 +1,6 @@
 // zarn-weapondb: builds the weapon database from a spreadsheet's CSV file,
 // and prints a table of a database back as CSV.
-#include "core/csv.h"
+#include "csv.h"
 #include "mdb_table.h"
 #include "weapon_csv.h"
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     if (args[0] == "dump") {
         if (args.size() < 2 || args.size() > 3)
             return usageError("dump takes Weapons.mdb and, if you like, a table name");
-        return dump(args[1], args.size() == 3 ? args[2] : zarn::weapondb::kWeaponTable);
+        return dump(args[1], args.size() == 3 ? args[2] : zarn::weapons::kTable);
     }
     return usageError("unknown command '" + args[0] + "'");
 }

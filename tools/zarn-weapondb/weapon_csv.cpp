@@ -1,7 +1,7 @@
 #include "weapon_csv.h"
 
 #include "core/ascii_case.h"
-#include "core/csv.h"
+#include "csv.h"
 #include "jet/text.h"
 
 #include <charconv>
@@ -26,18 +26,12 @@ std::string quotedForMessage(const std::string& s) {
 
 const std::vector<jet::Column>& weaponColumns() {
     using T = jet::ColumnType;
+    using namespace weapons;
     static const std::vector<jet::Column> columns = {
-        {"Weapon Name", T::Text, 255},
-        {"Damage", T::Long},
-        {"Delay", T::Long},
-        {"1h / 2h", T::Text, 255},
-        {"Weapon Type", T::Text, 255},
-        {"Lore", T::Text, 255},
-        {"Magic", T::Text, 255},
-        {"Classes", T::Text, 255},
-        {"Races", T::Text, 255},
-        {"Procs", T::Memo},
-        {"Bonuses", T::Memo},
+        {kName, T::Text, 255},  {kDamage, T::Long},       {kDelay, T::Long},
+        {kHands, T::Text, 255}, {kType, T::Text, 255},    {kLore, T::Text, 255},
+        {kMagic, T::Text, 255}, {kClasses, T::Text, 255}, {kRaces, T::Text, 255},
+        {kProcs, T::Memo},      {kBonuses, T::Memo},
     };
     return columns;
 }
@@ -45,24 +39,24 @@ const std::vector<jet::Column>& weaponColumns() {
 jet::Database weaponDatabase(std::vector<std::vector<jet::Value>> rows) {
     jet::Database db;
     jet::Table& table = db.tables.emplace_back();
-    table.name = kWeaponTable;
+    table.name = weapons::kTable;
     table.columns = weaponColumns();
     table.rows = std::move(rows);
 
-    const std::string t = kWeaponTable;
+    const std::string t = weapons::kTable;
     auto query = [&](const std::string& name, const std::string& hands) {
         jet::SelectQuery q;
         q.name = name;
         q.from = {{t, ""}};
         for (const auto& c : weaponColumns())
             q.columns.push_back({t + ".[" + c.name + "]", ""});
-        if (!hands.empty()) q.where = "(((" + t + ".[1h / 2h])=\"" + hands + "\"))";
-        q.orderBy = {{t + ".[Weapon Name]", false}};
+        if (!hands.empty()) q.where = "(((" + t + ".[" + weapons::kHands + "])=\"" + hands + "\"))";
+        q.orderBy = {{t + ".[" + weapons::kName + "]", false}};
         db.queries.push_back(jet::selectQuery(q));
     };
-    query("2Handed All", "2h");
-    query("1Handed All", "1h");
-    query("Weapons All Alpha", "");
+    query(weapons::kTwoHandedQuery, "2h");
+    query(weapons::kOneHandedQuery, "1h");
+    query(weapons::kAllWeaponsQuery, "");
     return db;
 }
 

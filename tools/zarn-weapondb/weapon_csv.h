@@ -2,6 +2,7 @@
 // The weapon database: its table "Weapons", the three saved queries the
 // program opens, and the spreadsheet (CSV) form players edit.
 
+#include "core/weapon_schema.h"
 #include "jet/writer.h"
 
 #include <optional>
@@ -11,10 +12,7 @@
 
 namespace zarn::weapondb {
 
-inline constexpr const char* kWeaponTable = "Weapons";
-
-// The table's columns, in order: "Weapon Name", "Damage", "Delay", "1h / 2h",
-// "Weapon Type", "Lore", "Magic", "Classes", "Races", "Procs", "Bonuses".
+// The table's columns, in order (core/weapon_schema.h), with their types.
 const std::vector<jet::Column>& weaponColumns();
 
 // The table holding `rows`, with the queries "2Handed All" and "1Handed All"

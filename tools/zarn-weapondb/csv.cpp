@@ -1,4 +1,4 @@
-#include "core/csv.h"
+#include "csv.h"
 
 #include "core/utf8.h"
 
