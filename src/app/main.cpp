@@ -1,6 +1,7 @@
+#include "player_start.h"
+
 #include "data/reader_client.h"
 #include "platform/install_paths.h"
-#include "player_start.h"
 #include "ui/message.h"
 #include "ui/program.h"
 #include "ui/start_report.h"
