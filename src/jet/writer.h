@@ -26,6 +26,8 @@
 // What the format cannot hold is refused with a message that names the limit;
 // no file is left behind then.
 
+#include "core/query_codes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -110,7 +112,7 @@ struct SelectQuery {
         std::string expression; // e.g. "Weapons.[Weapon Name]"
         std::string alias;      // empty: none ("AS" name)
     };
-    enum class JoinKind { Inner = 1, Left = 2, Right = 3 };
+    using JoinKind = querycodes::JoinKind;
     struct Join {
         std::string left;
         std::string right;
