@@ -161,8 +161,9 @@ struct Encoded {
 // The file's bytes, or why it cannot be written.
 Encoded encode(const Database& db);
 
-// Writes through a temporary file beside `path` and renames it into place, so
-// that on any error no file (and no half file) is left at `path`.
+// Writes the file whole through files::replaceFile (a temporary file beside
+// `path`, synced, then renamed into place), so that on any error `path` keeps
+// what it held before: no file, or the previous file.
 std::optional<Error> writeFile(const Database& db, const std::filesystem::path& path);
 
 // Limits of the format, named in the errors.
