@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ const FixedCase kFixed[] = {
      "<binary data, 1 byte>"},
     {"NotFixed", MDB_TEXT, {0x41, 0x00}, "Null"},
 };
+
+void PrintTo(const FixedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FixedValue : public ::testing::TestWithParam<FixedCase> {};
 
