@@ -1,5 +1,7 @@
 #include "jet/text.h"
 
+#include "core/utf8.h"
+
 #include <cstdio>
 
 namespace zarn::jet {
@@ -7,57 +9,28 @@ namespace zarn::jet {
 std::optional<std::u16string> toUcs2(std::string_view utf8, std::string& error) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (b0 < 0x80) {
-            cp = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            cp = b0 & 0x1F;
-            extra = 1;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            cp = b0 & 0x0F;
-            extra = 2;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            cp = b0 & 0x07;
-            extra = 3;
-        } else {
-            error = "is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Step step = utf8Step(utf8, i);
+        if (step.length == 0) {
+            error =
+                step.cutOff
+                    ? "is not valid UTF-8 (cut-off sequence at byte " + std::to_string(i + 1) + ")"
+                    : "is not valid UTF-8 (byte " + std::to_string(step.badByte + 1) + ")";
             return std::nullopt;
         }
-        if (i + extra >= utf8.size()) {
-            error = "is not valid UTF-8 (cut-off sequence at byte " + std::to_string(i + 1) + ")";
-            return std::nullopt;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(utf8[i + k]);
-            if ((b & 0xC0) != 0x80) {
-                error = "is not valid UTF-8 (byte " + std::to_string(i + k + 1) + ")";
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        // Overlong forms and UTF-16 surrogates are not UTF-8.
-        static constexpr char32_t kMinOf[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinOf[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-            error = "is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
-            return std::nullopt;
-        }
-        if (cp == 0) {
+        if (step.c == 0) {
             error = "contains the character U+0000, which readers take for the end of the text";
             return std::nullopt;
         }
-        if (cp > 0xFFFF) {
+        if (step.c > 0xFFFF) {
             char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(step.c));
             error = std::string("contains the character ") + hex +
                     ", beyond the UCS-2 range (U+FFFF) that Jet 4 text can hold";
             return std::nullopt;
         }
-        out.push_back(static_cast<char16_t>(cp));
-        i += extra + 1;
+        out.push_back(static_cast<char16_t>(step.c));
+        i += step.length;
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "jet/writer.h"
 
 #include "core/ascii_case.h"
+#include "files/file_replace.h"
 #include "jet/builder.h"
 #include "jet/table_layout.h"
 #include "jet/text.h"
@@ -22,10 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <system_error>
 
 namespace zarn::jet::detail {
 
@@ -387,28 +386,10 @@ Encoded encode(const Database& db) {
 std::optional<Error> writeFile(const Database& db, const std::filesystem::path& path) {
     Encoded encoded = encode(db);
     if (encoded.error) return encoded.error;
-    std::filesystem::path temp = path;
-    temp += ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Error{"cannot create " + temp.string()};
-        out.write(reinterpret_cast<const char*>(encoded.bytes.data()),
-                  static_cast<std::streamsize>(encoded.bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return Error{"cannot write " + temp.string()};
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return Error{"cannot replace " + path.string() + ": " + ec.message()};
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(encoded.bytes.data()),
+                                 encoded.bytes.size());
+    if (auto failed = files::replaceFile(path, bytes))
+        return Error{"cannot write " + path.string() + ": " + failed->reason};
     return std::nullopt;
 }
 

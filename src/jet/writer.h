@@ -26,6 +26,8 @@
 // What the format cannot hold is refused with a message that names the limit;
 // no file is left behind then.
 
+#include "core/query_codes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -110,7 +112,7 @@ struct SelectQuery {
         std::string expression; // e.g. "Weapons.[Weapon Name]"
         std::string alias;      // empty: none ("AS" name)
     };
-    enum class JoinKind { Inner = 1, Left = 2, Right = 3 };
+    using JoinKind = querycodes::JoinKind;
     struct Join {
         std::string left;
         std::string right;
@@ -159,8 +161,9 @@ struct Encoded {
 // The file's bytes, or why it cannot be written.
 Encoded encode(const Database& db);
 
-// Writes through a temporary file beside `path` and renames it into place, so
-// that on any error no file (and no half file) is left at `path`.
+// Writes the file whole through files::replaceFile (a temporary file beside
+// `path`, synced, then renamed into place), so that on any error `path` keeps
+// what it held before: no file, or the previous file.
 std::optional<Error> writeFile(const Database& db, const std::filesystem::path& path);
 
 // Limits of the format, named in the errors.

@@ -1,5 +1,7 @@
 #include "reader/access_text.h"
 
+#include "core/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,43 +15,12 @@ namespace {
 // Decodes one UTF-8 sequence; a malformed byte stands for itself in a private
 // range so that every input still has a deterministic order.
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) -> int {
-        if (i + k >= s.size()) return -1;
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-    };
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
+    char32_t c = 0;
+    if (const std::size_t length = utf8At(s, i, c); length != 0) {
+        i += length;
+        return c;
     }
-    if (b0 >= 0xC2 && b0 < 0xE0) {
-        int c1 = cont(1);
-        if (c1 >= 0) {
-            i += 2;
-            return static_cast<char32_t>(((b0 & 0x1F) << 6) | c1);
-        }
-    } else if (b0 >= 0xE0 && b0 < 0xF0) {
-        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1;
-        if (c2 >= 0) {
-            char32_t cp = ((b0 & 0x0F) << 12) | (c1 << 6) | c2;
-            if (cp >= 0x800) {
-                i += 3;
-                return cp;
-            }
-        }
-    } else if (b0 >= 0xF0 && b0 < 0xF5) {
-        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1, c3 = c2 >= 0 ? cont(3) : -1;
-        if (c3 >= 0) {
-            char32_t cp = ((b0 & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3;
-            if (cp >= 0x10000 && cp <= 0x10FFFF) {
-                i += 4;
-                return cp;
-            }
-        }
-    }
-    ++i;
-    return 0x110000 + b0;
+    return 0x110000 + static_cast<unsigned char>(s[i++]);
 }
 
 char32_t lowerCase(char32_t c) {

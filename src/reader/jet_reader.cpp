@@ -5,6 +5,7 @@
 #include "reader/access_expr.h"
 #include "reader/access_text.h"
 #include "reader/jet_values.h"
+#include "reader/mdb_file.h"
 #include "reader/text_order.h"
 
 // glib first: mdbtools.h uses its types without including it.
@@ -27,29 +28,10 @@ namespace {
 
 using namespace jetvalues;
 
-struct HandleCloser {
-    void operator()(MdbHandle* h) const { mdb_close(h); }
-};
-struct TableFreer {
-    void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
-};
-using Handle = std::unique_ptr<MdbHandle, HandleCloser>;
-using Table = std::unique_ptr<MdbTableDef, TableFreer>;
-
-bool sameName(const char* a, const std::string& b, bool ignoreCase) {
-    return ignoreCase ? g_ascii_strcasecmp(a, b.c_str()) == 0 : b == a;
-}
-
-// The catalog entry of that name and type; an exact match wins over one that
-// differs in case only, as Access's names ignore case.
-MdbCatalogEntry* findEntry(MdbHandle* mdb, const std::string& name, int type) {
-    for (bool ignoreCase : {false, true})
-        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (e->object_type == type && sameName(e->object_name, name, ignoreCase)) return e;
-        }
-    return nullptr;
-}
+using mdbfile::findEntry;
+using mdbfile::Handle;
+using mdbfile::openTable;
+using mdbfile::Table;
 
 // The file opened: checked, then opened by libmdb, which reads its first page.
 // checked: when given, receives what the file check found.
@@ -60,19 +42,15 @@ Handle openFile(const std::string& path, std::string& error, JetFileCheck* check
         error = check.error;
         return nullptr;
     }
-    Handle mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
-    if (!mdb) {
-        error = "the database cannot be opened";
-        return nullptr;
-    }
-    // Room for a memo of Access's 65,535 characters typed in by hand (libmdb
-    // cuts texts at this size; its default is a quarter of it).
-    mdb_set_bind_size(mdb.get(), 4 * 65536);
+    // Room for a memo of Access's 65,535 characters typed in by hand (libmdb's
+    // default is a quarter of it).
+    Handle mdb = mdbfile::openFile(path, 4 * 65536);
+    if (!mdb) error = "the database cannot be opened";
     return mdb;
 }
 
 bool readCatalog(MdbHandle* mdb, std::string& error) {
-    if (!mdb_read_catalog(mdb, MDB_ANY) || mdb->num_catalog == 0) {
+    if (!mdbfile::readCatalog(mdb)) {
         error = "the database's list of objects cannot be read";
         return false;
     }
@@ -83,12 +61,6 @@ Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* c
     Handle mdb = openFile(path, error, checked);
     if (mdb && !readCatalog(mdb.get(), error)) return nullptr;
     return mdb;
-}
-
-Table openTable(MdbCatalogEntry* entry) {
-    Table table(mdb_read_table(entry));
-    if (!table || !mdb_read_columns(table.get()) || table->num_cols == 0) return nullptr;
-    return table;
 }
 
 // The file mapped read-only, for the pages that hold long values. libmdb

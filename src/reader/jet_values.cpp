@@ -135,6 +135,69 @@ bool isBound(int type) {
     return type == MDB_TEXT || type == MDB_MEMO;
 }
 
+int fixedSize(int type) {
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+    case MDB_FLOAT:
+        return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return 8;
+    case MDB_OLE:
+        return 12;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    default:
+        return 0;
+    }
+}
+
+Cell fixedCell(int type, const unsigned char* p, int scale) {
+    switch (type) {
+    case MDB_BYTE:
+        return Cell::ofInteger(p[0]);
+    case MDB_INT:
+        return Cell::ofInteger(littleEndian(p, 2));
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return Cell::ofInteger(littleEndian(p, 4));
+    case MDB_MONEY:
+        return Cell::ofReal(realOfText(displayCurrency(littleEndian(p, 8))));
+    case MDB_FLOAT: {
+        // Kept as the double nearest the Single's short form, so 0.15 stays 0.15.
+        const std::string text = displaySingle(readAs<float>(p));
+        return text.empty() ? Cell::null() : Cell::ofReal(realOfText(text));
+    }
+    case MDB_DOUBLE: {
+        const double v = readAs<double>(p);
+        return std::isfinite(v) ? Cell::ofReal(v) : Cell::null();
+    }
+    case MDB_DATETIME: {
+        std::string text = displayDate(readAs<double>(p));
+        return text.empty() ? Cell::null() : Cell::ofText(std::move(text));
+    }
+    case MDB_NUMERIC:
+        return Cell::ofReal(realOfText(decimalText(p, scale)));
+    case MDB_REPID:
+        return Cell::ofText(guidText(p));
+    case MDB_OLE:
+        // The field holds where the object lies and, in its first four
+        // bytes, its size: shown without reading the object itself.
+        return Cell::ofText(
+            binaryMarker(static_cast<std::uint64_t>(littleEndian(p, 4)) & 0x3FFFFFFF));
+    default:
+        return Cell::null();
+    }
+}
+
 // One value of the current row, read as the typed value it is: libmdb's own
 // text of numbers and dates follows the process locale. Texts are written
 // into the cell's own string, whose storage is reused row after row.
@@ -150,66 +213,16 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse
         c.text.assign(bound ? bound : "");
         return c;
     }
-    default:
-        break;
-    }
-    const unsigned char* p = nullptr;
-    switch (col->col_type) {
-    case MDB_BYTE:
-        if ((p = rawValue(mdb, col, 1))) return Cell::ofInteger(p[0]);
-        break;
-    case MDB_INT:
-        if ((p = rawValue(mdb, col, 2))) return Cell::ofInteger(littleEndian(p, 2));
-        break;
-    case MDB_LONGINT:
-    case MDB_COMPLEX:
-        if ((p = rawValue(mdb, col, 4))) return Cell::ofInteger(littleEndian(p, 4));
-        break;
-    case MDB_MONEY:
-        if ((p = rawValue(mdb, col, 8)))
-            return Cell::ofReal(realOfText(displayCurrency(littleEndian(p, 8))));
-        break;
-    case MDB_FLOAT:
-        // Kept as the double nearest the Single's short form, so 0.15 stays 0.15.
-        if ((p = rawValue(mdb, col, 4))) {
-            const std::string text = displaySingle(readAs<float>(p));
-            return text.empty() ? Cell::null() : Cell::ofReal(realOfText(text));
-        }
-        break;
-    case MDB_DOUBLE:
-        if ((p = rawValue(mdb, col, 8))) {
-            const double v = readAs<double>(p);
-            return std::isfinite(v) ? Cell::ofReal(v) : Cell::null();
-        }
-        break;
-    case MDB_DATETIME:
-        if ((p = rawValue(mdb, col, 8))) {
-            std::string text = displayDate(readAs<double>(p));
-            return text.empty() ? Cell::null() : Cell::ofText(std::move(text));
-        }
-        break;
-    case MDB_NUMERIC:
-        if ((p = rawValue(mdb, col, 17)))
-            return Cell::ofReal(realOfText(decimalText(p, col->col_scale)));
-        break;
-    case MDB_REPID:
-        if ((p = rawValue(mdb, col, 16))) return Cell::ofText(guidText(p));
-        break;
-    case MDB_OLE:
-        // The field holds where the object lies and, in its first four
-        // bytes, its size: shown without reading the object itself.
-        if ((p = rawValue(mdb, col, 12)))
-            return Cell::ofText(
-                binaryMarker(static_cast<std::uint64_t>(littleEndian(p, 4)) & 0x3FFFFFFF));
-        break;
     case MDB_BINARY:
         if (col->cur_value_len > 0)
             return Cell::ofText(binaryMarker(static_cast<std::uint64_t>(col->cur_value_len)));
-        break;
+        return Cell::null();
     default:
         break;
     }
-    return Cell::null();
+    const int size = fixedSize(col->col_type);
+    const unsigned char* p = size > 0 ? rawValue(mdb, col, size) : nullptr;
+    return p ? fixedCell(col->col_type, p, col->col_scale) : Cell::null();
 }
 
 // A Jet 4 text as UTF-8: UCS-2 little-endian, or after the marker FF FE the

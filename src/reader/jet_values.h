@@ -38,6 +38,14 @@ std::string binaryMarker(std::uint64_t bytes);
 ColumnKind kindOf(int type);
 // Texts and memos, which libmdb decodes into bound buffers.
 bool isBound(int type);
+// How many bytes a value of the type takes in its row, for the types of a
+// fixed size (numbers, dates, GUIDs, an OLE object's reference); else 0.
+int fixedSize(int type);
+// Such a value from its fixedSize(type) stored bytes, as the typed cell the
+// reader loads: whole numbers as integers, Currency, Single and Decimal as
+// the double nearest their text, a date as its text (Null out of Access's
+// range), a GUID as its text, an OLE object as its size. scale: a Decimal's.
+Cell fixedCell(int type, const unsigned char* p, int scale);
 // One value of the current row; a text reuses the storage of `reuse`.
 Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse);
 

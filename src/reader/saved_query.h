@@ -23,12 +23,6 @@ struct QueryRow {
 // Order as Access numbers it: the bytes of the Order column read big-endian.
 std::uint32_t orderCounter(const unsigned char* bytes, std::size_t size);
 
-struct Join {
-    std::string left, right;             // table names or aliases
-    int kind = 1;                        // 1 inner, 2 left, 3 right
-    std::vector<std::string> conditions; // translated ON expressions, ANDed
-};
-
 // A select query taken apart and translated. The final text is built by
 // sqlText once the number of output columns is known (Access sorts the
 // results of DISTINCT by every column).

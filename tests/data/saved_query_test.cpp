@@ -1,5 +1,6 @@
 #include "reader/jet_reader.h"
 #include "reader/saved_query.h"
+#include "reader/saved_query_parts.h"
 
 #include "support/fixtures.h"
 
@@ -28,6 +29,29 @@ TEST(OrderCounter, ReadsTheBytesBigEndian) {
     EXPECT_EQ(orderCounter(big, 4), 256u);
     EXPECT_EQ(orderCounter(top, 4), 16777216u);
     EXPECT_EQ(orderCounter(top, 0), 0u);
+}
+
+// The one reader of a translated column reference, for the names Access
+// gives columns and for the index that may serve the first sort key.
+TEST(PlainColumn, TakesOnlyQuotedNames) {
+    using Name = std::optional<std::pair<std::string, std::string>>;
+    const struct {
+        const char* sql;
+        Name name;
+    } cases[] = {
+        {R"("T"."c")", Name({"T", "c"})},
+        {R"("c")", Name({"", "c"})},
+        {R"("a""b"."c d")", Name({"a\"b", "c d"})},
+        {R"("T".)", std::nullopt},
+        {R"("T"."c"."d")", std::nullopt},
+        {R"("T"."c)", std::nullopt},
+        {R"("T"x)", std::nullopt},
+        {"T.c", std::nullopt},
+        {R"(("T"."c"))", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plainColumn(c.sql), c.name) << c.sql;
 }
 
 TEST(ReconstructSelect, OrdersRowsByAttributeAndCounterNotByStorage) {
@@ -168,6 +192,15 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
         {{row(5, 1, {}, "T"), row(6, 1, "a", std::string("D\0mg", 4))}, 0, "NUL"},
         {{row(5, 1, {}, std::string("T\0", 2))}, 0, "NUL"},
         {{row(5, 1, {}, "T"), row(6, 1, "T.*", "x")}, 0, "AS x"},
+        {{row(5, 1, {}, "T"), row(5, 2, {}, "U"), row(6, 1, "a"), row(7, 1, "a = b", "T", "U", 4)},
+         0,
+         "a join of unknown kind 4 is not supported"},
+        {{row(5, 1, {}, "T"), row(5, 2, {}, "U"), row(6, 1, "a"), row(7, 1, "a = b", "T", "U")},
+         0,
+         "a join of unknown kind 0 is not supported"},
+        {{row(5, 1, {}, "T"), row(6, 1, "a")}, 0x50, "a make-table query"},
+        {{row(1, 1, {}, {}, {}, 5), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "a delete query"},
+        {{row(3, 1, {}, "ten", {}, 16), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "TOP ten"},
     };
     for (const auto& c : cases) {
         const Reconstruction r = reconstructSelect(c.rows, c.objectFlags);

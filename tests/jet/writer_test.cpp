@@ -353,7 +353,12 @@ const Refusal kRefusals[] = {
      [](Database& db) {
          oneCell(db, {"A", ColumnType::Text}, text("caf\xE9"));
      },
-     "not valid UTF-8"},
+     "not valid UTF-8 (cut-off sequence at byte 4)"},
+    {"BadUtf8Continuation",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Text}, text("caf\xC3\x41"));
+     },
+     "not valid UTF-8 (byte 5)"},
     {"AmbiguousLeadingFeff",
      [](Database& db) {
          oneCell(db, {"A", ColumnType::Text}, text("\xEF\xBB\xBF\xC4\x80"));
@@ -388,6 +393,24 @@ TEST(JetWriter, ReplacesAnExistingFileWhole) {
     db.tables.push_back(table("t", {{"A"}}));
     ASSERT_TRUE(writeFile(db, file));
     EXPECT_EQ(std::filesystem::file_size(file) % kPageSize, 0u);
+}
+
+TEST(JetWriter, LeavesNoTemporaryFileAndNamesAFailedWrite) {
+    TempDir dir;
+    Database db;
+    db.tables.push_back(table("T", {{"A"}}));
+    ASSERT_FALSE(writeFile(db, dir / "w.mdb"));
+    ASSERT_FALSE(writeFile(db, dir / "w.mdb"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / ""))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"w.mdb"});
+
+    const auto missing = dir / "no such folder" / "w.mdb";
+    const auto error = writeFile(db, missing);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->message.find("cannot write " + missing.string()), std::string::npos)
+        << error->message;
 }
 
 } // namespace

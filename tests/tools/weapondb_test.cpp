@@ -141,6 +141,11 @@ TEST(WeaponDbTool, BuildThenDumpGivesTheSameCsvBack) {
     const ToolRun dump = run("dump '" + (dir / "w.mdb").string() + "'");
     ASSERT_EQ(dump.status, 0) << dump.output;
     EXPECT_EQ(dump.output, csv);
+    // Access's names ignore case, as the reader's lookup does.
+    EXPECT_EQ(run("dump '" + (dir / "w.mdb").string() + "' WEAPONS").output, csv);
+    const ToolRun none = run("dump '" + (dir / "w.mdb").string() + "' Armour");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.output.find("has no table named \"Armour\""), std::string::npos) << none.output;
 }
 
 TEST(WeaponDbTool, BadCsvWritesNoFile) {

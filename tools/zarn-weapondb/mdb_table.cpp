@@ -1,9 +1,6 @@
 #include "mdb_table.h"
 
-// clang-format off
-#include <glib.h>
-#include <mdbtools.h>
-// clang-format on
+#include "reader/mdb_file.h"
 
 #include <cstdlib>
 #include <memory>
@@ -14,53 +11,41 @@ namespace {
 // Memo texts come back through the bind buffers; make room for long ones.
 constexpr std::size_t kBindSize = 4u << 20;
 
-struct Handle {
-    MdbHandle* mdb = nullptr;
-    ~Handle() {
-        if (mdb) mdb_close(mdb);
-    }
-};
-
-bool openFile(Handle& h, const std::filesystem::path& file, std::string& error) {
+mdbfile::Handle openFile(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = file.string() + " is not a readable file";
-        return false;
+        return nullptr;
     }
-    h.mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
-    if (!h.mdb) {
+    mdbfile::Handle mdb = mdbfile::openFile(file.string(), kBindSize);
+    if (!mdb) {
         error = file.string() + " is not an Access database libmdb can open";
-        return false;
+        return nullptr;
     }
-    mdb_set_bind_size(h.mdb, kBindSize);
-    if (!mdb_read_catalog(h.mdb, MDB_ANY)) {
+    if (!mdbfile::readCatalog(mdb.get())) {
         error = file.string() + ": the catalog cannot be read";
-        return false;
+        return nullptr;
     }
-    return true;
+    return mdb;
 }
 
 } // namespace
 
 TableRead readMdbTable(const std::filesystem::path& file, const std::string& name) {
     TableRead out;
-    Handle h;
-    if (!openFile(h, file, out.error)) return out;
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; i < h.mdb->num_catalog; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(h.mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && name == e->object_name) entry = e;
-    }
+    const mdbfile::Handle mdb = openFile(file, out.error);
+    if (!mdb) return out;
+    MdbCatalogEntry* entry = mdbfile::findEntry(mdb.get(), name, MDB_TABLE);
     if (!entry) {
         out.error = file.string() + " has no table named \"" + name + "\"";
         return out;
     }
-    MdbTableDef* table = mdb_read_table(entry);
+    const mdbfile::Table tableGuard(mdb_read_table(entry));
+    MdbTableDef* table = tableGuard.get();
     if (!table) {
         out.error = "table \"" + name + "\" cannot be read";
         return out;
     }
-    std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> tableGuard(table, mdb_free_tabledef);
     if (!mdb_read_columns(table)) {
         out.error = "the columns of table \"" + name + "\" cannot be read";
         return out;
@@ -82,7 +67,7 @@ TableRead readMdbTable(const std::filesystem::path& file, const std::string& nam
         // The bound texts cannot tell NULL from "": the row's null mask can.
         int start = 0;
         size_t size = 0;
-        if (mdb_find_row(h.mdb, static_cast<int>(table->cur_row) - 1, &start, &size) != 0 ||
+        if (mdb_find_row(mdb.get(), static_cast<int>(table->cur_row) - 1, &start, &size) != 0 ||
             mdb_crack_row(table, start & 0x1FFF, size, fields.data()) < 0) {
             out.error = "a row of table \"" + name + "\" cannot be taken apart";
             return out;
@@ -119,7 +104,7 @@ TableRead readMdbTable(const std::filesystem::path& file, const std::string& nam
                 break;
             case MDB_OLE: {
                 size_t n = 0;
-                void* data = mdb_ole_read_full(h.mdb, col, &n);
+                void* data = mdb_ole_read_full(mdb.get(), col, &n);
                 auto* bytes = static_cast<unsigned char*>(data);
                 row.emplace_back(data ? jet::Bytes(bytes, bytes + n) : jet::Bytes{});
                 std::free(data);
@@ -138,11 +123,11 @@ TableRead readMdbTable(const std::filesystem::path& file, const std::string& nam
 
 std::optional<std::vector<std::string>> mdbUserTables(const std::filesystem::path& file,
                                                       std::string& error) {
-    Handle h;
-    if (!openFile(h, file, error)) return std::nullopt;
+    const mdbfile::Handle mdb = openFile(file, error);
+    if (!mdb) return std::nullopt;
     std::vector<std::string> names;
-    for (unsigned i = 0; i < h.mdb->num_catalog; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(h.mdb->catalog, i));
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        MdbCatalogEntry* e = mdbfile::catalogEntry(mdb.get(), i);
         if (mdb_is_user_table(e)) names.emplace_back(e->object_name);
     }
     return names;
