@@ -2,7 +2,9 @@
 
 #include "core/ascii_case.h"
 #include "data/access_expr.h"
+#include "data/access_select.h"
 #include "data/distinct_row.h"
+#include "data/union_query.h"
 
 #include <algorithm>
 #include <cctype>
@@ -251,6 +253,18 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
                           ") of a query is not supported");
         }
     }
+    // Subqueries and union queries: what they read besides the inputs.
+    bool subqueries = false;
+    auto reads = [&](const Translation& t) {
+        subqueries = subqueries || !t.sources.empty();
+        for (const auto& s : t.sources)
+            if (std::find(r.plan.sources.begin(), r.plan.sources.end(), s) == r.plan.sources.end())
+                r.plan.sources.push_back(s);
+    };
+    if (type == 9) {
+        if (!parameters.empty()) return refuse(parametersRefused(parameters));
+        return reconstructUnion(rows);
+    }
     if (type != 1) {
         const char* name = typeName(type);
         const std::string kind = name ? name : "unknown kind of";
@@ -278,8 +292,22 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     // FROM: one node per input table, then joins merge nodes.
     std::vector<std::unique_ptr<FromNode>> nodes;
     for (const auto& in : inputs) {
+        if (!in.expression.empty() && in.name1.empty()) {
+            // A subquery in FROM: its SELECT text, under its name.
+            if (in.name2.empty())
+                return refuse("a subquery in FROM without a name is not supported");
+            Translation derived = translateSelect(in.expression);
+            if (!derived.ok()) return refuse(derived.error + " (in a subquery in FROM)");
+            reads(derived);
+            subqueries = true;
+            auto node = std::make_unique<FromNode>();
+            node->leafSql = "(" + derived.sql + ") AS " + quoteName(in.name2);
+            node->names.push_back(asciiLowered(in.name2));
+            nodes.push_back(std::move(node));
+            continue;
+        }
         if (!in.expression.empty() || in.name1.empty())
-            return refuse("a subquery in FROM is not supported");
+            return refuse("an input of unknown form (" + in.expression + ") is not supported");
         auto node = std::make_unique<FromNode>();
         node->leafSql = quoteName(in.name1);
         std::string name = in.name1;
@@ -299,6 +327,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
             return refuse("a join of unknown kind " + std::to_string(kind) + " is not supported");
         Translation on = translateCondition(j.expression);
         if (!on.ok()) return refuse(on.error + " (in a join)");
+        reads(on);
         auto holding = [&](const std::string& name) {
             return std::find_if(nodes.begin(), nodes.end(),
                                 [&](const auto& n) { return n->has(name); });
@@ -334,6 +363,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     for (const auto& c : columns) {
         Translation t = translateExpression(c.expression, true);
         if (!t.ok()) return refuse(t.error + " (in the field " + c.expression + ")");
+        reads(t);
         translated.push_back(t.sql);
         plain.push_back(c.name1.empty() ? plainColumn(t.sql) : std::nullopt);
     }
@@ -372,6 +402,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
                 r.error = t.error + " (in " + clause + ")";
                 return false;
             }
+            reads(t);
             out += (out.empty() ? "" : " AND ") + t.sql;
         }
         return true;
@@ -381,12 +412,14 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     for (const auto& g : groups) {
         Translation t = translateExpression(g.expression);
         if (!t.ok()) return refuse(t.error + " (in GROUP BY)");
+        reads(t);
         plan.groupBy += (plan.groupBy.empty() ? "" : ", ") + t.sql;
         plan.implicitKeys.push_back(t.sql + " COLLATE " + kAccessCollation);
     }
     for (const auto& o : orders) {
         Translation t = translateExpression(o.expression);
         if (!t.ok()) return refuse(t.error + " (in ORDER BY)");
+        reads(t);
         const bool descending = o.name1 == "D" || o.name1 == "d";
         if (plan.orderKeys.empty()) plainColumn(t.sql, plan.sortTable, plan.sortColumn);
         plan.orderKeys.push_back(t.sql + " COLLATE " + kAccessCollation +
@@ -394,6 +427,8 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         plan.orderExpressions.emplace_back(t.sql, descending);
     }
     plan.sortByAllColumns = plan.distinct;
+    if ((options & kDistinctRow) && !(options & kDistinct) && inputs.size() > 1 && subqueries)
+        return refuse("DISTINCTROW with a subquery is not supported");
     if ((options & kDistinctRow) && !(options & kDistinct) && inputs.size() > 1)
         if (auto why = distinctRowByRecords(inputs, translated, (options & kAllFields) != 0, plan);
             !why.empty())
@@ -437,7 +472,18 @@ std::string rowsOfTopWithTies(const SelectPlan& plan) {
 } // namespace
 
 std::string sqlText(const SelectPlan& plan, int columnCount) {
-    std::string sql = selectText(plan);
+    std::string allColumns;
+    for (int c = 1; c <= columnCount; ++c)
+        allColumns +=
+            (c > 1 ? ", " : "ORDER BY ") + std::to_string(c) + " COLLATE " + kAccessCollation;
+    std::string sql;
+    if (plan.unionPieces.empty()) {
+        sql = selectText(plan);
+    } else {
+        for (std::size_t k = 0; k < plan.unionPieces.size(); ++k)
+            sql += (k ? " " + allColumns + " " : "") + plan.unionPieces[k];
+        sql = selectAllFrom(sql);
+    }
     std::vector<std::string> keys = plan.orderKeys;
     keys.insert(keys.end(), plan.implicitKeys.begin(), plan.implicitKeys.end());
     if (plan.sortByAllColumns)

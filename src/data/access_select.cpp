@@ -1,0 +1,564 @@
+#include "data/access_select.h"
+
+#include "core/ascii_case.h"
+
+#include <algorithm>
+
+namespace zarn::data {
+namespace {
+
+using namespace access;
+
+// Subqueries inside subqueries: each level is a translation of its own.
+constexpr int kMostNesting = 16;
+// Past this a translated subquery is refused rather than built further.
+constexpr std::size_t kLongestSql = 1 << 20;
+
+thread_local int nesting = 0;
+
+class NestingScope {
+public:
+    NestingScope() { ++nesting; }
+    ~NestingScope() { --nesting; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+    bool tooDeep() const { return nesting > kMostNesting; }
+};
+
+bool isWordToken(const Token& t, const char* word) {
+    return t.kind == Tok::Name && !t.bracketed && equalsIgnoringAsciiCase(t.text, word);
+}
+bool isOpToken(const Token& t, const char* op) {
+    return t.kind == Tok::Op && t.text == op;
+}
+
+// Tokens back to Access's text, for the expression translator.
+std::string textOf(const std::vector<Token>& t, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t k = from; k < to; ++k) {
+        if (k > from) out.push_back(' ');
+        switch (t[k].kind) {
+        case Tok::String:
+            out.push_back('"');
+            for (char c : t[k].text) {
+                if (c == '"') out.push_back('"');
+                out.push_back(c);
+            }
+            out.push_back('"');
+            break;
+        case Tok::Date:
+            out += "#" + t[k].text + "#";
+            break;
+        case Tok::Name:
+            out += t[k].bracketed ? "[" + t[k].text + "]" : t[k].text;
+            break;
+        default:
+            out += t[k].text;
+        }
+    }
+    return out;
+}
+
+// A statement's text as tokens, without a closing ';'.
+std::optional<std::string> tokensOf(std::string_view text, std::vector<Token>& tokens) {
+    while (!text.empty() && (text.back() == ';' || text.back() == ' ' || text.back() == '\t' ||
+                             text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    if (auto error = tokenize(text, tokens)) return *error + " is not supported";
+    return std::nullopt;
+}
+
+// Parentheses around the whole of it: "(SELECT ...)".
+void unwrap(std::vector<Token>& t) {
+    while (t.size() >= 3 && isOpToken(t.front(), "(") && isOpToken(t[t.size() - 2], ")")) {
+        int depth = 0;
+        std::size_t k = 0;
+        for (; k + 1 < t.size(); ++k) {
+            if (isOpToken(t[k], "(")) ++depth;
+            if (isOpToken(t[k], ")") && --depth == 0) break;
+        }
+        if (k != t.size() - 2) return; // "(a) + (b)": the first closes early
+        t.erase(t.end() - 2);
+        t.erase(t.begin());
+    }
+}
+
+class StatementParser {
+public:
+    explicit StatementParser(const std::vector<Token>& tokens) : t_(tokens) {}
+
+    // SELECT ... up to the end, a ')' at its own depth, or UNION.
+    bool select(std::vector<QueryRow>& rows) {
+        if (!isWord("Select")) return fail("a statement other than SELECT is not supported");
+        ++p_;
+        int options = 0;
+        std::string top;
+        for (;;) {
+            if (isWord("All")) {
+                ++p_;
+            } else if (isWord("Distinct")) {
+                options |= 2;
+                ++p_;
+            } else if (isWord("DistinctRow")) {
+                options |= 8;
+                ++p_;
+            } else if (isWord("Top")) {
+                ++p_;
+                if (peek().kind != Tok::Number) return fail("TOP without its number");
+                options |= 16;
+                top = peek().text;
+                ++p_;
+                if (isWord("Percent")) {
+                    options |= 32;
+                    ++p_;
+                }
+            } else {
+                break;
+            }
+        }
+        if (isOp("*") && isWord("From", 1)) {
+            options |= 1;
+            ++p_;
+        } else {
+            for (;;) {
+                const std::size_t start = p_;
+                const std::size_t end = expressionEnd(true, {"As"});
+                if (end == start) return fail("an empty field in a SELECT");
+                QueryRow column = row(6, textOf(t_, start, end));
+                p_ = end;
+                if (isWord("As")) {
+                    ++p_;
+                    if (peek().kind != Tok::Name && peek().kind != Tok::String)
+                        return fail("AS without a name");
+                    column.name1 = peek().text;
+                    ++p_;
+                }
+                rows.push_back(std::move(column));
+                if (!isOp(",")) break;
+                ++p_;
+            }
+        }
+        if (isWord("Into")) return fail("SELECT ... INTO (a make-table query) is not supported");
+        if (!isWord("From")) return fail("a SELECT without FROM is not supported");
+        ++p_;
+        for (;;) {
+            std::string first;
+            if (!joined(rows, first)) return false;
+            if (!isOp(",")) break;
+            ++p_;
+        }
+        if (isWord("Where")) {
+            ++p_;
+            if (!clause(rows, 8, false)) return false;
+        }
+        if (isWord("Group") && isWord("By", 1)) {
+            p_ += 2;
+            if (!clause(rows, 9, true)) return false;
+        }
+        if (isWord("Having")) {
+            ++p_;
+            if (!clause(rows, 10, false)) return false;
+        }
+        if (isWord("Order") && isWord("By", 1)) {
+            p_ += 2;
+            for (;;) {
+                const std::size_t start = p_;
+                const std::size_t end = expressionEnd(true, {"Asc", "Desc"});
+                if (end == start) return fail("an empty key in ORDER BY");
+                QueryRow key = row(11, textOf(t_, start, end));
+                p_ = end;
+                if (isWord("Desc")) key.name1 = "D";
+                if (isWord("Asc") || isWord("Desc")) ++p_;
+                rows.push_back(std::move(key));
+                if (!isOp(",")) break;
+                ++p_;
+            }
+        }
+        if (isWord("With")) return fail("WITH OWNERACCESS OPTION is not supported");
+        if (peek().kind != Tok::End && !isOp(")") && !isWord("Union"))
+            return fail("unexpected '" + peek().text + "' in a SELECT");
+        if (options) {
+            QueryRow o = row(3, {});
+            o.flag = options;
+            o.name1 = top;
+            rows.push_back(std::move(o));
+        }
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+    std::size_t position() const { return p_; }
+
+private:
+    const std::vector<Token>& t_;
+    std::size_t p_ = 0;
+    std::uint32_t order_ = 0;
+    std::string error_;
+
+    const Token& peek(std::size_t ahead = 0) const {
+        return t_[std::min(p_ + ahead, t_.size() - 1)];
+    }
+    bool isWord(const char* w, std::size_t ahead = 0) const { return isWordToken(peek(ahead), w); }
+    bool isOp(const char* op, std::size_t ahead = 0) const { return isOpToken(peek(ahead), op); }
+    bool fail(std::string message) {
+        if (error_.empty()) error_ = std::move(message);
+        return false;
+    }
+    QueryRow row(int attribute, std::string expression) {
+        QueryRow r;
+        r.attribute = attribute;
+        r.expression = std::move(expression);
+        r.order = ++order_;
+        return r;
+    }
+
+    // Whether the token at k begins the next clause or join of the statement.
+    bool clauseAt(std::size_t k) const {
+        const Token& t = t_[std::min(k, t_.size() - 1)];
+        const Token& next = t_[std::min(k + 1, t_.size() - 1)];
+        static const char* const words[] = {"From", "Where", "Having", "Union",
+                                            "Into", "With",  "Join",   "On"};
+        for (const char* w : words)
+            if (isWordToken(t, w)) return true;
+        if ((isWordToken(t, "Group") || isWordToken(t, "Order")) && isWordToken(next, "By"))
+            return true;
+        for (const char* w : {"Inner", "Left", "Right", "Full", "Cross"})
+            if (isWordToken(t, w) && (isWordToken(next, "Join") || isWordToken(next, "Outer")))
+                return true;
+        return false;
+    }
+
+    // Where the expression from here ends: at the end, at a ')' that closes
+    // what holds it, at the next clause, at one of `words`, and at a ',' when
+    // commas end it (an expression holds one only inside parentheses).
+    std::size_t expressionEnd(bool commaEnds, std::initializer_list<const char*> words) const {
+        int depth = 0;
+        for (std::size_t k = p_; k < t_.size(); ++k) {
+            const Token& t = t_[k];
+            if (t.kind == Tok::End) return k;
+            if (isOpToken(t, "(")) {
+                ++depth;
+                continue;
+            }
+            if (isOpToken(t, ")")) {
+                if (depth == 0) return k;
+                --depth;
+                continue;
+            }
+            if (depth > 0) continue;
+            if (commaEnds && isOpToken(t, ",")) return k;
+            if (clauseAt(k)) return k;
+            for (const char* w : words)
+                if (isWordToken(t, w)) return k;
+        }
+        return t_.size() - 1;
+    }
+
+    // WHERE, HAVING (one expression) or GROUP BY (a list).
+    bool clause(std::vector<QueryRow>& rows, int attribute, bool list) {
+        for (;;) {
+            const std::size_t start = p_;
+            const std::size_t end = expressionEnd(list, {});
+            if (end == start) return fail("an empty expression in a SELECT");
+            rows.push_back(row(attribute, textOf(t_, start, end)));
+            p_ = end;
+            if (!list || !isOp(",")) return true;
+            ++p_;
+        }
+    }
+
+    // A table, a saved query or a subquery with its name, or joins of them;
+    // `first` is the name the first of them goes by.
+    bool joined(std::vector<QueryRow>& rows, std::string& first) {
+        if (!source(rows, first)) return false;
+        for (;;) {
+            int kind = 0;
+            if (isWord("Inner") && isWord("Join", 1)) {
+                kind = 1;
+                p_ += 2;
+            } else if ((isWord("Left") || isWord("Right")) &&
+                       (isWord("Join", 1) || (isWord("Outer", 1) && isWord("Join", 2)))) {
+                kind = isWord("Left") ? 2 : 3;
+                p_ += isWord("Outer", 1) ? 3 : 2;
+            } else if (isWord("Full") || isWord("Cross") || isWord("Join")) {
+                return fail("a " + peek().text + " join is not supported");
+            } else {
+                return true;
+            }
+            std::string right;
+            if (!source(rows, right)) return false;
+            if (!isWord("On")) return fail("a join without ON");
+            ++p_;
+            const std::size_t start = p_;
+            const std::size_t end = expressionEnd(true, {});
+            if (end == start) return fail("a join without its condition");
+            QueryRow join = row(7, textOf(t_, start, end));
+            join.name1 = first;
+            join.name2 = right;
+            join.flag = kind;
+            rows.push_back(std::move(join));
+            p_ = end;
+        }
+    }
+
+    bool source(std::vector<QueryRow>& rows, std::string& name) {
+        QueryRow input = row(5, {});
+        if (isOp("(") && isWord("Select", 1)) {
+            ++p_;
+            const std::size_t start = p_;
+            // Its own clauses are inside: its ')' is found by depth alone.
+            std::size_t k = start;
+            int depth = 0;
+            for (; t_[k].kind != Tok::End; ++k) {
+                if (isOpToken(t_[k], "(")) ++depth;
+                if (isOpToken(t_[k], ")") && depth-- == 0) break;
+            }
+            if (t_[k].kind == Tok::End) return fail("an unclosed subquery in FROM");
+            input.expression = textOf(t_, start, k);
+            p_ = k + 1;
+        } else if (isOp("(")) {
+            ++p_;
+            if (!joined(rows, name)) return false;
+            if (!isOp(")")) return fail("a missing ')' in FROM");
+            ++p_;
+            return true;
+        } else if (peek().kind == Tok::Name && peek().bracketed && isOp(".", 1) &&
+                   asciiLowered(peek().text).starts_with("select ")) {
+            // The older form of a subquery in FROM: [SELECT ...]. AS name
+            input.expression = peek().text;
+            p_ += 2;
+        } else if (peek().kind == Tok::Name && !clauseAt(p_)) {
+            input.name1 = peek().text;
+            ++p_;
+            if (isOp(".")) return fail("the table name " + input.name1 + "... has too many parts");
+            if (isWord("In")) return fail("a table in another database (IN) is not supported");
+        } else {
+            return fail("unexpected '" + peek().text + "' in FROM");
+        }
+        if (isWord("As")) {
+            ++p_;
+            if (peek().kind != Tok::Name) return fail("AS without a name in FROM");
+            input.name2 = peek().text;
+            ++p_;
+        } else if (peek().kind == Tok::Name && !clauseAt(p_) && !isWord("Inner") &&
+                   !isWord("Left") && !isWord("Right") && !isWord("Full") && !isWord("Cross")) {
+            input.name2 = peek().text;
+            ++p_;
+        }
+        if (input.name1.empty() && input.name2.empty())
+            return fail("a subquery in FROM without a name is not supported");
+        name = input.name2.empty() ? input.name1 : input.name2;
+        rows.push_back(std::move(input));
+        return true;
+    }
+};
+
+void addSources(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    for (const auto& s : from)
+        if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
+}
+
+} // namespace
+
+StatementRows selectRows(std::string_view text) {
+    StatementRows out;
+    std::vector<Token> tokens;
+    if (auto error = tokensOf(text, tokens)) {
+        out.error = *error;
+        return out;
+    }
+    unwrap(tokens);
+    StatementParser parser(tokens);
+    if (!parser.select(out.rows)) {
+        out.error = parser.error();
+    } else if (tokens[parser.position()].kind != Tok::End) {
+        out.error = "unexpected '" + tokens[parser.position()].text + "' after a SELECT";
+    }
+    if (!out.error.empty()) out.rows.clear();
+    return out;
+}
+
+Translation translateSelect(std::string_view text, SelectUse use) {
+    std::vector<Token> tokens;
+    if (auto error = tokensOf(text, tokens)) return {{}, *error};
+    return translateSelect(std::move(tokens), use);
+}
+
+Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
+    NestingScope scope;
+    if (scope.tooDeep()) return {{}, "subqueries nested too deeply"};
+    unwrap(tokens);
+    std::vector<QueryRow> rows;
+    StatementParser parser(tokens);
+    if (!parser.select(rows)) return {{}, parser.error()};
+    if (tokens[parser.position()].kind != Tok::End)
+        return {{}, "unexpected '" + tokens[parser.position()].text + "' after a subquery"};
+
+    std::size_t fields = 0;
+    bool allFields = false;
+    for (auto& r : rows) {
+        if (r.attribute == 6) {
+            ++fields;
+            const bool star = r.expression == "*" || r.expression.ends_with(". *");
+            allFields = allFields || star;
+            // The one field of a value, under a name of ours.
+            if (use == SelectUse::Value && !star) r.name1 = "zarn value";
+        }
+        if (r.attribute == 3 && r.flag && (*r.flag & 1)) allFields = true;
+    }
+    if (use == SelectUse::Value && (fields != 1 || allFields))
+        return {{}, "a subquery used as a value must give one field"};
+
+    Reconstruction r = reconstructSelect(std::move(rows), 0);
+    if (!r.ok()) return {{}, r.error};
+    const SelectPlan& plan = r.plan;
+    if (!plan.recordSources.empty()) return {{}, "DISTINCTROW in a subquery is not supported"};
+    // Only the order DISTINCT gives TOP needs the count of fields; the rows
+    // of a subquery have no order of their own.
+    if (plan.sortByAllColumns && plan.top && allFields)
+        return {{}, "TOP with DISTINCT over all fields in a subquery is not supported"};
+    std::string sql = sqlText(plan, allFields ? 0 : static_cast<int>(fields));
+    if (use == SelectUse::Value)
+        sql = std::string("SELECT ") + kSingleValueFunction +
+              "(\"zarn value\") FROM (SELECT * FROM (" + sql + ") LIMIT 2)";
+    if (sql.size() > kLongestSql) return {{}, "a subquery too long"};
+    Translation out{sql, {}};
+    out.sources = plan.sources;
+    return out;
+}
+
+std::string selectAllFrom(const std::string& sql) {
+    return "SELECT * FROM (" + sql + ")";
+}
+
+UnionSql unionOf(UnionSql left, UnionSql right, bool distinct) {
+    UnionSql out;
+    if (!left.ok() || !right.ok()) {
+        out.error = left.ok() ? right.error : left.error;
+        return out;
+    }
+    // Each side stands as "SELECT * FROM (...)": SQLite takes no ORDER BY or
+    // LIMIT inside a member of a compound otherwise.
+    out.pieces = std::move(left.pieces);
+    out.pieces.front().insert(0, "SELECT * FROM (");
+    out.pieces.back() += ") " + std::string(distinct ? "UNION" : "UNION ALL") + " SELECT * FROM (" +
+                         right.pieces.front();
+    out.pieces.insert(out.pieces.end(), std::make_move_iterator(right.pieces.begin() + 1),
+                      std::make_move_iterator(right.pieces.end()));
+    out.pieces.back() += ")";
+    if (distinct) {
+        // Deduped, and so sorted by all columns, before anything follows.
+        out.pieces.front().insert(0, "SELECT * FROM (");
+        out.pieces.back() += ")";
+        out.pieces.emplace_back();
+    }
+    out.distinct = distinct;
+    out.sources = std::move(left.sources);
+    addSources(out.sources, right.sources);
+    std::size_t length = 0;
+    for (const auto& p : out.pieces)
+        length += p.size();
+    if (length > kLongestSql) out.error = "a union query too long";
+    return out;
+}
+
+namespace {
+
+UnionSql unionPart(std::vector<Token> tokens) {
+    UnionSql out;
+    unwrap(tokens);
+    if (tokens.size() == 3 && isWordToken(tokens[0], "Table") && tokens[1].kind == Tok::Name) {
+        out.pieces.front() = "SELECT * FROM " + quoteName(tokens[1].text);
+        out.sources.push_back(tokens[1].text);
+        return out;
+    }
+    // A parenthesized union of its own.
+    for (const auto& t : tokens)
+        if (isWordToken(t, "Union")) return translateUnion(textOf(tokens, 0, tokens.size() - 1));
+    Translation part = translateSelect(std::move(tokens), SelectUse::Rows);
+    if (!part.ok()) {
+        out.error = part.error;
+        return out;
+    }
+    out.pieces.front() = std::move(part.sql);
+    out.sources = std::move(part.sources);
+    return out;
+}
+
+} // namespace
+
+UnionSql translateUnion(std::string_view text) {
+    NestingScope scope;
+    UnionSql out;
+    if (scope.tooDeep()) {
+        out.error = "union queries nested too deeply";
+        return out;
+    }
+    std::vector<Token> tokens;
+    if (auto error = tokensOf(text, tokens)) {
+        out.error = *error;
+        return out;
+    }
+    unwrap(tokens);
+    // The parts at the top depth, and the operators between them.
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
+    std::vector<bool> distinct;
+    std::size_t start = 0, orderAt = tokens.size() - 1;
+    int depth = 0;
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        if (isOpToken(tokens[k], "(")) ++depth;
+        if (isOpToken(tokens[k], ")")) --depth;
+        if (depth != 0) continue;
+        if (isWordToken(tokens[k], "Union")) {
+            parts.emplace_back(start, k);
+            const bool all = isWordToken(tokens[k + 1], "All");
+            distinct.push_back(!all);
+            start = k + (all ? 2 : 1);
+        } else if (isWordToken(tokens[k], "Order") && isWordToken(tokens[k + 1], "By")) {
+            orderAt = k;
+            break;
+        }
+    }
+    parts.emplace_back(start, orderAt);
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+        const auto [from, to] = parts[n];
+        if (from >= to) {
+            out.error = "an empty part of a union query";
+            return out;
+        }
+        std::vector<Token> part(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                                tokens.begin() + static_cast<std::ptrdiff_t>(to));
+        part.push_back(Token{});
+        UnionSql sql = unionPart(std::move(part));
+        out = n == 0 ? std::move(sql) : unionOf(std::move(out), std::move(sql), distinct[n - 1]);
+        if (!out.ok()) return out;
+    }
+    // ORDER BY key [ASC|DESC], ... at the end: the union's own order.
+    for (std::size_t k = orderAt + 2; orderAt + 1 < tokens.size() && k < tokens.size();) {
+        std::size_t end = k;
+        int level = 0;
+        while (tokens[end].kind != Tok::End &&
+               (level > 0 || (!isOpToken(tokens[end], ",") && !isWordToken(tokens[end], "Asc") &&
+                              !isWordToken(tokens[end], "Desc")))) {
+            if (isOpToken(tokens[end], "(")) ++level;
+            if (isOpToken(tokens[end], ")")) --level;
+            ++end;
+        }
+        if (end == k) {
+            out.error = "an empty key in a union query's ORDER BY";
+            return out;
+        }
+        const bool descending = isWordToken(tokens[end], "Desc");
+        out.order.emplace_back(textOf(tokens, k, end), descending);
+        if (isWordToken(tokens[end], "Asc") || descending) ++end;
+        if (tokens[end].kind == Tok::End) break;
+        if (!isOpToken(tokens[end], ",")) {
+            out.error = "unexpected '" + tokens[end].text + "' in a union query's ORDER BY";
+            return out;
+        }
+        k = end + 1;
+    }
+    return out;
+}
+
+} // namespace zarn::data
