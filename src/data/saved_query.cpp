@@ -480,8 +480,10 @@ std::string sqlText(const SelectPlan& plan, int columnCount) {
     if (plan.unionPieces.empty()) {
         sql = selectText(plan);
     } else {
+        // A sort inside a subquery without a LIMIT is one SQLite may leave out.
+        const std::string sorted = allColumns.empty() ? "" : " " + allColumns + " LIMIT -1 ";
         for (std::size_t k = 0; k < plan.unionPieces.size(); ++k)
-            sql += (k ? " " + allColumns + " " : "") + plan.unionPieces[k];
+            sql += (k ? sorted : "") + plan.unionPieces[k];
         sql = selectAllFrom(sql);
     }
     std::vector<std::string> keys = plan.orderKeys;

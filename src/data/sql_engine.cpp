@@ -411,7 +411,7 @@ std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
             return {};
         }
     int columns = 0;
-    if (plan.sortByAllColumns) {
+    if (plan.sortByAllColumns || plan.unionPieces.size() > 1) {
         PhaseScope scope(*this, Phase::Query);
         sqlite3_stmt* st = nullptr;
         const std::string probe = sqlText(plan, 0);

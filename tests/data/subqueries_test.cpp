@@ -216,14 +216,15 @@ TEST_F(SubqueriesTest, UnionQueriesGiveAccesssRowsColumnsAndOrder) {
                                     "WHERE TypeId = 2 ",
                                     "TABLE Cheap", 1, {{"Damage", true}}));
     // Without an order UNION ALL gives each part's rows in turn; a UNION
-    // before it has deduped and sorted its own.
+    // before it has deduped and sorted its own, by the file's text order
+    // (not by character codes, which would put "BLADE" before "axe").
     db.queries.push_back(unionQuery("Parts in turn",
                                     "SELECT Label FROM Types WHERE Id > 1 UNION ALL "
                                     "SELECT Label FROM Types WHERE Id = 1 ",
                                     "SELECT Name FROM Weapons WHERE Price < 15", 1));
     db.queries.push_back(unionQuery("Mixed",
-                                    "SELECT Label FROM Types UNION "
-                                    "SELECT Label FROM Types WHERE Id = 1 ",
+                                    "SELECT UCase(Label) FROM Types UNION "
+                                    "SELECT LCase(Name) FROM Weapons WHERE TypeId = 1 ",
                                     "SELECT Name FROM Weapons WHERE Price < 15", 1));
     // An ORDER BY at the end of the last text orders the whole union.
     db.queries.push_back(unionQuery("Ordered in text", "SELECT Label AS Title FROM Types ",
@@ -251,7 +252,7 @@ TEST_F(SubqueriesTest, UnionQueriesGiveAccesssRowsColumnsAndOrder) {
          {"Weapon", "Damage"},
          {{"Club", "12"}, {"Epee", "9"}, {"Bow", "7"}, {"Dagger", ""}}},
         {"Parts in turn", {"Label"}, {{"Ranged"}, {"Unused"}, {"Blade"}, {"Dagger"}}},
-        {"Mixed", {"Label"}, {{"Blade"}, {"Ranged"}, {"Unused"}, {"Dagger"}}},
+        {"Mixed", {"Expr1000"}, {{"axe"}, {"BLADE"}, {"club"}, {"RANGED"}, {"UNUSED"}, {"Dagger"}}},
         {"Ordered in text", {"Title"}, {{"Unused"}, {"Ranged"}, {"Epee"}, {"Bow"}, {"Blade"}}},
         {"Over the union", {"Name"}, {{"Club"}, {"Axe"}}},
     };
