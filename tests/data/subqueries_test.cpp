@@ -4,6 +4,7 @@
 
 #include "data/access_select.h"
 #include "data/jet_reader.h"
+#include "data/reader_client.h"
 #include "data/sql_engine.h"
 #include "jet/writer.h"
 #include "support/fixtures.h"
@@ -263,6 +264,28 @@ TEST_F(SubqueriesTest, UnionQueriesGiveAccesssRowsColumnsAndOrder) {
         EXPECT_EQ(r.table.names, c.names);
         EXPECT_EQ(r.table.rows, c.rows);
     }
+}
+
+// The reader tool, confined as the program runs it, reads them alike: the
+// rows that reach a weapon list.
+TEST_F(SubqueriesTest, TheReaderToolReadsThemForTheProgram) {
+    jet::Database db = weaponsAndTypes();
+    db.queries.push_back(
+        jet::selectQuery(namesWhere("Priciest", "w.Price >= (SELECT Max(Price) FROM Weapons AS x "
+                                                "WHERE x.TypeId = w.TypeId)")));
+    db.queries.push_back(unionQuery("Names", "SELECT Label AS [Weapon Name] FROM Types ",
+                                    "SELECT Name FROM Weapons WHERE Damage > 9", 3));
+    ASSERT_FALSE(jet::writeFile(db, file));
+    programReader().setExecutable(ZARN_DBREAD_PATH);
+    programReader().clear();
+    const ReaderResult priciest = readSavedQuery(file.string(), "Priciest", {"Names"});
+    ASSERT_TRUE(priciest.table) << priciest.reason;
+    EXPECT_EQ(priciest.table->rows(), (Rows{{"Axe"}, {"Bow"}, {"Dagger"}, {"Epee"}}));
+    const ReaderResult names = readSavedQuery(file.string(), "Names");
+    ASSERT_TRUE(names.table) << names.reason;
+    EXPECT_EQ(names.table->names, (std::vector<std::string>{"Weapon Name"}));
+    EXPECT_EQ(names.table->rows(), (Rows{{"Axe"}, {"Blade"}, {"Club"}, {"Ranged"}, {"Unused"}}));
+    programReader().clear();
 }
 
 // What is not read is refused by name, and no subquery or union part reads
