@@ -427,6 +427,14 @@ Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
     return out;
 }
 
+Translation derivedTable(const QueryRow& input) {
+    if (input.name2.empty()) return {{}, "a subquery in FROM without a name is not supported"};
+    Translation t = translateSelect(input.expression);
+    if (!t.ok()) return {{}, t.error + " (in a subquery in FROM)"};
+    t.sql = "(" + t.sql + ") AS " + quoteName(input.name2);
+    return t;
+}
+
 std::string selectAllFrom(const std::string& sql) {
     return "SELECT * FROM (" + sql + ")";
 }

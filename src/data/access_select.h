@@ -34,6 +34,10 @@ Translation translateSelect(std::string_view text, SelectUse use = SelectUse::Ro
 // The same from tokens ending with an End token.
 Translation translateSelect(std::vector<access::Token> tokens, SelectUse use);
 
+// A subquery in FROM as Access keeps it, its SELECT text in the input row's
+// Expression and its name in Name2: what stands for it in FROM.
+Translation derivedTable(const QueryRow& input);
+
 // The SQL of a union query's text ("SELECT ... UNION [ALL] SELECT ... [ORDER
 // BY ...]", "TABLE name" for all of a table or query), before its column
 // count is known: every UNION without ALL dedupes and, as in Access, sorts

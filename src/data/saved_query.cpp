@@ -292,16 +292,13 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     // FROM: one node per input table, then joins merge nodes.
     std::vector<std::unique_ptr<FromNode>> nodes;
     for (const auto& in : inputs) {
-        if (!in.expression.empty() && in.name1.empty()) {
-            // A subquery in FROM: its SELECT text, under its name.
-            if (in.name2.empty())
-                return refuse("a subquery in FROM without a name is not supported");
-            Translation derived = translateSelect(in.expression);
-            if (!derived.ok()) return refuse(derived.error + " (in a subquery in FROM)");
+        if (!in.expression.empty() && in.name1.empty()) { // a subquery in FROM
+            Translation derived = derivedTable(in);
+            if (!derived.ok()) return refuse(derived.error);
             reads(derived);
             subqueries = true;
             auto node = std::make_unique<FromNode>();
-            node->leafSql = "(" + derived.sql + ") AS " + quoteName(in.name2);
+            node->leafSql = derived.sql;
             node->names.push_back(asciiLowered(in.name2));
             nodes.push_back(std::move(node));
             continue;
