@@ -1,87 +1,15 @@
 #include "data/access_select.h"
 
 #include "core/ascii_case.h"
+#include "data/access_statement.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace zarn::data {
 namespace {
 
 using namespace access;
-
-// Subqueries inside subqueries: each level is a translation of its own.
-constexpr int kMostNesting = 16;
-// Past this a translated subquery is refused rather than built further.
-constexpr std::size_t kLongestSql = 1 << 20;
-
-thread_local int nesting = 0;
-
-class NestingScope {
-public:
-    NestingScope() { ++nesting; }
-    ~NestingScope() { --nesting; }
-    NestingScope(const NestingScope&) = delete;
-    NestingScope& operator=(const NestingScope&) = delete;
-    bool tooDeep() const { return nesting > kMostNesting; }
-};
-
-bool isWordToken(const Token& t, const char* word) {
-    return t.kind == Tok::Name && !t.bracketed && equalsIgnoringAsciiCase(t.text, word);
-}
-bool isOpToken(const Token& t, const char* op) {
-    return t.kind == Tok::Op && t.text == op;
-}
-
-// Tokens back to Access's text, for the expression translator.
-std::string textOf(const std::vector<Token>& t, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t k = from; k < to; ++k) {
-        if (k > from) out.push_back(' ');
-        switch (t[k].kind) {
-        case Tok::String:
-            out.push_back('"');
-            for (char c : t[k].text) {
-                if (c == '"') out.push_back('"');
-                out.push_back(c);
-            }
-            out.push_back('"');
-            break;
-        case Tok::Date:
-            out += "#" + t[k].text + "#";
-            break;
-        case Tok::Name:
-            out += t[k].bracketed ? "[" + t[k].text + "]" : t[k].text;
-            break;
-        default:
-            out += t[k].text;
-        }
-    }
-    return out;
-}
-
-// A statement's text as tokens, without a closing ';'.
-std::optional<std::string> tokensOf(std::string_view text, std::vector<Token>& tokens) {
-    while (!text.empty() && (text.back() == ';' || text.back() == ' ' || text.back() == '\t' ||
-                             text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    if (auto error = tokenize(text, tokens)) return *error + " is not supported";
-    return std::nullopt;
-}
-
-// Parentheses around the whole of it: "(SELECT ...)".
-void unwrap(std::vector<Token>& t) {
-    while (t.size() >= 3 && isOpToken(t.front(), "(") && isOpToken(t[t.size() - 2], ")")) {
-        int depth = 0;
-        std::size_t k = 0;
-        for (; k + 1 < t.size(); ++k) {
-            if (isOpToken(t[k], "(")) ++depth;
-            if (isOpToken(t[k], ")") && --depth == 0) break;
-        }
-        if (k != t.size() - 2) return; // "(a) + (b)": the first closes early
-        t.erase(t.end() - 2);
-        t.erase(t.begin());
-    }
-}
 
 class StatementParser {
 public:
@@ -353,21 +281,16 @@ private:
     }
 };
 
-void addSources(std::vector<std::string>& to, const std::vector<std::string>& from) {
-    for (const auto& s : from)
-        if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
-}
-
 } // namespace
 
 StatementRows selectRows(std::string_view text) {
     StatementRows out;
     std::vector<Token> tokens;
-    if (auto error = tokensOf(text, tokens)) {
+    if (auto error = statementTokens(text, tokens)) {
         out.error = *error;
         return out;
     }
-    unwrap(tokens);
+    unwrapParentheses(tokens);
     StatementParser parser(tokens);
     if (!parser.select(out.rows)) {
         out.error = parser.error();
@@ -380,14 +303,14 @@ StatementRows selectRows(std::string_view text) {
 
 Translation translateSelect(std::string_view text, SelectUse use) {
     std::vector<Token> tokens;
-    if (auto error = tokensOf(text, tokens)) return {{}, *error};
+    if (auto error = statementTokens(text, tokens)) return {{}, *error};
     return translateSelect(std::move(tokens), use);
 }
 
 Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
     NestingScope scope;
     if (scope.tooDeep()) return {{}, "subqueries nested too deeply"};
-    unwrap(tokens);
+    unwrapParentheses(tokens);
     std::vector<QueryRow> rows;
     StatementParser parser(tokens);
     if (!parser.select(rows)) return {{}, parser.error()};
@@ -421,7 +344,7 @@ Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
     if (use == SelectUse::Value)
         sql = std::string("SELECT ") + kSingleValueFunction +
               "(\"zarn value\") FROM (SELECT * FROM (" + sql + ") LIMIT 2)";
-    if (sql.size() > kLongestSql) return {{}, "a subquery too long"};
+    if (sql.size() > kLongestStatementSql) return {{}, "a subquery too long"};
     Translation out{sql, {}};
     out.sources = plan.sources;
     return out;
@@ -433,140 +356,6 @@ Translation derivedTable(const QueryRow& input) {
     if (!t.ok()) return {{}, t.error + " (in a subquery in FROM)"};
     t.sql = "(" + t.sql + ") AS " + quoteName(input.name2);
     return t;
-}
-
-std::string selectAllFrom(const std::string& sql) {
-    return "SELECT * FROM (" + sql + ")";
-}
-
-UnionSql unionOf(UnionSql left, UnionSql right, bool distinct) {
-    UnionSql out;
-    if (!left.ok() || !right.ok()) {
-        out.error = left.ok() ? right.error : left.error;
-        return out;
-    }
-    // Each side stands as "SELECT * FROM (...)": SQLite takes no ORDER BY or
-    // LIMIT inside a member of a compound otherwise.
-    out.pieces = std::move(left.pieces);
-    out.pieces.front().insert(0, "SELECT * FROM (");
-    out.pieces.back() += ") " + std::string(distinct ? "UNION" : "UNION ALL") + " SELECT * FROM (" +
-                         right.pieces.front();
-    out.pieces.insert(out.pieces.end(), std::make_move_iterator(right.pieces.begin() + 1),
-                      std::make_move_iterator(right.pieces.end()));
-    out.pieces.back() += ")";
-    if (distinct) {
-        // Deduped, and so sorted by all columns, before anything follows.
-        out.pieces.front().insert(0, "SELECT * FROM (");
-        out.pieces.back() += ")";
-        out.pieces.emplace_back();
-    }
-    out.distinct = distinct;
-    out.sources = std::move(left.sources);
-    addSources(out.sources, right.sources);
-    std::size_t length = 0;
-    for (const auto& p : out.pieces)
-        length += p.size();
-    if (length > kLongestSql) out.error = "a union query too long";
-    return out;
-}
-
-namespace {
-
-UnionSql unionPart(std::vector<Token> tokens) {
-    UnionSql out;
-    unwrap(tokens);
-    if (tokens.size() == 3 && isWordToken(tokens[0], "Table") && tokens[1].kind == Tok::Name) {
-        out.pieces.front() = "SELECT * FROM " + quoteName(tokens[1].text);
-        out.sources.push_back(tokens[1].text);
-        return out;
-    }
-    // A parenthesized union of its own.
-    for (const auto& t : tokens)
-        if (isWordToken(t, "Union")) return translateUnion(textOf(tokens, 0, tokens.size() - 1));
-    Translation part = translateSelect(std::move(tokens), SelectUse::Rows);
-    if (!part.ok()) {
-        out.error = part.error;
-        return out;
-    }
-    out.pieces.front() = std::move(part.sql);
-    out.sources = std::move(part.sources);
-    return out;
-}
-
-} // namespace
-
-UnionSql translateUnion(std::string_view text) {
-    NestingScope scope;
-    UnionSql out;
-    if (scope.tooDeep()) {
-        out.error = "union queries nested too deeply";
-        return out;
-    }
-    std::vector<Token> tokens;
-    if (auto error = tokensOf(text, tokens)) {
-        out.error = *error;
-        return out;
-    }
-    unwrap(tokens);
-    // The parts at the top depth, and the operators between them.
-    std::vector<std::pair<std::size_t, std::size_t>> parts;
-    std::vector<bool> distinct;
-    std::size_t start = 0, orderAt = tokens.size() - 1;
-    int depth = 0;
-    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-        if (isOpToken(tokens[k], "(")) ++depth;
-        if (isOpToken(tokens[k], ")")) --depth;
-        if (depth != 0) continue;
-        if (isWordToken(tokens[k], "Union")) {
-            parts.emplace_back(start, k);
-            const bool all = isWordToken(tokens[k + 1], "All");
-            distinct.push_back(!all);
-            start = k + (all ? 2 : 1);
-        } else if (isWordToken(tokens[k], "Order") && isWordToken(tokens[k + 1], "By")) {
-            orderAt = k;
-            break;
-        }
-    }
-    parts.emplace_back(start, orderAt);
-    for (std::size_t n = 0; n < parts.size(); ++n) {
-        const auto [from, to] = parts[n];
-        if (from >= to) {
-            out.error = "an empty part of a union query";
-            return out;
-        }
-        std::vector<Token> part(tokens.begin() + static_cast<std::ptrdiff_t>(from),
-                                tokens.begin() + static_cast<std::ptrdiff_t>(to));
-        part.push_back(Token{});
-        UnionSql sql = unionPart(std::move(part));
-        out = n == 0 ? std::move(sql) : unionOf(std::move(out), std::move(sql), distinct[n - 1]);
-        if (!out.ok()) return out;
-    }
-    // ORDER BY key [ASC|DESC], ... at the end: the union's own order.
-    for (std::size_t k = orderAt + 2; orderAt + 1 < tokens.size() && k < tokens.size();) {
-        std::size_t end = k;
-        int level = 0;
-        while (tokens[end].kind != Tok::End &&
-               (level > 0 || (!isOpToken(tokens[end], ",") && !isWordToken(tokens[end], "Asc") &&
-                              !isWordToken(tokens[end], "Desc")))) {
-            if (isOpToken(tokens[end], "(")) ++level;
-            if (isOpToken(tokens[end], ")")) --level;
-            ++end;
-        }
-        if (end == k) {
-            out.error = "an empty key in a union query's ORDER BY";
-            return out;
-        }
-        const bool descending = isWordToken(tokens[end], "Desc");
-        out.order.emplace_back(textOf(tokens, k, end), descending);
-        if (isWordToken(tokens[end], "Asc") || descending) ++end;
-        if (tokens[end].kind == Tok::End) break;
-        if (!isOpToken(tokens[end], ",")) {
-            out.error = "unexpected '" + tokens[end].text + "' in a union query's ORDER BY";
-            return out;
-        }
-        k = end + 1;
-    }
-    return out;
 }
 
 } // namespace zarn::data

@@ -1,6 +1,6 @@
 #pragma once
-// Statements of Access SQL inside a saved query: the SELECT of a subquery
-// (in a field, a condition or FROM) and the parts of a union query. A SELECT
+// The SELECT statements of Access SQL inside a saved query: a subquery (in
+// a field, a condition or FROM) and each part of a union query. A SELECT
 // is taken apart into the MSysQueries rows Access keeps for a saved select
 // query and rebuilt as one, so that it follows the same rules (names, TOP
 // with its ties, DISTINCT's order, the expression translation).
@@ -37,24 +37,5 @@ Translation translateSelect(std::vector<access::Token> tokens, SelectUse use);
 // A subquery in FROM as Access keeps it, its SELECT text in the input row's
 // Expression and its name in Name2: what stands for it in FROM.
 Translation derivedTable(const QueryRow& input);
-
-// The SQL of a union query's text ("SELECT ... UNION [ALL] SELECT ... [ORDER
-// BY ...]", "TABLE name" for all of a table or query), before its column
-// count is known: every UNION without ALL dedupes and, as in Access, sorts
-// by all columns; that order goes between the pieces.
-struct UnionSql {
-    std::vector<std::string> pieces{std::string()};
-    bool distinct = false; // the last operator is UNION without ALL
-    std::vector<std::string> sources;
-    std::vector<std::pair<std::string, bool>> order; // a closing ORDER BY: Access texts, descending
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-UnionSql translateUnion(std::string_view text);
-// Joins two unions' SQL with UNION (distinct) or UNION ALL.
-UnionSql unionOf(UnionSql left, UnionSql right, bool distinct);
-
-// SELECT * FROM ( ... ): the text SQLite takes as one member of a compound.
-std::string selectAllFrom(const std::string& sql);
 
 } // namespace zarn::data
