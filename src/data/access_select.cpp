@@ -122,6 +122,8 @@ private:
     std::size_t p_ = 0;
     std::uint32_t order_ = 0;
     std::string error_;
+    int depth_ = 0; // of parentheses around joins
+    static constexpr int kMostJoinNesting = 64;
 
     const Token& peek(std::size_t ahead = 0) const {
         return t_[std::min(p_ + ahead, t_.size() - 1)];
@@ -246,7 +248,9 @@ private:
             p_ = k + 1;
         } else if (isOp("(")) {
             ++p_;
+            if (++depth_ > kMostJoinNesting) return fail("joins in FROM nested too deeply");
             if (!joined(rows, name)) return false;
+            --depth_;
             if (!isOp(")")) return fail("a missing ')' in FROM");
             ++p_;
             return true;

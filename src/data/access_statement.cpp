@@ -64,7 +64,10 @@ std::optional<std::string> statementTokens(std::string_view text, std::vector<To
 }
 
 void unwrapParentheses(std::vector<Token>& t) {
-    while (t.size() >= 3 && isOpToken(t.front(), "(") && isOpToken(t[t.size() - 2], ")")) {
+    // A few layers at most: each look goes through the whole statement.
+    for (int layer = 0; layer < 16 && t.size() >= 3 && isOpToken(t.front(), "(") &&
+                        isOpToken(t[t.size() - 2], ")");
+         ++layer) {
         int depth = 0;
         std::size_t k = 0;
         for (; k + 1 < t.size(); ++k) {

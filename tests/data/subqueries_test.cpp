@@ -393,7 +393,10 @@ TEST(SelectRows, RefusesWhatIsNoSelect) {
         EXPECT_NE(s.error.find(c.named), std::string::npos) << c.text << ": " << s.error;
         EXPECT_TRUE(s.rows.empty()) << c.text;
     }
-    // Subqueries inside subqueries end somewhere.
+    // Joins in parentheses, and subqueries inside subqueries, end somewhere.
+    EXPECT_NE(selectRows("SELECT a FROM " + std::string(5000, '(') + "T" + std::string(5000, ')'))
+                  .error.find("nested too deeply"),
+              std::string::npos);
     std::string deep = "T.a = 1";
     for (int k = 0; k < 40; ++k)
         deep = "Exists (SELECT * FROM T WHERE " + deep + ")";
