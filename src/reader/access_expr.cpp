@@ -1,6 +1,7 @@
 #include "reader/access_expr.h"
 
 #include "core/ascii_case.h"
+#include "reader/access_select.h"
 #include "reader/access_text.h"
 #include "reader/access_tokens.h"
 
@@ -46,7 +47,9 @@ public:
         if (error_.empty() && peek().kind != Tok::End)
             fail("unexpected " + describe(peek()) + " after the expression");
         if (!error_.empty()) return {{}, error_};
-        return {sql, {}};
+        Translation out{sql, {}};
+        out.sources = std::move(sources_);
+        return out;
     }
 
 private:
@@ -55,6 +58,7 @@ private:
     bool allowStar_;
     std::string error_;
     int depth_ = 0;
+    std::vector<std::string> sources_; // what its subqueries read
     // Whether the part just parsed is a condition: SQLite gives 1 or 0 for
     // it where Access has True (-1) or False (0).
     bool cond_ = false;
@@ -189,7 +193,8 @@ private:
         if (isWord("In")) {
             ++p_;
             if (!expectOp("(")) return {};
-            if (isWord("Select")) return fail("a subquery is not supported");
+            if (isWord("Select"))
+                return "(" + left + " " + notText + "IN " + subquery(SelectUse::Rows) + ")";
             std::string list;
             for (;;) {
                 list += operand();
@@ -332,7 +337,7 @@ private:
         case Tok::Op:
             if (tok.text == "(") {
                 ++p_;
-                if (isWord("Select")) return fail("a subquery is not supported");
+                if (isWord("Select")) return subquery(SelectUse::Value);
                 std::string inner = orExpr();
                 if (!expectOp(")")) return {};
                 return "(" + inner + ")";
@@ -361,6 +366,16 @@ private:
                 return "NULL";
             }
             if (isWord("Select")) return fail("a subquery is not supported");
+            if (isWord("Exists") && isOp("(", 1) && isWord("Select", 2)) {
+                p_ += 2;
+                std::string sql = "(EXISTS " + subquery(SelectUse::Rows) + ")";
+                cond_ = true;
+                return sql;
+            }
+            for (const char* w : {"Any", "Some", "All"})
+                if (isWord(w) && isOp("(", 1) && isWord("Select", 2))
+                    return fail(std::string("a comparison with ") + w +
+                                " (a subquery) is not supported");
             static const char* const reserved[] = {"And", "Or",      "Not", "Like",
                                                    "In",  "Between", "Is"};
             for (const char* w : reserved)
@@ -368,6 +383,27 @@ private:
         }
         if (isOp("(", 1)) return call();
         return nameChain();
+    }
+
+    // (SELECT ...) from its SELECT to its ')', which it takes too.
+    std::string subquery(SelectUse use) {
+        std::vector<Token> inner;
+        for (int depth = 0;; ++p_) {
+            const Token& t = peek();
+            if (t.kind == Tok::End) return fail("an unclosed subquery");
+            if (t.kind == Tok::Op && t.text == "(") ++depth;
+            if (t.kind == Tok::Op && t.text == ")" && depth-- == 0) break;
+            inner.push_back(t);
+        }
+        ++p_;
+        inner.push_back(Token{});
+        Translation sub = translateSelect(std::move(inner), use);
+        if (!sub.ok()) return fail(sub.error + " (in a subquery)");
+        for (auto& s : sub.sources)
+            if (std::find(sources_.begin(), sources_.end(), s) == sources_.end())
+                sources_.push_back(std::move(s));
+        cond_ = false;
+        return "(" + sub.sql + ")";
     }
 
     // One argument, before it is used as a value or a truth.

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn::data {
 
@@ -13,10 +14,13 @@ namespace zarn::data {
 inline constexpr const char* kAccessCollation = "ACCESS";
 inline constexpr const char* kLikeFunction = "zarn_like";
 inline constexpr const char* kConcatFunction = "zarn_cat";
+inline constexpr const char* kSingleValueFunction = "zarn_single";
 
 struct Translation {
     std::string sql;   // set when error is empty
     std::string error; // what was refused, e.g. "the function Left is not supported"
+    // The tables and saved queries its subqueries read.
+    std::vector<std::string> sources = {};
     bool ok() const { return error.empty(); }
 };
 

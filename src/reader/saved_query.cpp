@@ -4,6 +4,7 @@
 #include "reader/access_expr.h"
 #include "reader/distinct_row.h"
 #include "reader/saved_query_parts.h"
+#include "reader/union_query.h"
 
 #include <algorithm>
 
@@ -164,12 +165,23 @@ std::string selectOptions(const QueryParts& parts, SelectPlan& plan) {
     return {};
 }
 
+void readsFrom(const Translation& t, SelectPlan& plan) {
+    plan.subqueries = plan.subqueries || !t.sources.empty();
+    for (const auto& s : t.sources)
+        if (std::find(plan.sources.begin(), plan.sources.end(), s) == plan.sources.end())
+            plan.sources.push_back(s);
+}
+
 Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     Reconstruction r;
     QueryParts parts;
     SelectPlan& plan = r.plan;
     std::vector<std::string> translated; // the output columns as SQL
-    r.error = classifyRows(std::move(rows), objectFlags, parts);
+    r.error = classifyRows(rows, objectFlags, parts);
+    if (r.error.empty() && parts.type == QueryType::Union) {
+        if (!parts.parameters.empty()) return {{}, parametersRefused(parts.parameters)};
+        return reconstructUnion(rows);
+    }
     if (r.error.empty()) r.error = selectOptions(parts, plan);
     if (r.error.empty()) r.error = fromClause(parts, plan);
     if (r.error.empty()) r.error = outputColumns(parts, plan, translated);
@@ -177,8 +189,13 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     if (!r.error.empty()) return r;
     plan.sortByAllColumns = plan.distinct;
     const int options = parts.options;
-    if ((options & querycodes::kDistinctRow) && !(options & querycodes::kDistinct) &&
-        parts.inputs.size() > 1)
+    const bool byRecords = (options & querycodes::kDistinctRow) &&
+                           !(options & querycodes::kDistinct) && parts.inputs.size() > 1;
+    if (byRecords && plan.subqueries) {
+        r.error = "DISTINCTROW with a subquery is not supported";
+        return r;
+    }
+    if (byRecords)
         r.error = distinctRowByRecords(parts.inputs, translated,
                                        (options & querycodes::kAllFields) != 0, plan);
     return r;
@@ -220,7 +237,20 @@ std::string rowsOfTopWithTies(const SelectPlan& plan) {
 } // namespace
 
 std::string sqlText(const SelectPlan& plan, int columnCount) {
-    std::string sql = selectText(plan);
+    std::string sql;
+    if (plan.unionPieces.empty()) {
+        sql = selectText(plan);
+    } else {
+        // A sort inside a subquery without a LIMIT is one SQLite may leave out.
+        std::string sorted;
+        for (int c = 1; c <= columnCount; ++c)
+            sorted +=
+                (c > 1 ? ", " : " ORDER BY ") + std::to_string(c) + " COLLATE " + kAccessCollation;
+        if (!sorted.empty()) sorted += " LIMIT -1 ";
+        for (std::size_t k = 0; k < plan.unionPieces.size(); ++k)
+            sql += (k ? sorted : "") + plan.unionPieces[k];
+        sql = selectAllFrom(sql);
+    }
     std::vector<std::string> keys = plan.orderKeys;
     keys.insert(keys.end(), plan.implicitKeys.begin(), plan.implicitKeys.end());
     if (plan.sortByAllColumns)

@@ -45,6 +45,11 @@ struct SelectPlan {
     // The first sort key when it is a plain table.column: an index on it
     // spares the sort.
     std::string sortTable, sortColumn;
+    // A union query: its SQL in pieces, between which goes the order by all
+    // of its columns (see access_select.h); columns and from stay empty.
+    std::vector<std::string> unionPieces;
+    // Whether a field, a condition or an input holds a subquery.
+    bool subqueries = false;
 };
 
 struct Reconstruction {

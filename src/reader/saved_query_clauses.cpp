@@ -8,10 +8,12 @@ namespace zarn::data {
 namespace {
 
 // The conditions of one clause ANDed, or why one cannot be translated.
-std::string conjunction(const std::vector<QueryRow>& rows, const char* clause, std::string& out) {
+std::string conjunction(const std::vector<QueryRow>& rows, const char* clause, std::string& out,
+                        SelectPlan& plan) {
     for (const auto& row : rows) {
         Translation t = translateCondition(row.expression);
         if (!t.ok()) return t.error + " (in " + clause + ")";
+        readsFrom(t, plan);
         out += (out.empty() ? "" : " AND ") + t.sql;
     }
     return {};
@@ -20,17 +22,20 @@ std::string conjunction(const std::vector<QueryRow>& rows, const char* clause, s
 } // namespace
 
 std::string filterAndOrderClauses(const QueryParts& parts, SelectPlan& plan) {
-    if (auto why = conjunction(parts.wheres, "WHERE", plan.where); !why.empty()) return why;
-    if (auto why = conjunction(parts.havings, "HAVING", plan.having); !why.empty()) return why;
+    if (auto why = conjunction(parts.wheres, "WHERE", plan.where, plan); !why.empty()) return why;
+    if (auto why = conjunction(parts.havings, "HAVING", plan.having, plan); !why.empty())
+        return why;
     for (const auto& g : parts.groups) {
         Translation t = translateExpression(g.expression);
         if (!t.ok()) return t.error + " (in GROUP BY)";
+        readsFrom(t, plan);
         plan.groupBy += (plan.groupBy.empty() ? "" : ", ") + t.sql;
         plan.implicitKeys.push_back(t.sql + " COLLATE " + kAccessCollation);
     }
     for (const auto& o : parts.orders) {
         Translation t = translateExpression(o.expression);
         if (!t.ok()) return t.error + " (in ORDER BY)";
+        readsFrom(t, plan);
         const bool descending = o.name1 == "D" || o.name1 == "d";
         // A first key that is a table's column may be served by its index.
         if (plan.orderKeys.empty())

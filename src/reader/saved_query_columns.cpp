@@ -42,6 +42,7 @@ std::string outputColumns(const QueryParts& parts, SelectPlan& plan,
     for (const auto& c : columns) {
         Translation t = translateExpression(c.expression, true);
         if (!t.ok()) return t.error + " (in the field " + c.expression + ")";
+        readsFrom(t, plan);
         translated.push_back(t.sql);
         plain.push_back(c.name1.empty() ? plainColumn(t.sql) : std::nullopt);
     }

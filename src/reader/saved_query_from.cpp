@@ -4,6 +4,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/access_expr.h"
+#include "reader/access_select.h"
 #include "reader/saved_query_parts.h"
 
 #include <algorithm>
@@ -72,8 +73,19 @@ std::optional<JoinKind> joinKindOf(int flag) {
 std::string fromClause(const QueryParts& parts, SelectPlan& plan) {
     std::vector<std::unique_ptr<FromNode>> nodes;
     for (const auto& in : parts.inputs) {
+        if (!in.expression.empty() && in.name1.empty()) { // a subquery in FROM
+            Translation derived = derivedTable(in);
+            if (!derived.ok()) return derived.error;
+            readsFrom(derived, plan);
+            plan.subqueries = true;
+            auto node = std::make_unique<FromNode>();
+            node->leafSql = derived.sql;
+            node->names.push_back(asciiLowered(in.name2));
+            nodes.push_back(std::move(node));
+            continue;
+        }
         if (!in.expression.empty() || in.name1.empty())
-            return "a subquery in FROM is not supported";
+            return "an input of unknown form (" + in.expression + ") is not supported";
         auto node = std::make_unique<FromNode>();
         node->leafSql = quoteName(in.name1);
         std::string name = in.name1;
@@ -94,6 +106,7 @@ std::string fromClause(const QueryParts& parts, SelectPlan& plan) {
                    " is not supported";
         Translation on = translateCondition(j.expression);
         if (!on.ok()) return on.error + " (in a join)";
+        readsFrom(on, plan);
         auto holding = [&](const std::string& name) {
             return std::find_if(nodes.begin(), nodes.end(),
                                 [&](const auto& n) { return n->has(name); });

@@ -5,6 +5,7 @@
 // share of the plan and returns why it cannot, or "".
 
 #include "core/query_codes.h"
+#include "reader/access_expr.h"
 #include "reader/saved_query.h"
 
 #include <optional>
@@ -42,6 +43,10 @@ std::string outputColumns(const QueryParts& parts, SelectPlan& plan,
 
 // WHERE, HAVING, GROUP BY and ORDER BY.
 std::string filterAndOrderClauses(const QueryParts& parts, SelectPlan& plan);
+
+// Notes what a translated expression's subqueries read among the plan's
+// sources.
+void readsFrom(const Translation& t, SelectPlan& plan);
 
 // A plain column reference as translated SQL, "T"."c" or "c": its table
 // (empty for the second form) and column name; nothing for anything else.

@@ -68,6 +68,36 @@ void concatFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// A subquery used as a value: its one row's value, Null without a row, and
+// Access's error past one row.
+struct SingleValue {
+    sqlite3_value* value = nullptr;
+    bool seen = false;
+};
+void singleStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* state = static_cast<SingleValue*>(sqlite3_aggregate_context(ctx, sizeof(SingleValue)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (state->seen) {
+        sqlite3_result_error(ctx, "at most one record can be returned by this subquery", -1);
+        return;
+    }
+    state->seen = true;
+    state->value = sqlite3_value_dup(argv[0]);
+    if (!state->value) sqlite3_result_error_nomem(ctx);
+}
+void singleFinal(sqlite3_context* ctx) {
+    auto* state = static_cast<SingleValue*>(sqlite3_aggregate_context(ctx, 0));
+    if (state && state->value) {
+        sqlite3_result_value(ctx, state->value);
+        sqlite3_value_free(state->value);
+        return;
+    }
+    sqlite3_result_null(ctx);
+}
+
 // The display text of one value of the current row, written into `out` so
 // that its storage is reused row after row.
 void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
@@ -96,8 +126,9 @@ void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
 // registers, and the aggregates, coalesce (Nz) and the window function the
 // translation writes.
 bool allowedFunction(const char* name) {
-    static const char* const allowed[] = {kLikeFunction, kConcatFunction, "count", "sum",     "avg",
-                                          "min",         "max",           "rank",  "coalesce"};
+    static const char* const allowed[] = {
+        kLikeFunction, kConcatFunction, kSingleValueFunction, "count", "sum", "avg", "min", "max",
+        "rank",        "coalesce"};
     return name && (std::any_of(std::begin(allowed), std::end(allowed),
                                 [&](const char* f) { return sqlite3_stricmp(f, name) == 0; }) ||
                     isAccessFunction(name));
@@ -220,6 +251,8 @@ SqlEngine::SqlEngine() {
                                nullptr, nullptr);
     sqlite3_create_function_v2(db_, kConcatFunction, 2, flags, nullptr, concatFunction, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(db_, kSingleValueFunction, 1, flags, nullptr, nullptr, singleStep,
+                               singleFinal, nullptr);
     registerAccessFunctions(db_);
 
     // The SQL run here is made from a stranger's file: it may only read the
@@ -378,7 +411,7 @@ std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
             return {};
         }
     int columns = 0;
-    if (plan.sortByAllColumns) {
+    if (plan.sortByAllColumns || plan.unionPieces.size() > 1) {
         PhaseScope scope(*this, Phase::Query);
         sqlite3_stmt* st = nullptr;
         const std::string probe = sqlText(plan, 0);

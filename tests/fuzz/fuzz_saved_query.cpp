@@ -6,7 +6,8 @@
 //   ...
 //
 // (an empty flag is a NULL Flag). Any rows give a select or a refusal in
-// words, and a select is SQL that SQLite parses.
+// words, and a select is SQL that SQLite parses. A subquery or a union
+// query's text reads only what it names.
 
 #include "reader/saved_query.h"
 #include "reader/sql_engine.h"
@@ -60,15 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<std::string> inputs;
-    for (const auto& r : rows)
+    std::string texts; // where a subquery or a union query names what it reads
+    for (const auto& r : rows) {
         if (r.attribute == 5) inputs.push_back(r.name1);
+        texts += r.expression + '\n';
+    }
 
     const Reconstruction r = reconstructSelect(rows, objectFlags);
     if (!r.ok()) return 0;
     const SelectPlan& plan = r.plan;
-    FUZZ_CHECK(!plan.columns.empty() && !plan.from.empty() && !plan.sources.empty());
+    FUZZ_CHECK((!plan.columns.empty() && !plan.from.empty()) || !plan.unionPieces.empty());
+    FUZZ_CHECK(!plan.sources.empty());
     for (const auto& s : plan.sources)
-        FUZZ_CHECK(std::find(inputs.begin(), inputs.end(), s) != inputs.end(), s);
+        FUZZ_CHECK(std::find(inputs.begin(), inputs.end(), s) != inputs.end() ||
+                       texts.find(s) != std::string::npos,
+                   s);
     FUZZ_CHECK(!plan.top || *plan.top > 0);
 
     // The tables it reads, with a few fields; names it reads beyond those

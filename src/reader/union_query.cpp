@@ -1,0 +1,217 @@
+#include "reader/union_query.h"
+
+#include "reader/access_expr.h"
+#include "reader/access_select.h"
+#include "reader/access_statement.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace zarn::data {
+namespace {
+
+using namespace access;
+
+void addSources(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    for (const auto& s : from)
+        if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
+}
+
+} // namespace
+
+Reconstruction reconstructUnion(const std::vector<QueryRow>& rows) {
+    Reconstruction r;
+    auto refuse = [&r](std::string message) {
+        r.error = "a union query: " + std::move(message);
+        return r;
+    };
+    int options = 0;
+    std::vector<const QueryRow*> sides, orders;
+    for (const auto& row : rows) {
+        switch (row.attribute) {
+        case 0:
+        case 1:
+        case 255:
+            break;
+        case 3:
+            options = row.flag.value_or(0);
+            break;
+        case 5:
+            if (row.expression.empty() || !row.name1.empty())
+                return refuse("an input that is no SELECT text is not supported");
+            sides.push_back(&row);
+            break;
+        case 11:
+            orders.push_back(&row);
+            break;
+        default:
+            return refuse("a part (attribute " + std::to_string(row.attribute) +
+                          ") beside its SELECT texts is not supported");
+        }
+    }
+    if (sides.size() != 2) return refuse("other than two SELECT texts are not supported");
+    UnionSql left = translateUnion(sides[0]->expression);
+    if (!left.ok()) return refuse(left.error);
+    if (!left.order.empty()) return refuse("ORDER BY before its last UNION is not supported");
+    UnionSql right = translateUnion(sides[1]->expression);
+    if (!right.ok()) return refuse(right.error);
+    // The options row's bit 2 stands for UNION; without it, UNION ALL.
+    const bool distinct = (options & 2) != 0;
+    std::vector<std::pair<std::string, bool>> order = std::move(right.order);
+    right.order.clear();
+    UnionSql all = unionOf(std::move(left), std::move(right), distinct);
+    if (!all.ok()) return refuse(all.error);
+
+    SelectPlan& plan = r.plan;
+    for (const QueryRow* o : orders)
+        order.emplace_back(o->expression, o->name1 == "D" || o->name1 == "d");
+    for (const auto& [text, descending] : order) {
+        // The keys name the union's columns: those of its first SELECT.
+        Translation t = translateExpression(text);
+        if (!t.ok()) return refuse(t.error + " (in ORDER BY)");
+        if (!t.sources.empty()) return refuse("a subquery in ORDER BY is not supported");
+        plan.orderKeys.push_back(t.sql + " COLLATE " + kAccessCollation +
+                                 (descending ? " DESC" : " ASC"));
+        plan.orderExpressions.emplace_back(t.sql, descending);
+    }
+    plan.unionPieces = std::move(all.pieces);
+    plan.sources = std::move(all.sources);
+    plan.sortByAllColumns = all.distinct;
+    return r;
+}
+
+std::string selectAllFrom(const std::string& sql) {
+    return "SELECT * FROM (" + sql + ")";
+}
+
+UnionSql unionOf(UnionSql left, UnionSql right, bool distinct) {
+    UnionSql out;
+    if (!left.ok() || !right.ok()) {
+        out.error = left.ok() ? right.error : left.error;
+        return out;
+    }
+    // Each side stands as "SELECT * FROM (...)": SQLite takes no ORDER BY or
+    // LIMIT inside a member of a compound otherwise.
+    out.pieces = std::move(left.pieces);
+    out.pieces.front().insert(0, "SELECT * FROM (");
+    out.pieces.back() += ") " + std::string(distinct ? "UNION" : "UNION ALL") + " SELECT * FROM (" +
+                         right.pieces.front();
+    out.pieces.insert(out.pieces.end(), std::make_move_iterator(right.pieces.begin() + 1),
+                      std::make_move_iterator(right.pieces.end()));
+    out.pieces.back() += ")";
+    if (distinct) {
+        // Deduped, and so sorted by all columns, before anything follows.
+        out.pieces.front().insert(0, "SELECT * FROM (");
+        out.pieces.back() += ")";
+        out.pieces.emplace_back();
+    }
+    out.distinct = distinct;
+    out.sources = std::move(left.sources);
+    addSources(out.sources, right.sources);
+    std::size_t length = 0;
+    for (const auto& p : out.pieces)
+        length += p.size();
+    if (length > kLongestStatementSql) out.error = "a union query too long";
+    return out;
+}
+
+namespace {
+
+UnionSql unionPart(std::vector<Token> tokens) {
+    UnionSql out;
+    unwrapParentheses(tokens);
+    if (tokens.size() == 3 && isWordToken(tokens[0], "Table") && tokens[1].kind == Tok::Name) {
+        out.pieces.front() = "SELECT * FROM " + quoteName(tokens[1].text);
+        out.sources.push_back(tokens[1].text);
+        return out;
+    }
+    // A parenthesized union of its own.
+    for (const auto& t : tokens)
+        if (isWordToken(t, "Union")) return translateUnion(textOf(tokens, 0, tokens.size() - 1));
+    Translation part = translateSelect(std::move(tokens), SelectUse::Rows);
+    if (!part.ok()) {
+        out.error = part.error;
+        return out;
+    }
+    out.pieces.front() = std::move(part.sql);
+    out.sources = std::move(part.sources);
+    return out;
+}
+
+} // namespace
+
+UnionSql translateUnion(std::string_view text) {
+    NestingScope scope;
+    UnionSql out;
+    if (scope.tooDeep()) {
+        out.error = "union queries nested too deeply";
+        return out;
+    }
+    std::vector<Token> tokens;
+    if (auto error = statementTokens(text, tokens)) {
+        out.error = *error;
+        return out;
+    }
+    unwrapParentheses(tokens);
+    // The parts at the top depth, and the operators between them.
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
+    std::vector<bool> distinct;
+    std::size_t start = 0, orderAt = tokens.size() - 1;
+    int depth = 0;
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        if (isOpToken(tokens[k], "(")) ++depth;
+        if (isOpToken(tokens[k], ")")) --depth;
+        if (depth != 0) continue;
+        if (isWordToken(tokens[k], "Union")) {
+            parts.emplace_back(start, k);
+            const bool all = isWordToken(tokens[k + 1], "All");
+            distinct.push_back(!all);
+            start = k + (all ? 2 : 1);
+        } else if (isWordToken(tokens[k], "Order") && isWordToken(tokens[k + 1], "By")) {
+            orderAt = k;
+            break;
+        }
+    }
+    parts.emplace_back(start, orderAt);
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+        const auto [from, to] = parts[n];
+        if (from >= to) {
+            out.error = "an empty part of a union query";
+            return out;
+        }
+        std::vector<Token> part(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                                tokens.begin() + static_cast<std::ptrdiff_t>(to));
+        part.push_back(Token{});
+        UnionSql sql = unionPart(std::move(part));
+        out = n == 0 ? std::move(sql) : unionOf(std::move(out), std::move(sql), distinct[n - 1]);
+        if (!out.ok()) return out;
+    }
+    // ORDER BY key [ASC|DESC], ... at the end: the union's own order.
+    for (std::size_t k = orderAt + 2; orderAt + 1 < tokens.size() && k < tokens.size();) {
+        std::size_t end = k;
+        int level = 0;
+        while (tokens[end].kind != Tok::End &&
+               (level > 0 || (!isOpToken(tokens[end], ",") && !isWordToken(tokens[end], "Asc") &&
+                              !isWordToken(tokens[end], "Desc")))) {
+            if (isOpToken(tokens[end], "(")) ++level;
+            if (isOpToken(tokens[end], ")")) --level;
+            ++end;
+        }
+        if (end == k) {
+            out.error = "an empty key in a union query's ORDER BY";
+            return out;
+        }
+        const bool descending = isWordToken(tokens[end], "Desc");
+        out.order.emplace_back(textOf(tokens, k, end), descending);
+        if (isWordToken(tokens[end], "Asc") || descending) ++end;
+        if (tokens[end].kind == Tok::End) break;
+        if (!isOpToken(tokens[end], ",")) {
+            out.error = "unexpected '" + tokens[end].text + "' in a union query's ORDER BY";
+            return out;
+        }
+        k = end + 1;
+    }
+    return out;
+}
+
+} // namespace zarn::data

@@ -1,0 +1,38 @@
+#pragma once
+// Union queries. Access keeps the SQL text of a union query's two sides in
+// two input rows (the first side may hold further UNIONs), the kind of its
+// last UNION in the options row and its order in ORDER BY rows; each text
+// is translated here into SQLite's compound select.
+
+#include "reader/saved_query.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zarn::data {
+
+// rows: sorted by attribute and order.
+Reconstruction reconstructUnion(const std::vector<QueryRow>& rows);
+
+// The SQL of a union query's text ("SELECT ... UNION [ALL] SELECT ... [ORDER
+// BY ...]", "TABLE name" for all of a table or query), before its column
+// count is known: every UNION without ALL dedupes and, as in Access, sorts
+// by all columns; that order goes between the pieces.
+struct UnionSql {
+    std::vector<std::string> pieces{std::string()};
+    bool distinct = false; // the last operator is UNION without ALL
+    std::vector<std::string> sources;
+    std::vector<std::pair<std::string, bool>> order; // a closing ORDER BY: Access texts, descending
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+UnionSql translateUnion(std::string_view text);
+// Joins two unions' SQL with UNION (distinct) or UNION ALL.
+UnionSql unionOf(UnionSql left, UnionSql right, bool distinct);
+
+// SELECT * FROM ( ... ): the text SQLite takes as one member of a compound.
+std::string selectAllFrom(const std::string& sql);
+
+} // namespace zarn::data

@@ -1,0 +1,418 @@
+// Subqueries and union queries in saved queries of files our own writer
+// makes: the rows, columns and order Access gives them, and refusals by name
+// for what is not read.
+
+#include "data/reader_client.h"
+#include "jet/writer.h"
+#include "reader/access_select.h"
+#include "reader/jet_reader.h"
+#include "reader/sql_engine.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zarn::data;
+using namespace zarn::testing;
+namespace jet = zarn::jet;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Q = jet::SelectQuery;
+
+jet::Database weaponsAndTypes() {
+    using T = jet::ColumnType;
+    jet::Database db;
+    jet::Table& w = db.tables.emplace_back();
+    w.name = "Weapons";
+    w.columns = {
+        {"Name", T::Text, 50}, {"Damage", T::Long}, {"TypeId", T::Long}, {"Price", T::Double}};
+    auto weapon = [&](const char* name, jet::Value damage, std::int64_t type, double price) {
+        w.rows.push_back({std::string(name), damage, type, price});
+    };
+    weapon("Axe", std::int64_t{10}, 1, 30);
+    weapon("Bow", std::int64_t{7}, 2, 50);
+    weapon("Club", std::int64_t{12}, 1, 20);
+    weapon("Dagger", jet::null, 3, 10);
+    weapon("Epee", std::int64_t{9}, 2, 50);
+    jet::Table& t = db.tables.emplace_back();
+    t.name = "Types";
+    t.columns = {{"Id", T::Long}, {"Label", T::Text, 20}};
+    t.rows = {{std::int64_t{1}, std::string("Blade")},
+              {std::int64_t{2}, std::string("Ranged")},
+              {std::int64_t{4}, std::string("Unused")}};
+    return db;
+}
+
+// Weapons' names where `where` holds, by name.
+Q namesWhere(std::string name, std::string where) {
+    Q q;
+    q.name = std::move(name);
+    q.from = {{"Weapons", "w"}};
+    q.columns = {{"w.Name", ""}};
+    q.where = std::move(where);
+    q.orderBy = {{"w.Name", false}};
+    return q;
+}
+
+// A union query as Access keeps it: the two SELECT texts, the options row
+// (3 for UNION, 1 for UNION ALL), ORDER BY rows.
+jet::Query unionQuery(std::string name, std::string first, std::string second, int options,
+                      std::vector<std::pair<std::string, bool>> order = {}) {
+    jet::Query q;
+    q.name = std::move(name);
+    q.flags = 128;
+    auto row = [&](int attribute) -> jet::QueryRow& {
+        q.rows.push_back({});
+        q.rows.back().attribute = attribute;
+        return q.rows.back();
+    };
+    row(0).flag = 0;
+    row(1).flag = 9;
+    jet::QueryRow& o = row(3);
+    o.flag = options;
+    jet::QueryRow& one = row(5);
+    one.name2 = "X7YZ_____1";
+    one.expression = std::move(first);
+    jet::QueryRow& two = row(5);
+    two.name2 = "X7YZ_____2";
+    two.expression = std::move(second);
+    for (auto& [key, descending] : order) {
+        jet::QueryRow& k = row(11);
+        k.expression = key;
+        if (descending) k.name1 = "D";
+    }
+    row(255);
+    return q;
+}
+
+class SubqueriesTest : public ::testing::Test {
+protected:
+    TempDir dir{"zarn-subqueries"};
+    const std::filesystem::path file = dir / "subqueries.mdb";
+
+    QueryOutcome run(const std::string& query) { return runSavedQuery(file.string(), query); }
+};
+
+TEST_F(SubqueriesTest, SubqueriesInConditionsAndFieldsGiveAccesssRows) {
+    jet::Database db = weaponsAndTypes();
+    Q cheap;
+    cheap.name = "Cheap";
+    cheap.from = {{"Weapons", ""}};
+    cheap.columns = {{"Weapons.Name", ""}, {"Weapons.Damage", ""}};
+    cheap.where = "Weapons.Price < 25";
+    cheap.orderBy = {{"Weapons.Name", false}};
+    db.queries.push_back(jet::selectQuery(cheap));
+    const struct {
+        const char* where;
+        Rows names;
+    } conditions[] = {
+        {"w.TypeId In (SELECT Id FROM Types)", {{"Axe"}, {"Bow"}, {"Club"}, {"Epee"}}},
+        {"w.TypeId Not In (Select Types.Id From Types Where Types.Label <> \"ranged\")",
+         {{"Bow"}, {"Dagger"}, {"Epee"}}},
+        // Correlated: the outer query's alias inside.
+        {"Exists (SELECT * FROM Types WHERE Types.Id = w.TypeId AND Types.Label = 'Blade')",
+         {{"Axe"}, {"Club"}}},
+        {"Not Exists (SELECT 1 FROM Types AS t WHERE t.Id = w.TypeId)", {{"Dagger"}}},
+        // Above the average of all prices (32).
+        {"w.Price > (SELECT Avg(Price) FROM Weapons)", {{"Bow"}, {"Epee"}}},
+        // A saved query read from inside, and a subquery inside a subquery.
+        {"w.Name In (SELECT Name FROM [Cheap])", {{"Club"}, {"Dagger"}}},
+        {"w.Price = (SELECT Max(Price) FROM Weapons WHERE TypeId In (SELECT Id FROM Types "
+         "WHERE Label = \"Blade\"))",
+         {{"Axe"}}},
+        // TOP 1 gives the rows tied with the first, as Access does.
+        {"w.Name In (SELECT TOP 1 Name FROM Weapons ORDER BY Price DESC)", {{"Bow"}, {"Epee"}}},
+        // No row: the value is Null.
+        {"(SELECT Label FROM Types WHERE Id = 9) Is Null And w.Damage > 11", {{"Club"}}},
+    };
+    int n = 0;
+    for (const auto& c : conditions)
+        db.queries.push_back(jet::selectQuery(namesWhere("Where " + std::to_string(++n), c.where)));
+    Q fields;
+    fields.name = "Fields";
+    fields.from = {{"Weapons", ""}};
+    fields.columns = {{"Weapons.Name", ""},
+                      {"(SELECT Max(Damage) FROM Weapons) - Weapons.Damage", "Gap"},
+                      {"(SELECT t.Label FROM Types AS t WHERE t.Id = Weapons.TypeId)", ""}};
+    fields.orderBy = {{"Weapons.Name", false}};
+    db.queries.push_back(jet::selectQuery(fields));
+    Q several = fields;
+    several.name = "Several";
+    several.columns = {{"(SELECT Label FROM Types)", "Label"}};
+    db.queries.push_back(jet::selectQuery(several));
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    n = 0;
+    for (const auto& c : conditions) {
+        SCOPED_TRACE(c.where);
+        const QueryOutcome r = run("Where " + std::to_string(++n));
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.table.rows, c.names);
+    }
+    const QueryOutcome f = run("Fields");
+    ASSERT_TRUE(f.ok()) << f.error;
+    EXPECT_EQ(f.table.names, (std::vector<std::string>{"Name", "Gap", "Expr1000"}));
+    EXPECT_EQ(f.table.rows, (Rows{{"Axe", "2", "Blade"},
+                                  {"Bow", "5", "Ranged"},
+                                  {"Club", "0", "Blade"},
+                                  {"Dagger", "", ""},
+                                  {"Epee", "3", "Ranged"}}));
+    // A value from a subquery of several rows is Access's error, not a row.
+    const QueryOutcome s = run("Several");
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.error.find("at most one record can be returned by this subquery"),
+              std::string::npos)
+        << s.error;
+}
+
+// A subquery in FROM, kept as Access keeps it: its SELECT text in the input
+// row's Expression, its name in Name2.
+TEST_F(SubqueriesTest, ASubqueryInFromIsATableOfItsRows) {
+    jet::Database db = weaponsAndTypes();
+    Q q;
+    q.name = "Counted";
+    q.from = {{"Types", ""}, {"Derived", "c"}};
+    q.columns = {{"Types.Label", ""}, {"c.N", ""}};
+    q.joins = {{"Types", "c", "Types.Id = c.TypeId", Q::JoinKind::Left}};
+    q.orderBy = {{"Types.Id", false}};
+    jet::Query rows = jet::selectQuery(q);
+    for (auto& row : rows.rows)
+        if (row.attribute == 5 && row.name1 == "Derived") {
+            row.name1.reset();
+            row.expression = "SELECT Weapons.TypeId, Count(*) AS N FROM Weapons "
+                             "WHERE Weapons.Damage Is Not Null GROUP BY Weapons.TypeId";
+        }
+    db.queries.push_back(rows);
+    ASSERT_FALSE(jet::writeFile(db, file));
+    const QueryOutcome r = run("Counted");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.table.names, (std::vector<std::string>{"Label", "N"}));
+    EXPECT_EQ(r.table.rows, (Rows{{"Blade", "2"}, {"Ranged", "2"}, {"Unused", ""}}));
+}
+
+TEST_F(SubqueriesTest, UnionQueriesGiveAccesssRowsColumnsAndOrder) {
+    jet::Database db = weaponsAndTypes();
+    Q cheap;
+    cheap.name = "Cheap";
+    cheap.from = {{"Weapons", ""}};
+    cheap.columns = {{"Weapons.Name", ""}, {"Weapons.Damage", ""}};
+    cheap.where = "Weapons.Price < 25";
+    db.queries.push_back(jet::selectQuery(cheap));
+    // UNION dedupes and sorts by all columns; the first part holds a UNION
+    // of its own, as Access stores three parts.
+    db.queries.push_back(unionQuery("Distinct",
+                                    "SELECT Name, Damage FROM Weapons WHERE TypeId = 1\r\n"
+                                    "UNION SELECT Label, Id FROM Types ",
+                                    "SELECT Weapons.Name, Weapons.Damage FROM Weapons "
+                                    "WHERE Weapons.Damage >= 10;",
+                                    3));
+    // UNION ALL keeps every row; a saved query read by TABLE; the order
+    // names the first part's columns (Nulls last when descending).
+    db.queries.push_back(unionQuery("All",
+                                    "SELECT Name AS Weapon, Damage FROM Weapons "
+                                    "WHERE TypeId = 2 ",
+                                    "TABLE Cheap", 1, {{"Damage", true}}));
+    // Without an order UNION ALL gives each part's rows in turn; a UNION
+    // before it has deduped and sorted its own, by the file's text order
+    // (not by character codes, which would put "BLADE" before "axe").
+    db.queries.push_back(unionQuery("Parts in turn",
+                                    "SELECT Label FROM Types WHERE Id > 1 UNION ALL "
+                                    "SELECT Label FROM Types WHERE Id = 1 ",
+                                    "SELECT Name FROM Weapons WHERE Price < 15", 1));
+    db.queries.push_back(unionQuery("Mixed",
+                                    "SELECT UCase(Label) FROM Types UNION "
+                                    "SELECT LCase(Name) FROM Weapons WHERE TypeId = 1 ",
+                                    "SELECT Name FROM Weapons WHERE Price < 15", 1));
+    // An ORDER BY at the end of the last text orders the whole union.
+    db.queries.push_back(unionQuery("Ordered in text", "SELECT Label AS Title FROM Types ",
+                                    "SELECT Name FROM Weapons WHERE TypeId = 2 ORDER BY Title DESC",
+                                    1));
+    // A select query over a union query.
+    Q over;
+    over.name = "Over the union";
+    over.from = {{"Distinct", ""}};
+    over.columns = {{"[Distinct].Name", ""}};
+    over.where = "[Distinct].Damage > 5";
+    over.orderBy = {{"[Distinct].Damage", true}};
+    db.queries.push_back(jet::selectQuery(over));
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    const struct {
+        const char* query;
+        std::vector<std::string> names;
+        Rows rows;
+    } cases[] = {
+        {"Distinct",
+         {"Name", "Damage"},
+         {{"Axe", "10"}, {"Blade", "1"}, {"Club", "12"}, {"Ranged", "2"}, {"Unused", "4"}}},
+        {"All",
+         {"Weapon", "Damage"},
+         {{"Club", "12"}, {"Epee", "9"}, {"Bow", "7"}, {"Dagger", ""}}},
+        {"Parts in turn", {"Label"}, {{"Ranged"}, {"Unused"}, {"Blade"}, {"Dagger"}}},
+        {"Mixed", {"Expr1000"}, {{"axe"}, {"BLADE"}, {"club"}, {"RANGED"}, {"UNUSED"}, {"Dagger"}}},
+        {"Ordered in text", {"Title"}, {{"Unused"}, {"Ranged"}, {"Epee"}, {"Bow"}, {"Blade"}}},
+        {"Over the union", {"Name"}, {{"Club"}, {"Axe"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const QueryOutcome r = run(c.query);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.table.names, c.names);
+        EXPECT_EQ(r.table.rows, c.rows);
+    }
+}
+
+// The reader tool, confined as the program runs it, reads them alike: the
+// rows that reach a weapon list.
+TEST_F(SubqueriesTest, TheReaderToolReadsThemForTheProgram) {
+    jet::Database db = weaponsAndTypes();
+    db.queries.push_back(
+        jet::selectQuery(namesWhere("Priciest", "w.Price >= (SELECT Max(Price) FROM Weapons AS x "
+                                                "WHERE x.TypeId = w.TypeId)")));
+    db.queries.push_back(unionQuery("Names", "SELECT Label AS [Weapon Name] FROM Types ",
+                                    "SELECT Name FROM Weapons WHERE Damage > 9", 3));
+    ASSERT_FALSE(jet::writeFile(db, file));
+    ReaderClient reader({ZARN_DBREAD_PATH});
+    const ReaderResult priciest = reader.read(file.string(), "Priciest", {"Names"});
+    ASSERT_TRUE(priciest.table) << priciest.reason;
+    EXPECT_EQ(priciest.table->rows(), (Rows{{"Axe"}, {"Bow"}, {"Dagger"}, {"Epee"}}));
+    const ReaderResult names = reader.read(file.string(), "Names");
+    ASSERT_TRUE(names.table) << names.reason;
+    EXPECT_EQ(names.table->names, (std::vector<std::string>{"Weapon Name"}));
+    EXPECT_EQ(names.table->rows(), (Rows{{"Axe"}, {"Blade"}, {"Club"}, {"Ranged"}, {"Unused"}}));
+}
+
+// What is not read is refused by name, and no subquery or union part reads
+// more than a query may: SQLite's own tables stay out of reach.
+TEST_F(SubqueriesTest, RefusalsNameWhatIsNotRead) {
+    jet::Database db = weaponsAndTypes();
+    const struct {
+        const char* where;
+        const char* reason;
+    } conditions[] = {
+        {"w.Price > All (SELECT Price FROM Weapons)", "a comparison with All (a subquery)"},
+        {"w.Name In (SELECT name FROM sqlite_master)", "the table sqlite_master is missing"},
+        {"w.Name = (SELECT Name, Damage FROM Weapons)", "must give one field"},
+        {"w.Name In (SELECT Name FROM Weapons", "unclosed subquery"},
+        {"w.Name In (SELECT Name INTO Copy FROM Weapons)", "INTO"},
+        {"w.Name In (SELECT Name FROM Weapons FULL JOIN Types ON 1 = 1)", "a FULL join"},
+    };
+    int n = 0;
+    for (const auto& c : conditions)
+        db.queries.push_back(jet::selectQuery(namesWhere("Where " + std::to_string(++n), c.where)));
+    db.queries.push_back(
+        unionQuery("Catalog", "SELECT Name FROM Weapons ", "TABLE sqlite_master", 3));
+    jet::Query asked = unionQuery("Asked", "SELECT Name FROM Weapons ",
+                                  "SELECT Label FROM Types WHERE Id = [Which]", 3);
+    jet::QueryRow parameter;
+    parameter.attribute = 2;
+    parameter.name1 = "Which";
+    parameter.flag = 4;
+    asked.rows.insert(asked.rows.begin() + 1, parameter);
+    db.queries.push_back(asked);
+    ASSERT_FALSE(jet::writeFile(db, file));
+
+    n = 0;
+    for (const auto& c : conditions) {
+        SCOPED_TRACE(c.where);
+        const QueryOutcome r = run("Where " + std::to_string(++n));
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    }
+    const QueryOutcome catalog = run("Catalog");
+    EXPECT_NE(catalog.error.find("the table sqlite_master is missing"), std::string::npos)
+        << catalog.error;
+    const QueryOutcome parameters = run("Asked");
+    EXPECT_NE(parameters.error.find("the parameter [Which] is not supported"), std::string::npos)
+        << parameters.error;
+}
+
+// Even a plan whose list of what it reads were wrong could not reach
+// SQLite's catalog through a subquery: the engine's guard refuses the read.
+TEST(SubqueryGuard, TheEngineRefusesSqlitesTablesInASubquery) {
+    const Translation t = translateCondition("T.a In (SELECT name FROM sqlite_master)");
+    ASSERT_TRUE(t.ok()) << t.error;
+    EXPECT_EQ(t.sources, (std::vector<std::string>{"sqlite_master"}));
+    SqlEngine engine;
+    ASSERT_EQ(engine.createTable("T", {{"a", ColumnKind::Text}}), "");
+    ResultTable out;
+    const std::string error = engine.runSql("SELECT * FROM \"T\" WHERE " + t.sql, out);
+    EXPECT_NE(error.find("refused"), std::string::npos) << error;
+}
+
+TEST(SelectRows, AccessSqlTakenApartAsAccessStoresIt) {
+    const StatementRows s = selectRows(
+        "SELECT DISTINCT TOP 3 w.Name AS [Weapon], Left(w.Kind, 2) FROM (Weapons AS w "
+        "INNER JOIN Types t ON w.TypeId = t.Id) LEFT OUTER JOIN Extra ON t.Id = Extra.Id "
+        "WHERE w.Damage Between 1 And 5 GROUP BY w.Name, w.Kind HAVING Count(*) > 1 "
+        "ORDER BY w.Name DESC, 2;");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    std::vector<std::string> shown;
+    for (const auto& r : s.rows)
+        shown.push_back(std::to_string(r.attribute) + "|" + r.name1 + "|" + r.name2 + "|" +
+                        r.expression + "|" + (r.flag ? std::to_string(*r.flag) : ""));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "6|Weapon||w . Name|",
+                         "6|||Left ( w . Kind , 2 )|",
+                         "5|Weapons|w||",
+                         "5|Types|t||",
+                         "7|w|t|w . TypeId = t . Id|1",
+                         "5|Extra|||",
+                         "7|w|Extra|t . Id = Extra . Id|2",
+                         "8|||w . Damage Between 1 And 5|",
+                         "9|||w . Name|",
+                         "9|||w . Kind|",
+                         "10|||Count ( * ) > 1|",
+                         "11|D||w . Name|",
+                         "11|||2|",
+                         "3|3|||18",
+                     }));
+}
+
+TEST(SelectRows, RefusesWhatIsNoSelect) {
+    const struct {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"UPDATE T SET a = 1", "other than SELECT"},
+        {"SELECT a", "without FROM"},
+        {"SELECT a FROM (SELECT b FROM T)", "without a name"},
+        {"SELECT a FROM T WITH OWNERACCESS OPTION", "OWNERACCESS"},
+        {"SELECT a FROM T IN 'other.mdb'", "another database"},
+        {"SELECT a FROM T x y", "unexpected 'y'"},
+        {"SELECT a, FROM T", "empty field"},
+    };
+    for (const auto& c : cases) {
+        const StatementRows s = selectRows(c.text);
+        EXPECT_NE(s.error.find(c.named), std::string::npos) << c.text << ": " << s.error;
+        EXPECT_TRUE(s.rows.empty()) << c.text;
+    }
+    // Joins in parentheses, and subqueries inside subqueries, end somewhere.
+    EXPECT_NE(selectRows("SELECT a FROM " + std::string(5000, '(') + "T" + std::string(5000, ')'))
+                  .error.find("nested too deeply"),
+              std::string::npos);
+    std::string deep = "T.a = 1";
+    for (int k = 0; k < 40; ++k)
+        deep = "Exists (SELECT * FROM T WHERE " + deep + ")";
+    const Translation t = translateCondition(deep);
+    EXPECT_NE(t.error.find("nested too deeply"), std::string::npos) << t.error;
+}
+
+// The union query of the Access-made query files: its stored texts have no
+// FROM, which is refused by name, never read as something else.
+TEST(UnionQueryFixture, TheAccessMadeUnionIsRefusedByName) {
+    ZARN_NEED_FIXTURE(kJet3Queries);
+    ZARN_NEED_FIXTURE(kJet4Queries);
+    for (const char* f : {kJet3Queries, kJet4Queries}) {
+        const QueryOutcome r = runSavedQuery(fixture(f), "UnionQuery");
+        EXPECT_NE(r.error.find("a union query: a SELECT without FROM is not supported"),
+                  std::string::npos)
+            << f << ": " << r.error;
+    }
+}
+
+} // namespace
