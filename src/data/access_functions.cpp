@@ -99,6 +99,10 @@ bool longOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::
 }
 
 bool textOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::string& out) {
+    if (auto marked = markedText(v)) {
+        out = std::move(*marked);
+        return true;
+    }
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         out = displayInteger(sqlite3_value_int64(v));
@@ -122,6 +126,63 @@ void resultText(sqlite3_context* ctx, const std::string& text) {
 }
 
 namespace {
+
+constexpr unsigned kYesNoMark = 'Y';
+constexpr unsigned kDateMark = 'D';
+
+} // namespace
+
+bool isYesNo(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_INTEGER && sqlite3_value_subtype(v) == kYesNoMark;
+}
+
+bool markedDate(sqlite3_value* v, Moment& out) {
+    return sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_subtype(v) == kDateMark &&
+           readKeptDate(rawText(v), out);
+}
+
+void resultYesNo(sqlite3_context* ctx, bool value) {
+    sqlite3_result_int(ctx, value ? -1 : 0);
+    sqlite3_result_subtype(ctx, kYesNoMark);
+}
+
+void resultDate(sqlite3_context* ctx, std::string_view what, const Moment& m) {
+    if (!inDateRange(m)) return failWith(ctx, what, "a date out of range");
+    resultText(ctx, keptDateText(m));
+    sqlite3_result_subtype(ctx, kDateMark);
+}
+
+std::optional<std::string> markedText(sqlite3_value* v) {
+    if (isYesNo(v)) return sqlite3_value_int64(v) != 0 ? "True" : "False";
+    Moment m;
+    if (markedDate(v, m)) return generalDateText(m);
+    return std::nullopt;
+}
+
+bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, bool& isNull,
+                  Moment& out) {
+    isNull = isNullValue(v);
+    if (isNull) return false;
+    if (sqlite3_value_type(v) == SQLITE_TEXT && readKeptDate(rawText(v), out)) return true;
+    failWith(ctx, what, "a value that is no date in the form dates are kept");
+    return false;
+}
+
+namespace {
+
+// Marks a Yes/No field's value (the translation wraps the fields it knows).
+void markYesNo(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) return sqlite3_result_value(ctx, argv[0]);
+    resultYesNo(ctx, sqlite3_value_int64(argv[0]) != 0);
+}
+
+// Marks a date field's value or a date literal.
+void markDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Moment m;
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !readKeptDate(rawText(argv[0]), m))
+        return sqlite3_result_value(ctx, argv[0]);
+    resultDate(ctx, "a date", m);
+}
 
 // +: two texts join; otherwise both are numbers and add. Null gives Null.
 void addFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -249,6 +310,8 @@ constexpr Registered kOperators[] = {
     {"zarn_truth", 1, truthFunction},
     {"zarn_switch_truth", 1, switchTruthFunction},
     {"zarn_choose_index", 1, chooseIndexFunction},
+    {"zarn_yesno", 1, markYesNo},
+    {"zarn_date", 1, markDate},
 };
 
 } // namespace
@@ -257,8 +320,10 @@ namespace {
 
 // Every function of ours, table by table.
 std::span<const std::span<const Registered>> allTables() {
-    static const std::span<const Registered> tables[] = {kOperators, textFunctions(),
-                                                         numberFunctions(), dateFunctions()};
+    static const std::span<const Registered> tables[] = {
+        kOperators,       textFunctions(),         numberFunctions(),
+        dateFunctions(),  dateIntervalFunctions(), conversionFunctions(),
+        formatFunctions()};
     return tables;
 }
 

@@ -112,7 +112,7 @@ void toBool(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "CBool", "a Null where a value is needed");
     Number n;
     if (!numberOf(ctx, argv[0], "CBool", n)) return;
-    sqlite3_result_int(ctx, n.value() != 0 ? -1 : 0);
+    resultYesNo(ctx, n.value() != 0);
 }
 
 // A number as CStr and Str write it: digits with '.', where Access would

@@ -4,6 +4,7 @@
 #include "data/access_expr.h"
 #include "data/access_functions.h"
 #include "data/access_text.h"
+#include "data/access_values.h"
 
 #include <sqlite3.h>
 
@@ -37,6 +38,7 @@ constexpr int kWorkStride = 1000;
 
 // The display text of any value, as Access turns a value into text.
 std::string valueText(sqlite3_value* v) {
+    if (auto marked = markedText(v)) return std::move(*marked);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return displayInteger(sqlite3_value_int64(v));
@@ -236,6 +238,7 @@ SqlEngine::SqlEngine() {
 }
 
 void SqlEngine::seedBeforeConfinement() {
+    readQueryClock();
     sqlite3_initialize();
     unsigned char byte = 0;
     sqlite3_randomness(1, &byte);

@@ -60,7 +60,8 @@ public:
 
     // SQLite seeds its random numbers from the system on first use (the
     // process id, /dev/urandom, the clock): the reader does it once before it
-    // confines itself, after which those calls are refused.
+    // confines itself, after which those calls are refused. The clock that
+    // Now, Date and Time give is read then too, once for the run.
     static void seedBeforeConfinement();
     SqlEngine& operator=(const SqlEngine&) = delete;
 
