@@ -11,6 +11,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace zarn::data {
 namespace {
@@ -48,8 +50,9 @@ void toCurrency(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, scaled / 10000.0);
 }
 
-// CSng: the nearest Single, kept as the double nearest its short text, as a
-// Single field is (0.1 shows as 0.1).
+// CSng: the nearest Single, shown as Access shows a Single, to 7
+// significant digits (1 / 3 is 0.3333333); one whose whole part needs more
+// is shown with an exponent by Access and is refused.
 void toSingle(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "CSng", "a Null where a number is needed");
     Number n;
@@ -57,11 +60,12 @@ void toSingle(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const double v = n.value();
     if (std::fabs(v) > 3.4028234663852886e38) return failWith(ctx, "CSng", "overflow");
     const auto f = static_cast<float>(v);
-    const std::string text = displaySingle(f);
-    if (text.find('E') != std::string::npos)
+    char text[48];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(f));
+    if (std::strchr(text, 'e'))
         return failWith(ctx, "CSng", "a number Access may write with an exponent");
     double out = 0;
-    std::from_chars(text.data(), text.data() + text.size(), out);
+    std::from_chars(text, text + std::strlen(text), out);
     sqlite3_result_double(ctx, out);
 }
 

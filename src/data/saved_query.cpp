@@ -190,7 +190,37 @@ bool plainColumn(const std::string& sql, std::string& table, std::string& column
 
 } // namespace
 
-Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
+namespace {
+
+// The fields a query's expressions name, looked up in its inputs: by the
+// table or alias before the '.', else in the one input that has the field.
+class InputFields : public FieldKinds {
+public:
+    InputFields(const std::vector<QueryRow>& inputs, SourceFields& sources)
+        : inputs_(inputs), sources_(sources) {}
+    FieldKind kindOf(std::string_view qualifier, std::string_view name) const override {
+        const std::string field(name);
+        std::optional<FieldKind> found;
+        for (const auto& in : inputs_) {
+            const std::string& called = in.name2.empty() ? in.name1 : in.name2;
+            if (!qualifier.empty() && !equalsIgnoringAsciiCase(qualifier, called)) continue;
+            const std::optional<FieldKind> kind = sources_.kindOf(in.name1, field);
+            if (!kind) continue;
+            if (found) return FieldKind::Other; // two inputs have it: not ours to choose
+            found = kind;
+        }
+        return found.value_or(FieldKind::Other);
+    }
+
+private:
+    const std::vector<QueryRow>& inputs_;
+    SourceFields& sources_;
+};
+
+} // namespace
+
+Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
+                                 SourceFields* fields) {
     Reconstruction r;
     auto refuse = [&r](std::string message) {
         r.error = std::move(message);
@@ -263,6 +293,10 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     if (inputs.empty()) return refuse("a query without a table is not supported");
     if (options & kPercent) return refuse("TOP ... PERCENT is not supported");
 
+    const std::optional<InputFields> inputFields =
+        fields ? std::optional<InputFields>(std::in_place, inputs, *fields) : std::nullopt;
+    const FieldKinds* kinds = inputFields ? &*inputFields : nullptr;
+
     SelectPlan& plan = r.plan;
     plan.distinct = (options & kDistinct) != 0;
     if (options & kTop) {
@@ -297,7 +331,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         const int kind = j.flag.value_or(0);
         if (kind < 1 || kind > 3)
             return refuse("a join of unknown kind " + std::to_string(kind) + " is not supported");
-        Translation on = translateCondition(j.expression);
+        Translation on = translateCondition(j.expression, kinds);
         if (!on.ok()) return refuse(on.error + " (in a join)");
         auto holding = [&](const std::string& name) {
             return std::find_if(nodes.begin(), nodes.end(),
@@ -332,7 +366,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     std::vector<std::string> translated;
     if (options & kAllFields) plan.columns.push_back("*");
     for (const auto& c : columns) {
-        Translation t = translateExpression(c.expression, true);
+        Translation t = translateExpression(c.expression, true, kinds);
         if (!t.ok()) return refuse(t.error + " (in the field " + c.expression + ")");
         translated.push_back(t.sql);
         plain.push_back(c.name1.empty() ? plainColumn(t.sql) : std::nullopt);
@@ -367,7 +401,7 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     auto conjunction = [&](const std::vector<QueryRow>& parts, const char* clause,
                            std::string& out) -> bool {
         for (const auto& w : parts) {
-            Translation t = translateCondition(w.expression);
+            Translation t = translateCondition(w.expression, kinds);
             if (!t.ok()) {
                 r.error = t.error + " (in " + clause + ")";
                 return false;
@@ -379,13 +413,13 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
     if (!conjunction(wheres, "WHERE", plan.where)) return r;
     if (!conjunction(havings, "HAVING", plan.having)) return r;
     for (const auto& g : groups) {
-        Translation t = translateExpression(g.expression);
+        Translation t = translateExpression(g.expression, false, kinds);
         if (!t.ok()) return refuse(t.error + " (in GROUP BY)");
         plan.groupBy += (plan.groupBy.empty() ? "" : ", ") + t.sql;
         plan.implicitKeys.push_back(t.sql + " COLLATE " + kAccessCollation);
     }
     for (const auto& o : orders) {
-        Translation t = translateExpression(o.expression);
+        Translation t = translateExpression(o.expression, false, kinds);
         if (!t.ok()) return refuse(t.error + " (in ORDER BY)");
         const bool descending = o.name1 == "D" || o.name1 == "d";
         if (plan.orderKeys.empty()) plainColumn(t.sql, plan.sortTable, plan.sortColumn);

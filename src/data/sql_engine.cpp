@@ -505,6 +505,27 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     return error;
 }
 
+std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std::string& field) {
+    if (!db_ || !own_.contains(folded(source.c_str()))) return std::nullopt;
+    const auto key = std::make_pair(folded(source.c_str()), folded(field.c_str()));
+    if (const auto it = kinds_.find(key); it != kinds_.end()) return it->second;
+    PhaseScope scope(*this, Phase::Query);
+    const std::string sql = "SELECT " + quoteName(field) + " FROM " + quoteName(source);
+    sqlite3_stmt* st = nullptr;
+    std::optional<FieldKind> kind;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_column_count(st) == 1) {
+        const char* decl = sqlite3_column_decltype(st, 0);
+        const std::string_view type = decl ? decl : "";
+        kind = type == declaredType(ColumnKind::YesNo)  ? FieldKind::YesNo
+               : type == declaredType(ColumnKind::Date) ? FieldKind::Date
+                                                        : FieldKind::Other;
+    }
+    sqlite3_finalize(st);
+    kinds_[key] = kind;
+    return kind;
+}
+
 void SqlEngine::limitWork(std::uint64_t steps) {
     workLimit_ = steps;
 }

@@ -7,6 +7,7 @@
 #include "data/text_order.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -52,7 +53,7 @@ public:
     virtual void row(const std::vector<std::string>& cells) = 0;
 };
 
-class SqlEngine {
+class SqlEngine : public SourceFields {
 public:
     SqlEngine();
     ~SqlEngine();
@@ -95,6 +96,10 @@ public:
     // On an error the sink may have had some rows already.
     std::string runSql(const std::string& sql, RowSink& sink);
 
+    // The kind of a field of a table or view made here (through a view, the
+    // kind of the field it passes on); none when there is no such field.
+    std::optional<FieldKind> kindOf(const std::string& source, const std::string& field) override;
+
     // A budget of SQLite's virtual machine steps for each statement run (0:
     // none); a statement that needs more ends in an error saying so.
     void limitWork(std::uint64_t steps);
@@ -117,6 +122,7 @@ private:
     void watchWork(bool on); // counts the steps of the statement being run
     Phase phase_ = Phase::Query;
     std::string refusal_; // what the authorizer refused last
+    std::map<std::pair<std::string, std::string>, std::optional<FieldKind>> kinds_;
     std::string lastError() const;
     std::string execOne(const std::string& sql, Phase phase);
     static int authorize(void* self, int action, const char* a, const char* b, const char* db,
