@@ -9,10 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace zarn::data {
 namespace {
@@ -61,11 +60,13 @@ void toSingle(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (std::fabs(v) > 3.4028234663852886e38) return failWith(ctx, "CSng", "overflow");
     const auto f = static_cast<float>(v);
     char text[48];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(f));
-    if (std::strchr(text, 'e'))
+    const char* end = std::to_chars(text, text + sizeof text, static_cast<double>(f),
+                                    std::chars_format::general, 7)
+                          .ptr;
+    if (std::find(static_cast<const char*>(text), end, 'e') != end)
         return failWith(ctx, "CSng", "a number Access may write with an exponent");
     double out = 0;
-    std::from_chars(text, text + std::strlen(text), out);
+    std::from_chars(text, end, out);
     sqlite3_result_double(ctx, out);
 }
 

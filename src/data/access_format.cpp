@@ -10,8 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace zarn::data {
 namespace {
@@ -52,19 +52,24 @@ bool asNumber(sqlite3_value* v, double& out) {
         return true;
     }
     if (type != SQLITE_TEXT) return false;
-    const std::string_view t = rawText(v);
-    std::string s(t);
-    char* end = nullptr;
-    const std::size_t start = s.find_first_not_of(' ');
-    if (start == std::string::npos) return false;
-    const char first = s[start];
-    if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9')))
+    // A plain decimal, spaces around it (from_chars: whatever the locale).
+    std::string_view t = rawText(v);
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty() || !((t.front() >= '0' && t.front() <= '9') || t.front() == '.')) return false;
+    if (t.find_first_of("eE") != std::string_view::npos) return false;
+    const auto res = std::from_chars(t.data(), t.data() + t.size(), out);
+    if (res.ec != std::errc() || res.ptr != t.data() + t.size() || !std::isfinite(out))
         return false;
-    out = std::strtod(s.c_str() + start, &end);
-    while (end && *end == ' ')
-        ++end;
-    return end && *end == '\0' && std::isfinite(out) &&
-           s.find_first_of("xXeEpPnN") == std::string::npos;
+    if (negative) out = -out;
+    return true;
 }
 
 void formatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -8,6 +8,7 @@
 #include "core/ascii_case.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +33,19 @@ bool roundedDigits(double x, int places, std::string& whole, std::string& fracti
     std::string all;
     int pointAt = 1; // digits of `all` before the decimal point
     if (x != 0) {
+        // to_chars: the same digits whatever the process's locale.
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", x);
-        const std::string_view sci(buf);
+        const auto end =
+            std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14).ptr;
+        const std::string_view sci(buf, static_cast<std::size_t>(end - buf));
         const std::size_t e = sci.find('e');
         for (char c : sci.substr(0, e))
             if (c != '.') all.push_back(c);
-        pointAt = std::atoi(buf + e + 1) + 1;
+        std::string_view exponent = sci.substr(e + 1);
+        if (exponent.front() == '+') exponent.remove_prefix(1);
+        int power = 0;
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+        pointAt = power + 1;
     } else {
         all = "0";
     }
