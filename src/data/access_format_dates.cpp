@@ -6,6 +6,7 @@
 #include "data/access_format.h"
 
 #include "core/ascii_case.h"
+#include "core/utf8.h"
 
 #include <cstdio>
 #include <vector>
@@ -234,22 +235,38 @@ bool customText(std::string_view text, std::string_view f, std::string& out, std
             why = "a change of case of letters beyond ASCII";
             return false;
         }
+    // The text's characters, each as its UTF-8 bytes.
+    std::vector<std::string_view> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8At(text, i, c);
+        if (n == 0) {
+            why = "a text that is not valid UTF-8";
+            return false;
+        }
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
     std::size_t slots = 0;
     for (char c : f)
         slots += c == '@' || c == '&';
     // Characters fill the placeholders from the right; those left over come
     // before the first one.
-    std::size_t have = text.size();
+    std::size_t have = chars.size();
     std::vector<std::string> fill(f.size());
     for (std::size_t k = f.size(); k-- > 0;) {
         if (f[k] != '@' && f[k] != '&') continue;
         --slots;
-        if (slots == 0 && have > 0)
-            fill[k] = std::string(text.substr(0, have)), have = 0;
-        else if (have > 0)
-            fill[k] = std::string(1, text[--have]);
-        else if (f[k] == '@')
+        if (slots == 0) {
+            for (std::size_t j = 0; j < have; ++j)
+                fill[k] += chars[j];
+            if (have == 0 && f[k] == '@') fill[k] = " ";
+            have = 0;
+        } else if (have > 0) {
+            fill[k] = std::string(chars[--have]);
+        } else if (f[k] == '@') {
             fill[k] = " ";
+        }
     }
     std::string r;
     int caseTo = 0; // -1 lower, 1 upper

@@ -96,6 +96,9 @@ TEST_F(AccessFunctionsTest, FormatCustomDatesAndTexts) {
             {"Format(\"abcdef\", \"@@@\")", "abcdef", nullptr},
             {"Format(\"5551234\", \"@@@-@@@@\")", "555-1234", nullptr},
             {"Format(\"ab\", \"&&&&\")", "ab", nullptr},
+            {"Format([U], \"@@@@@@@@@@@\")", "  Ünïcødé ß", nullptr}, // by characters
+            {"Format(\"Éclair\", \"@@@-@@@\")", "Écl-air", nullptr},
+            {"Format(\"\", \"@@\")", "  ", nullptr},
             {"Format(\"é\", \">\")", nullptr, "case"},
         },
         file);
