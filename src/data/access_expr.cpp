@@ -79,7 +79,7 @@ private:
     // A value & or a function takes: a Yes/No or date field marked.
     std::string marked(std::string sql) const {
         const auto it = typed_.find(sql);
-        if (it == typed_.end()) return sql;
+        if (it == typed_.end() || it->second == FieldKind::Currency) return sql;
         return (it->second == FieldKind::YesNo ? "zarn_yesno(" : "zarn_date(") + sql + ")";
     }
 
@@ -519,6 +519,15 @@ private:
             arg = asValue(orExpr());
         }
         if (!error_.empty() || !expectOp(")")) return {};
+        // A Currency field's sum and average are exact, as Access's: the
+        // doubles would drift (a hundred times 0.1 adds up to 9.99999999999998).
+        const auto kind = typed_.find(arg);
+        if (kind != typed_.end() && kind->second == FieldKind::Currency) {
+            if (std::string_view(sqlName) == "Sum")
+                return std::string(kCurrencySumFunction) + "(" + arg + ")";
+            if (std::string_view(sqlName) == "Avg")
+                return std::string(kCurrencyAvgFunction) + "(" + arg + ")";
+        }
         return asciiLowered(sqlName) + "(" + arg + ")";
     }
 

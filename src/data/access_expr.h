@@ -13,6 +13,8 @@ namespace zarn::data {
 inline constexpr const char* kAccessCollation = "ACCESS";
 inline constexpr const char* kLikeFunction = "zarn_like";
 inline constexpr const char* kConcatFunction = "zarn_cat";
+inline constexpr const char* kCurrencySumFunction = "zarn_sum_currency";
+inline constexpr const char* kCurrencyAvgFunction = "zarn_avg_currency";
 
 struct Translation {
     std::string sql;   // set when error is empty
@@ -23,7 +25,8 @@ struct Translation {
 // What the translation knows of the fields a query names: which are Yes/No
 // and which dates, so that & and the functions show their values as Access
 // does ("True", "1/2/2003"). A name it does not know stays as it is.
-enum class FieldKind { Other, YesNo, Date };
+// A Currency field summed alone is summed exactly (in ten-thousandths).
+enum class FieldKind { Other, YesNo, Date, Currency };
 class FieldKinds {
 public:
     virtual ~FieldKinds() = default;

@@ -1,5 +1,6 @@
 #include "data/access_functions.h"
 
+#include "data/access_expr.h"
 #include "data/access_text.h"
 #include "data/access_values.h"
 
@@ -329,7 +330,60 @@ std::span<const std::span<const Registered>> allTables() {
 
 } // namespace
 
+namespace {
+
+// Sum and Avg of a Currency field: whole ten-thousandths, added exactly.
+struct CurrencySum {
+    std::int64_t total = 0, count = 0;
+    bool failed = false;
+};
+
+void currencySumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* sum = static_cast<CurrencySum*>(sqlite3_aggregate_context(ctx, sizeof(CurrencySum)));
+    if (!sum || sum->failed || isNullValue(argv[0])) return;
+    Number n;
+    if (!numberOf(ctx, argv[0], "Sum", n)) {
+        sum->failed = true;
+        return;
+    }
+    const double scaled = n.integer ? static_cast<double>(n.i) * 10000.0 : n.d * 10000.0;
+    const double whole = std::nearbyint(scaled);
+    std::int64_t next = 0;
+    if (!(std::fabs(whole) < 9.0e18) ||
+        __builtin_add_overflow(sum->total, static_cast<std::int64_t>(whole), &next)) {
+        sum->failed = true;
+        return failWith(ctx, "Sum", "overflow");
+    }
+    sum->total = next;
+    ++sum->count;
+}
+
+template <bool average> void currencySumFinal(sqlite3_context* ctx) {
+    constexpr const char* what = average ? "Avg" : "Sum";
+    auto* sum = static_cast<CurrencySum*>(sqlite3_aggregate_context(ctx, 0));
+    if (sum && sum->failed) return failWith(ctx, what, "a value that is no Currency");
+    if (!sum || sum->count == 0) return sqlite3_result_null(ctx);
+    // Beyond 2^53 ten-thousandths a double no longer shows the sum exactly.
+    if (sum->total > (std::int64_t{1} << 53) || sum->total < -(std::int64_t{1} << 53))
+        return failWith(ctx, what, "a Currency sum too large to be kept exactly here");
+    std::int64_t total = sum->total;
+    if (average) {
+        // Whether Access rounds an average that falls between two
+        // ten-thousandths to Currency or keeps it whole is not certain here.
+        if (total % sum->count != 0)
+            return failWith(ctx, what, "an average of Currency between two ten-thousandths");
+        total /= sum->count;
+    }
+    sqlite3_result_double(ctx, static_cast<double>(total) / 10000.0);
+}
+
+} // namespace
+
 bool isAccessFunction(std::string_view name) {
+    for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction})
+        if (name.size() == std::char_traits<char>::length(aggregate) &&
+            sqlite3_strnicmp(aggregate, name.data(), static_cast<int>(name.size())) == 0)
+            return true;
     for (const auto& table : allTables())
         for (const auto& f : table)
             if (std::char_traits<char>::length(f.name) == name.size() &&
@@ -344,6 +398,10 @@ void registerAccessFunctions(sqlite3* db) {
         for (const auto& f : table)
             sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                        nullptr);
+    sqlite3_create_function_v2(db, kCurrencySumFunction, 1, flags, nullptr, nullptr,
+                               currencySumStep, currencySumFinal<false>, nullptr);
+    sqlite3_create_function_v2(db, kCurrencyAvgFunction, 1, flags, nullptr, nullptr,
+                               currencySumStep, currencySumFinal<true>, nullptr);
 }
 
 } // namespace zarn::data

@@ -20,6 +20,8 @@ const char* declaredType(ColumnKind kind) {
         return "INTEGER";
     case ColumnKind::Real:
         return "REAL";
+    case ColumnKind::Currency:
+        return "CURRENCY REAL";
     case ColumnKind::YesNo:
         return "YESNO";
     case ColumnKind::Text:
@@ -517,9 +519,10 @@ std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std:
         sqlite3_column_count(st) == 1) {
         const char* decl = sqlite3_column_decltype(st, 0);
         const std::string_view type = decl ? decl : "";
-        kind = type == declaredType(ColumnKind::YesNo)  ? FieldKind::YesNo
-               : type == declaredType(ColumnKind::Date) ? FieldKind::Date
-                                                        : FieldKind::Other;
+        kind = type == declaredType(ColumnKind::YesNo)      ? FieldKind::YesNo
+               : type == declaredType(ColumnKind::Date)     ? FieldKind::Date
+               : type == declaredType(ColumnKind::Currency) ? FieldKind::Currency
+                                                            : FieldKind::Other;
     }
     sqlite3_finalize(st);
     kinds_[key] = kind;

@@ -19,7 +19,8 @@ struct sqlite3_stmt;
 
 namespace zarn::data {
 
-enum class ColumnKind { Integer, Real, YesNo, Text, Date, Other };
+// Currency is kept as the double nearest its decimal, and summed exactly.
+enum class ColumnKind { Integer, Real, Currency, YesNo, Text, Date, Other };
 
 struct Cell {
     enum class Kind { Null, Integer, Real, Text } kind = Kind::Null;
