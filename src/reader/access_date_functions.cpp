@@ -12,101 +12,50 @@
 namespace zarn::data {
 namespace {
 
-struct DateParts {
-    int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
-};
-
-int digits(std::string_view s, std::size_t at, std::size_t n) {
-    int v = 0;
-    for (std::size_t k = at; k < at + n; ++k)
-        v = v * 10 + (s[k] - '0');
-    return v;
-}
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy =
-        (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-// The date of a value; false with the query's error set, or with `isNull`.
-bool dateOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, bool& isNull,
-            DateParts& out) {
-    isNull = isNullValue(v);
-    if (isNull) return false;
-    const std::string_view s =
-        sqlite3_value_type(v) == SQLITE_TEXT
-            ? std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                               static_cast<std::size_t>(sqlite3_value_bytes(v)))
-            : std::string_view();
-    if (s.empty() || !looksLikeDate(s)) {
-        failWith(ctx, what, "a value that is no date in the form dates are kept");
-        return false;
-    }
-    out = {};
-    std::size_t time = 0;
-    if (s.size() >= 10) {
-        out.year = digits(s, 0, 4);
-        out.month = digits(s, 5, 2);
-        out.day = digits(s, 8, 2);
-        time = 11;
-    }
-    if (s.size() != 10) {
-        out.hour = digits(s, time, 2);
-        out.minute = digits(s, time + 3, 2);
-        out.second = digits(s, time + 6, 2);
-    }
-    return true;
-}
-
 enum class Part { Year, Month, Day, Hour, Minute, Second, Weekday };
 
-template <Part part> void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <Part part> void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     static constexpr const char* names[] = {"Year",   "Month",  "Day",    "Hour",
                                             "Minute", "Second", "Weekday"};
-    DateParts d;
+    const char* what = names[static_cast<int>(part)];
+    // Weekday's second argument: the first day of the week (1 Sunday ...
+    // 7 Saturday; 0, the system's, is Sunday in the United States).
+    std::int64_t first = 1;
+    if (argc == 2) {
+        if (isNullValue(argv[1])) return failWith(ctx, what, "a Null first day of the week");
+        if (!longOf(ctx, argv[1], what, first)) return;
+        if (first < 0 || first > 7)
+            return failWith(ctx, what, "a first day of the week not 0 to 7");
+        if (first == 0) first = 1;
+    }
+    Moment m;
     bool isNull = false;
-    if (!dateOf(ctx, argv[0], names[static_cast<int>(part)], isNull, d))
+    if (!dateArgument(ctx, argv[0], what, isNull, m))
         return isNull ? sqlite3_result_null(ctx) : void();
+    const CivilDate c = civilOf(m.day());
+    const auto s = static_cast<int>(m.secondOfDay());
     int r = 0;
     switch (part) {
     case Part::Year:
-        r = d.year;
+        r = c.year;
         break;
     case Part::Month:
-        r = d.month;
+        r = c.month;
         break;
     case Part::Day:
-        r = d.day;
+        r = c.day;
         break;
     case Part::Hour:
-        r = d.hour;
+        r = s / 3600;
         break;
     case Part::Minute:
-        r = d.minute;
+        r = s / 60 % 60;
         break;
     case Part::Second:
-        r = d.second;
+        r = s % 60;
         break;
-    case Part::Weekday: // Sunday is 1; 1970-01-01 was a Thursday
-        r = static_cast<int>(((daysFromCivil(d.year, d.month, d.day) % 7 + 7 + 4) % 7) + 1);
+    case Part::Weekday:
+        r = (weekdayOf(m.day()) - static_cast<int>(first) + 7) % 7 + 1;
         break;
     }
     sqlite3_result_int(ctx, r);
@@ -127,19 +76,15 @@ void dateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::int64_t months = part[0] * 12 + (part[1] - 1);
     const std::int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
     const int month = static_cast<int>(months - year * 12) + 1;
-    const std::int64_t days = daysFromCivil(year, month, 1) + part[2] - 1;
-    std::int64_t y = 0;
-    int m = 0, d = 0;
-    civilFromDays(days, y, m, d);
-    if (y < 100 || y > 9999) return failWith(ctx, "DateSerial", "a date out of range");
-    resultText(ctx, dateText(static_cast<int>(y), m, d, 0, 0, 0, false));
+    resultDate(ctx, "DateSerial", Moment{(dayNumber(year, month, 1) + part[2] - 1) * 86400});
 }
 
 constexpr Registered kDateFunctions[] = {
     {"zarn_year", 1, datePart<Part::Year>},       {"zarn_month", 1, datePart<Part::Month>},
     {"zarn_day", 1, datePart<Part::Day>},         {"zarn_hour", 1, datePart<Part::Hour>},
     {"zarn_minute", 1, datePart<Part::Minute>},   {"zarn_second", 1, datePart<Part::Second>},
-    {"zarn_weekday", 1, datePart<Part::Weekday>}, {"zarn_dateserial", 3, dateSerial},
+    {"zarn_weekday", 1, datePart<Part::Weekday>}, {"zarn_weekday", 2, datePart<Part::Weekday>},
+    {"zarn_dateserial", 3, dateSerial},
 };
 
 } // namespace

@@ -1,13 +1,16 @@
 #include "reader/access_expr.h"
 
 #include "core/ascii_case.h"
+#include "reader/access_function_names.h"
 #include "reader/access_select.h"
 #include "reader/access_text.h"
 #include "reader/access_tokens.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zarn::data {
@@ -38,8 +41,8 @@ bool isFormRoot(std::string_view name) {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, bool allowStar)
-        : t_(std::move(tokens)), allowStar_(allowStar) {}
+    Parser(std::vector<Token> tokens, bool allowStar, const FieldKinds* kinds)
+        : t_(std::move(tokens)), allowStar_(allowStar), kinds_(kinds) {}
 
     Translation run(bool asCondition) {
         std::string sql = orExpr();
@@ -56,6 +59,11 @@ private:
     std::vector<Token> t_;
     std::size_t p_ = 0;
     bool allowStar_;
+    const FieldKinds* kinds_;
+    // The SQL of the Yes/No fields, date fields and date literals met, which
+    // are marked where & and the functions take them (never elsewhere:
+    // an output column keeps its field's own type, a condition its index).
+    std::map<std::string, FieldKind> typed_;
     std::string error_;
     int depth_ = 0;
     std::vector<std::string> sources_; // what its subqueries read
@@ -71,6 +79,12 @@ private:
         if (!cond_) return sql;
         cond_ = false;
         return "(- " + sql + ")";
+    }
+    // A value & or a function takes: a Yes/No or date field marked.
+    std::string marked(std::string sql) const {
+        const auto it = typed_.find(sql);
+        if (it == typed_.end() || it->second == FieldKind::Currency) return sql;
+        return (it->second == FieldKind::YesNo ? "zarn_yesno(" : "zarn_date(") + sql + ")";
     }
 
     const Token& peek(std::size_t ahead = 0) const {
@@ -232,9 +246,9 @@ private:
     std::string concat() {
         std::string left = additive();
         while (error_.empty() && isOp("&")) {
-            left = asValue(std::move(left));
+            left = marked(asValue(std::move(left)));
             ++p_;
-            std::string right = asValue(additive());
+            std::string right = marked(asValue(additive()));
             left = std::string(kConcatFunction) + "(" + left + ", " + right + ")";
         }
         return left;
@@ -245,8 +259,10 @@ private:
         while (error_.empty() && (isOp("+") || isOp("-"))) {
             left = asValue(std::move(left));
             const bool plus = isOp("+");
+            if (plus) left = marked(std::move(left));
             ++p_;
             std::string right = asValue(modulo());
+            if (plus) right = marked(std::move(right));
             left =
                 plus ? "zarn_add(" + left + ", " + right + ")" : "(" + left + " - " + right + ")";
         }
@@ -332,7 +348,9 @@ private:
             ++p_;
             std::string text = dateLiteralText(tok.text);
             if (text.empty()) return fail("the date #" + tok.text + "# is no valid date");
-            return quoteText(text);
+            std::string sql = quoteText(text);
+            typed_[sql] = FieldKind::Date;
+            return sql;
         }
         case Tok::Op:
             if (tok.text == "(") {
@@ -340,7 +358,10 @@ private:
                 if (isWord("Select")) return subquery(SelectUse::Value);
                 std::string inner = orExpr();
                 if (!expectOp(")")) return {};
-                return "(" + inner + ")";
+                const auto kind = typed_.find(inner);
+                std::string sql = "(" + inner + ")";
+                if (kind != typed_.end() && !cond_) typed_[sql] = kind->second;
+                return sql;
             }
             // A star is a whole field-list entry, never an operand ("t * *").
             if (tok.text == "*" && allowStar_ && p_ == 0 && peek(1).kind == Tok::End) {
@@ -411,7 +432,9 @@ private:
         std::string sql;
         bool condition = false;
     };
-    std::string value(const Argument& a) const { return a.condition ? "(- " + a.sql + ")" : a.sql; }
+    std::string value(const Argument& a) const {
+        return a.condition ? "(- " + a.sql + ")" : marked(a.sql);
+    }
     static std::string truth(const Argument& a, const char* function) {
         return a.condition ? a.sql : std::string(function) + "(" + a.sql + ")";
     }
@@ -488,37 +511,12 @@ private:
             return sql;
         }
         if (equalsNoCase(fn, "StrComp")) return strComp();
-        // Functions of a fixed number of arguments, each a value.
-        static const struct {
-            const char* access;
-            const char* sql;
-            std::size_t least, most;
-        } plain[] = {
-            {"Left", "zarn_left", 2, 2},       {"Right", "zarn_right", 2, 2},
-            {"Mid", "zarn_mid", 2, 3},         {"Len", "zarn_len", 1, 1},
-            {"InStr", "zarn_instr", 2, 3},     {"UCase", "zarn_ucase", 1, 1},
-            {"LCase", "zarn_lcase", 1, 1},     {"Trim", "zarn_trim", 1, 1},
-            {"LTrim", "zarn_ltrim", 1, 1},     {"RTrim", "zarn_rtrim", 1, 1},
-            {"Space", "zarn_space", 1, 1},     {"String", "zarn_string", 2, 2},
-            {"Replace", "zarn_replace", 3, 3}, {"Asc", "zarn_asc", 1, 1},
-            {"Chr", "zarn_chr", 1, 1},         {"Int", "zarn_int", 1, 1},
-            {"Fix", "zarn_fix", 1, 1},         {"Abs", "zarn_abs", 1, 1},
-            {"Sgn", "zarn_sgn", 1, 1},         {"Sqr", "zarn_sqr", 1, 1},
-            {"Round", "zarn_round", 1, 2},     {"CInt", "zarn_cint", 1, 1},
-            {"CLng", "zarn_clng", 1, 1},       {"CDbl", "zarn_cdbl", 1, 1},
-            {"CBool", "zarn_cbool", 1, 1},     {"CStr", "zarn_cstr", 1, 1},
-            {"Str", "zarn_str", 1, 1},         {"Val", "zarn_val", 1, 1},
-            {"Year", "zarn_year", 1, 1},       {"Month", "zarn_month", 1, 1},
-            {"Day", "zarn_day", 1, 1},         {"Hour", "zarn_hour", 1, 1},
-            {"Minute", "zarn_minute", 1, 1},   {"Second", "zarn_second", 1, 1},
-            {"Weekday", "zarn_weekday", 1, 1}, {"DateSerial", "zarn_dateserial", 3, 3},
-        };
-        for (const auto& f : plain) {
-            if (!equalsNoCase(fn, f.access)) continue;
+        // Functions whose arguments are each a value.
+        if (const PlainFunction* f = plainFunction(fn)) {
             const std::vector<Argument> args = arguments();
             if (!error_.empty()) return {};
-            if (args.size() < f.least || args.size() > f.most) return wrongCount();
-            std::string sql = std::string(f.sql) + "(";
+            if (args.size() < f->least || args.size() > f->most) return wrongCount();
+            std::string sql = std::string(f->sql) + "(";
             for (std::size_t k = 0; k < args.size(); ++k)
                 sql += (k ? ", " : "") + value(args[k]);
             cond_ = false;
@@ -557,6 +555,15 @@ private:
             arg = asValue(orExpr());
         }
         if (!error_.empty() || !expectOp(")")) return {};
+        // A Currency field's sum and average are exact, as Access's: the
+        // doubles would drift (a hundred times 0.1 adds up to 9.99999999999998).
+        const auto kind = typed_.find(arg);
+        if (kind != typed_.end() && kind->second == FieldKind::Currency) {
+            if (std::string_view(sqlName) == "Sum")
+                return std::string(kCurrencySumFunction) + "(" + arg + ")";
+            if (std::string_view(sqlName) == "Avg")
+                return std::string(kCurrencyAvgFunction) + "(" + arg + ")";
+        }
         return asciiLowered(sqlName) + "(" + arg + ")";
     }
 
@@ -569,6 +576,7 @@ private:
             return fail("a form reference (" + first.text + "!...) is not supported");
         if (isOp("!")) return fail("a form reference (!) is not supported");
         std::string sql = quoteName(first.text);
+        std::string qualifier, field = first.text;
         int parts = 1;
         while (isOp(".")) {
             ++p_;
@@ -580,9 +588,13 @@ private:
             if (peek().kind != Tok::Name) return fail("a name missing after '.'");
             if (++parts > 2) return fail("the name " + first.text + "... has too many parts");
             sql += "." + quoteName(peek().text);
+            qualifier = std::exchange(field, peek().text);
             ++p_;
         }
         if (isOp("!")) return fail("a form reference (!) is not supported");
+        if (kinds_)
+            if (const FieldKind kind = kinds_->kindOf(qualifier, field); kind != FieldKind::Other)
+                typed_[sql] = kind;
         return sql;
     }
 };
@@ -601,21 +613,22 @@ std::string quoteName(std::string_view name) {
 
 namespace {
 
-Translation translate(std::string_view access, bool allowStar, bool asCondition) {
+Translation translate(std::string_view access, bool allowStar, bool asCondition,
+                      const FieldKinds* kinds) {
     std::vector<Token> tokens;
     if (auto error = tokenize(access, tokens)) return {{}, *error + " is not supported"};
     if (tokens.size() == 1) return {{}, "an empty expression is not supported"};
-    return Parser(std::move(tokens), allowStar).run(asCondition);
+    return Parser(std::move(tokens), allowStar, kinds).run(asCondition);
 }
 
 } // namespace
 
-Translation translateExpression(std::string_view access, bool allowStar) {
-    return translate(access, allowStar, false);
+Translation translateExpression(std::string_view access, bool allowStar, const FieldKinds* kinds) {
+    return translate(access, allowStar, false, kinds);
 }
 
-Translation translateCondition(std::string_view access) {
-    return translate(access, false, true);
+Translation translateCondition(std::string_view access, const FieldKinds* kinds) {
+    return translate(access, false, true, kinds);
 }
 
 } // namespace zarn::data

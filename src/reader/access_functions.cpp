@@ -1,5 +1,6 @@
 #include "reader/access_functions.h"
 
+#include "reader/access_expr.h"
 #include "reader/access_text.h"
 #include "reader/access_values.h"
 
@@ -99,6 +100,10 @@ bool longOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::
 }
 
 bool textOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::string& out) {
+    if (auto marked = markedText(v)) {
+        out = std::move(*marked);
+        return true;
+    }
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         out = displayInteger(sqlite3_value_int64(v));
@@ -122,6 +127,63 @@ void resultText(sqlite3_context* ctx, const std::string& text) {
 }
 
 namespace {
+
+constexpr unsigned kYesNoMark = 'Y';
+constexpr unsigned kDateMark = 'D';
+
+} // namespace
+
+bool isYesNo(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_INTEGER && sqlite3_value_subtype(v) == kYesNoMark;
+}
+
+bool markedDate(sqlite3_value* v, Moment& out) {
+    return sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_subtype(v) == kDateMark &&
+           readKeptDate(rawText(v), out);
+}
+
+void resultYesNo(sqlite3_context* ctx, bool value) {
+    sqlite3_result_int(ctx, value ? -1 : 0);
+    sqlite3_result_subtype(ctx, kYesNoMark);
+}
+
+void resultDate(sqlite3_context* ctx, std::string_view what, const Moment& m) {
+    if (!inDateRange(m)) return failWith(ctx, what, "a date out of range");
+    resultText(ctx, keptDateText(m));
+    sqlite3_result_subtype(ctx, kDateMark);
+}
+
+std::optional<std::string> markedText(sqlite3_value* v) {
+    if (isYesNo(v)) return sqlite3_value_int64(v) != 0 ? "True" : "False";
+    Moment m;
+    if (markedDate(v, m)) return generalDateText(m);
+    return std::nullopt;
+}
+
+bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, bool& isNull,
+                  Moment& out) {
+    isNull = isNullValue(v);
+    if (isNull) return false;
+    if (sqlite3_value_type(v) == SQLITE_TEXT && readKeptDate(rawText(v), out)) return true;
+    failWith(ctx, what, "a value that is no date in the form dates are kept");
+    return false;
+}
+
+namespace {
+
+// Marks a Yes/No field's value (the translation wraps the fields it knows).
+void markYesNo(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) return sqlite3_result_value(ctx, argv[0]);
+    resultYesNo(ctx, sqlite3_value_int64(argv[0]) != 0);
+}
+
+// Marks a date field's value or a date literal.
+void markDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Moment m;
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !readKeptDate(rawText(argv[0]), m))
+        return sqlite3_result_value(ctx, argv[0]);
+    resultDate(ctx, "a date", m);
+}
 
 // +: two texts join; otherwise both are numbers and add. Null gives Null.
 void addFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -249,6 +311,8 @@ constexpr Registered kOperators[] = {
     {"zarn_truth", 1, truthFunction},
     {"zarn_switch_truth", 1, switchTruthFunction},
     {"zarn_choose_index", 1, chooseIndexFunction},
+    {"zarn_yesno", 1, markYesNo},
+    {"zarn_date", 1, markDate},
 };
 
 } // namespace
@@ -257,14 +321,69 @@ namespace {
 
 // Every function of ours, table by table.
 std::span<const std::span<const Registered>> allTables() {
-    static const std::span<const Registered> tables[] = {kOperators, textFunctions(),
-                                                         numberFunctions(), dateFunctions()};
+    static const std::span<const Registered> tables[] = {
+        kOperators,       textFunctions(),         numberFunctions(),
+        dateFunctions(),  dateIntervalFunctions(), conversionFunctions(),
+        formatFunctions()};
     return tables;
 }
 
 } // namespace
 
+namespace {
+
+// Sum and Avg of a Currency field: whole ten-thousandths, added exactly.
+struct CurrencySum {
+    std::int64_t total = 0, count = 0;
+    bool failed = false;
+};
+
+void currencySumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* sum = static_cast<CurrencySum*>(sqlite3_aggregate_context(ctx, sizeof(CurrencySum)));
+    if (!sum || sum->failed || isNullValue(argv[0])) return;
+    Number n;
+    if (!numberOf(ctx, argv[0], "Sum", n)) {
+        sum->failed = true;
+        return;
+    }
+    const double scaled = n.integer ? static_cast<double>(n.i) * 10000.0 : n.d * 10000.0;
+    const double whole = std::nearbyint(scaled);
+    std::int64_t next = 0;
+    if (!(std::fabs(whole) < 9.0e18) ||
+        __builtin_add_overflow(sum->total, static_cast<std::int64_t>(whole), &next)) {
+        sum->failed = true;
+        return failWith(ctx, "Sum", "overflow");
+    }
+    sum->total = next;
+    ++sum->count;
+}
+
+template <bool average> void currencySumFinal(sqlite3_context* ctx) {
+    constexpr const char* what = average ? "Avg" : "Sum";
+    auto* sum = static_cast<CurrencySum*>(sqlite3_aggregate_context(ctx, 0));
+    if (sum && sum->failed) return failWith(ctx, what, "a value that is no Currency");
+    if (!sum || sum->count == 0) return sqlite3_result_null(ctx);
+    // Beyond 2^53 ten-thousandths a double no longer shows the sum exactly.
+    if (sum->total > (std::int64_t{1} << 53) || sum->total < -(std::int64_t{1} << 53))
+        return failWith(ctx, what, "a Currency sum too large to be kept exactly here");
+    std::int64_t total = sum->total;
+    if (average) {
+        // Whether Access rounds an average that falls between two
+        // ten-thousandths to Currency or keeps it whole is not certain here.
+        if (total % sum->count != 0)
+            return failWith(ctx, what, "an average of Currency between two ten-thousandths");
+        total /= sum->count;
+    }
+    sqlite3_result_double(ctx, static_cast<double>(total) / 10000.0);
+}
+
+} // namespace
+
 bool isAccessFunction(std::string_view name) {
+    for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction})
+        if (name.size() == std::char_traits<char>::length(aggregate) &&
+            sqlite3_strnicmp(aggregate, name.data(), static_cast<int>(name.size())) == 0)
+            return true;
     for (const auto& table : allTables())
         for (const auto& f : table)
             if (std::char_traits<char>::length(f.name) == name.size() &&
@@ -279,6 +398,10 @@ void registerAccessFunctions(sqlite3* db) {
         for (const auto& f : table)
             sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                        nullptr);
+    sqlite3_create_function_v2(db, kCurrencySumFunction, 1, flags, nullptr, nullptr,
+                               currencySumStep, currencySumFinal<false>, nullptr);
+    sqlite3_create_function_v2(db, kCurrencyAvgFunction, 1, flags, nullptr, nullptr,
+                               currencySumStep, currencySumFinal<true>, nullptr);
 }
 
 } // namespace zarn::data

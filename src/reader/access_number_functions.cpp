@@ -112,7 +112,7 @@ void toBool(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "CBool", "a Null where a value is needed");
     Number n;
     if (!numberOf(ctx, argv[0], "CBool", n)) return;
-    sqlite3_result_int(ctx, n.value() != 0 ? -1 : 0);
+    resultYesNo(ctx, n.value() != 0);
 }
 
 // A number as CStr and Str write it: digits with '.', where Access would
@@ -133,6 +133,7 @@ bool numberText(sqlite3_context* ctx, const Number& n, std::string_view what, st
 
 void toText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "CStr", "a Null where a value is needed");
+    if (auto marked = markedText(argv[0])) return resultText(ctx, *marked);
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         std::string s;
         if (!textOf(ctx, argv[0], "CStr", s)) return;
@@ -148,6 +149,7 @@ void toText(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // the decimal point (" .5").
 void strFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "Str", "a Null where a number is needed");
+    if (isYesNo(argv[0])) return failWith(ctx, "Str", "a Yes/No value");
     Number n;
     std::string s;
     if (!numberOf(ctx, argv[0], "Str", n) || !numberText(ctx, n, "Str", s)) return;

@@ -3,7 +3,10 @@
 // number, a whole number (banker's rounding), or a text. A reading that
 // fails has already set the query's error; the function then returns.
 
+#include "reader/access_dates.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +46,25 @@ bool textOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, std::
 
 void resultText(sqlite3_context* ctx, const std::string& text);
 
+// Values that carry Access's type beside SQLite's: a Yes/No (-1 or 0) and a
+// date (its kept text) are marked, so that & and the text functions show
+// them as Access does ("True", "1/2/2003 4:05:06 PM"). The mark lives only
+// from one function to the next; the translation marks the fields it knows.
+bool isYesNo(sqlite3_value* v);
+// The moment of a marked date; false for anything else.
+bool markedDate(sqlite3_value* v, Moment& out);
+void resultYesNo(sqlite3_context* ctx, bool value);
+// A date result, marked; a moment out of range fails the query.
+void resultDate(sqlite3_context* ctx, std::string_view what, const Moment& m);
+// The text Access gives a marked value; none for any other.
+std::optional<std::string> markedText(sqlite3_value* v);
+
+// A date argument: a marked date, or a text in a kept shape (a date's own
+// value that lost its mark on the way); false with the query's error set, or
+// with `isNull`.
+bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, bool& isNull,
+                  Moment& out);
+
 // One SQLite function of ours: its name, its number of arguments, its code.
 struct Registered {
     const char* name;
@@ -57,5 +79,15 @@ std::span<const Registered> textFunctions();
 std::span<const Registered> numberFunctions();
 // The parts of a date (Year...Weekday) and DateSerial.
 std::span<const Registered> dateFunctions();
+// Counting with dates: TimeSerial, DateAdd, DateDiff, DatePart, Now...
+std::span<const Registered> dateIntervalFunctions();
+// CCur, CSng, CDate, DateValue, IsNumeric.
+std::span<const Registered> conversionFunctions();
+// Format.
+std::span<const Registered> formatFunctions();
+
+// Reads the clock Now, Date and Time give: once, before the reader confines
+// itself; every row of the run sees this one reading.
+void readQueryClock();
 
 } // namespace zarn::data

@@ -259,6 +259,9 @@ private:
             if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
             for (const auto& source : r.plan.sources)
                 if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
+            // Once its sources are loaded, it is read knowing their fields' kinds.
+            r = reconstructSelect(queryRows(query), query->flags, &engine_);
+            if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
             if (auto why = checkRecordSources(r.plan); !why.empty())
                 return "the saved query " + name + " that it reads: " + why;
             if (auto damage = damageOf(r.plan.sources); !damage.empty())
@@ -433,10 +436,13 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
         if (!query) return "the database has no saved query " + queryName;
         std::vector<QueryRow> rows = loader->queryRows(query);
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
-        Reconstruction r = reconstructSelect(std::move(rows), query->flags);
+        Reconstruction r = reconstructSelect(rows, query->flags);
         if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
         for (const auto& source : r.plan.sources)
             if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
+        // Once its sources are loaded, it is read knowing their fields' kinds.
+        r = reconstructSelect(std::move(rows), query->flags, &engine);
+        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
         if (auto why = loader->checkRecordSources(r.plan); !why.empty())
             return "the saved query " + queryName + ": " + why;
         out.damage = loader->damageOf(r.plan.sources);

@@ -116,6 +116,7 @@ ColumnKind kindOf(int type) {
     case MDB_COMPLEX:
         return ColumnKind::Integer;
     case MDB_MONEY:
+        return ColumnKind::Currency;
     case MDB_FLOAT:
     case MDB_DOUBLE:
     case MDB_NUMERIC:

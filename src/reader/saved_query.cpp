@@ -172,7 +172,37 @@ void readsFrom(const Translation& t, SelectPlan& plan) {
             plan.sources.push_back(s);
 }
 
-Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
+namespace {
+
+// The fields a query's expressions name, looked up in its inputs: by the
+// table or alias before the '.', else in the one input that has the field.
+class InputFields : public FieldKinds {
+public:
+    InputFields(const std::vector<QueryRow>& inputs, SourceFields& sources)
+        : inputs_(inputs), sources_(sources) {}
+    FieldKind kindOf(std::string_view qualifier, std::string_view name) const override {
+        const std::string field(name);
+        std::optional<FieldKind> found;
+        for (const auto& in : inputs_) {
+            const std::string& called = in.name2.empty() ? in.name1 : in.name2;
+            if (!qualifier.empty() && !equalsIgnoringAsciiCase(qualifier, called)) continue;
+            const std::optional<FieldKind> kind = sources_.kindOf(in.name1, field);
+            if (!kind) continue;
+            if (found) return FieldKind::Other; // two inputs have it: not ours to choose
+            found = kind;
+        }
+        return found.value_or(FieldKind::Other);
+    }
+
+private:
+    const std::vector<QueryRow>& inputs_;
+    SourceFields& sources_;
+};
+
+} // namespace
+
+Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
+                                 SourceFields* fields) {
     Reconstruction r;
     QueryParts parts;
     SelectPlan& plan = r.plan;
@@ -182,6 +212,9 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags) {
         if (!parts.parameters.empty()) return {{}, parametersRefused(parts.parameters)};
         return reconstructUnion(rows);
     }
+    std::optional<InputFields> inputFields;
+    if (fields) inputFields.emplace(parts.inputs, *fields);
+    parts.kinds = inputFields ? &*inputFields : nullptr;
     if (r.error.empty()) r.error = selectOptions(parts, plan);
     if (r.error.empty()) r.error = fromClause(parts, plan);
     if (r.error.empty()) r.error = outputColumns(parts, plan, translated);

@@ -3,6 +3,8 @@
 // SQLite select that reconstructs it. Pure: the rows come from the Jet reader
 // or from a test.
 
+#include "reader/access_expr.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,8 +60,20 @@ struct Reconstruction {
     bool ok() const { return error.empty(); }
 };
 
+// The kinds of the fields of the tables and saved queries a query reads,
+// once they are loaded; none when the source has no such field.
+class SourceFields {
+public:
+    virtual ~SourceFields() = default;
+    virtual std::optional<FieldKind> kindOf(const std::string& source,
+                                            const std::string& field) = 0;
+};
+
 // objectFlags: MSysObjects.Flags of the query, which also tells its type.
-Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags);
+// With `fields`, the translation knows which fields are Yes/No and dates
+// (see FieldKinds); without, it treats none so.
+Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
+                                 SourceFields* fields = nullptr);
 
 // The SQL of a plan whose select list gives columnCount columns.
 std::string sqlText(const SelectPlan& plan, int columnCount);

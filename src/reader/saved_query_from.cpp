@@ -104,7 +104,7 @@ std::string fromClause(const QueryParts& parts, SelectPlan& plan) {
         if (!kind)
             return "a join of unknown kind " + std::to_string(j.flag.value_or(0)) +
                    " is not supported";
-        Translation on = translateCondition(j.expression);
+        Translation on = translateCondition(j.expression, parts.kinds);
         if (!on.ok()) return on.error + " (in a join)";
         readsFrom(on, plan);
         auto holding = [&](const std::string& name) {

@@ -22,6 +22,8 @@ struct QueryParts {
     std::string topCount; // TOP's count as stored
     std::vector<std::string> parameters;
     std::vector<QueryRow> inputs, columns, joins, wheres, groups, havings, orders;
+    // Which fields are Yes/No and dates, once the sources are loaded.
+    const FieldKinds* kinds = nullptr;
 };
 
 // Sorts the rows by (Attribute, Order) into their parts. objectFlags:

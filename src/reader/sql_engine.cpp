@@ -4,6 +4,7 @@
 #include "reader/access_expr.h"
 #include "reader/access_functions.h"
 #include "reader/access_text.h"
+#include "reader/access_values.h"
 
 #include <sqlite3.h>
 
@@ -19,6 +20,8 @@ const char* declaredType(ColumnKind kind) {
         return "INTEGER";
     case ColumnKind::Real:
         return "REAL";
+    case ColumnKind::Currency:
+        return "CURRENCY REAL";
     case ColumnKind::YesNo:
         return "YESNO";
     case ColumnKind::Text:
@@ -37,6 +40,7 @@ constexpr int kWorkStride = 1000;
 
 // The display text of any value, as Access turns a value into text.
 std::string valueText(sqlite3_value* v) {
+    if (auto marked = markedText(v)) return std::move(*marked);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return displayInteger(sqlite3_value_int64(v));
@@ -269,6 +273,7 @@ SqlEngine::SqlEngine() {
 }
 
 void SqlEngine::seedBeforeConfinement() {
+    readQueryClock();
     sqlite3_initialize();
     unsigned char byte = 0;
     sqlite3_randomness(1, &byte);
@@ -533,6 +538,28 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
         error = "the query needs more work than allowed";
     sqlite3_finalize(st);
     return error;
+}
+
+std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std::string& field) {
+    if (!db_ || !own_.contains(folded(source.c_str()))) return std::nullopt;
+    const auto key = std::make_pair(folded(source.c_str()), folded(field.c_str()));
+    if (const auto it = kinds_.find(key); it != kinds_.end()) return it->second;
+    PhaseScope scope(*this, Phase::Query);
+    const std::string sql = "SELECT " + quoteName(field) + " FROM " + quoteName(source);
+    sqlite3_stmt* st = nullptr;
+    std::optional<FieldKind> kind;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_column_count(st) == 1) {
+        const char* decl = sqlite3_column_decltype(st, 0);
+        const std::string_view type = decl ? decl : "";
+        kind = type == declaredType(ColumnKind::YesNo)      ? FieldKind::YesNo
+               : type == declaredType(ColumnKind::Date)     ? FieldKind::Date
+               : type == declaredType(ColumnKind::Currency) ? FieldKind::Currency
+                                                            : FieldKind::Other;
+    }
+    sqlite3_finalize(st);
+    kinds_[key] = kind;
+    return kind;
 }
 
 void SqlEngine::limitWork(std::uint64_t steps) {

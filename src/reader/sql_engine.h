@@ -8,6 +8,7 @@
 #include "reader/text_order.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,7 +20,8 @@ struct sqlite3_stmt;
 
 namespace zarn::data {
 
-enum class ColumnKind { Integer, Real, YesNo, Text, Date, Other };
+// Currency is kept as the double nearest its decimal, and summed exactly.
+enum class ColumnKind { Integer, Real, Currency, YesNo, Text, Date, Other };
 
 struct Cell {
     enum class Kind { Null, Integer, Real, Text } kind = Kind::Null;
@@ -38,7 +40,7 @@ struct ColumnDef {
     ColumnKind kind = ColumnKind::Text;
 };
 
-class SqlEngine {
+class SqlEngine : public SourceFields {
 public:
     SqlEngine();
     ~SqlEngine();
@@ -46,7 +48,8 @@ public:
 
     // SQLite seeds its random numbers from the system on first use (the
     // process id, /dev/urandom, the clock): the reader does it once before it
-    // confines itself, after which those calls are refused.
+    // confines itself, after which those calls are refused. The clock that
+    // Now, Date and Time give is read then too, once for the run.
     static void seedBeforeConfinement();
     SqlEngine& operator=(const SqlEngine&) = delete;
 
@@ -80,6 +83,10 @@ public:
     // On an error the sink may have had some rows already.
     std::string runSql(const std::string& sql, RowSink& sink);
 
+    // The kind of a field of a table or view made here (through a view, the
+    // kind of the field it passes on); none when there is no such field.
+    std::optional<FieldKind> kindOf(const std::string& source, const std::string& field) override;
+
     // A budget of SQLite's virtual machine steps for each statement run (0:
     // none); a statement that needs more ends in an error saying so.
     void limitWork(std::uint64_t steps);
@@ -102,6 +109,7 @@ private:
     void watchWork(bool on); // counts the steps of the statement being run
     Phase phase_ = Phase::Query;
     std::string refusal_; // what the authorizer refused last
+    std::map<std::pair<std::string, std::string>, std::optional<FieldKind>> kinds_;
     std::string lastError() const;
     std::string execOne(const std::string& sql, Phase phase);
     static int authorize(void* self, int action, const char* a, const char* b, const char* db,

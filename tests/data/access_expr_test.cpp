@@ -106,10 +106,12 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
         std::string_view access;
         const char* named; // must appear in the error
     } cases[] = {
-        {"CCur([Weapon Name])", "function CCur"},
+        {"StrConv([Weapon Name], 3)", "function StrConv"},
         {"StrComp(a, b, 1)", "function StrComp"},
         {"Left(a)", "function Left"},
-        {"Format(d, \"yyyy\")", "function Format"},
+        {"FormatDateTime(d, 2)", "function FormatDateTime"},
+        {"Format(d, \"yyyy\", 2)", "function Format"}, // the first day of the week
+        {"CCur()", "function CCur"},
         {"First(x)", "function First"},
         {"[IIf](a, b, c)", "function IIf"},
         {"IIf(a, b)", "function IIf"},

@@ -2,74 +2,11 @@
 // makes, read through the reader tool: each expression's display text as
 // Access gives it, or the query refused where its result is not certain.
 
-#include "data/reader_client.h"
-#include "jet/writer.h"
-#include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-using namespace zarn::data;
-namespace jet = zarn::jet;
-namespace fs = std::filesystem;
+#include "access_cases.h"
 
 namespace {
 
-// One row: N = 7, D = 0.5, S = "axe", U = "Ünïcødé ß", and the Nulls Z and Y.
-jet::Database oneRow() {
-    using T = jet::ColumnType;
-    jet::Database db;
-    jet::Table& t = db.tables.emplace_back();
-    t.name = "T";
-    t.columns = {{"N", T::Long},     {"D", T::Double},       {"S", T::Text, 20},
-                 {"U", T::Text, 20}, {"Z", T::Long},         {"Y", T::Text, 20},
-                 {"W", T::Text, 20}, {"Found", T::DateTime}, {"At", T::DateTime}};
-    t.rows.push_back({std::int64_t{7}, 0.5, std::string("axe"), std::string("Ünïcødé ß"), jet::null,
-                      jet::null, std::string("  two  words "), 45322.0, 45284.75});
-    return db;
-}
-
-struct Case {
-    const char* expression;
-    const char* shown;   // the display text, when the query gives a row
-    const char* refused; // else: a part of the reason
-};
-
-// Runs each expression as the one column of its own saved query over T.
-void expectAll(const std::vector<Case>& cases, const fs::path& file) {
-    jet::Database db = oneRow();
-    std::vector<std::string> names;
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        jet::SelectQuery q;
-        q.name = "Q" + std::to_string(k);
-        q.from = {{"T", ""}};
-        q.columns = {{cases[k].expression, "V"}};
-        db.queries.push_back(jet::selectQuery(q));
-        names.push_back(q.name);
-    }
-    ASSERT_FALSE(jet::writeFile(db, file)) << "the fixture cannot be written";
-    ReaderClient reader({ZARN_DBREAD_PATH});
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        const Case& c = cases[k];
-        SCOPED_TRACE(c.expression);
-        const ReaderResult r = reader.read(file.string(), names[k], names);
-        if (c.refused) {
-            EXPECT_FALSE(r.table) << "gave " << (r.table ? r.table->rows().at(0).at(0) : "");
-            EXPECT_NE(r.reason.find(c.refused), std::string::npos) << r.reason;
-            continue;
-        }
-        ASSERT_TRUE(r.table) << r.reason;
-        ASSERT_EQ(r.table->rows().size(), 1u);
-        EXPECT_EQ(r.table->rows()[0].at(0), c.shown);
-    }
-}
-
-class AccessFunctionsTest : public ::testing::Test {
-protected:
-    zarn::testing::TempDir dir{"zarn-functions"};
-    const fs::path file = dir / "functions.mdb";
-};
+using namespace zarn::testing;
 
 TEST_F(AccessFunctionsTest, ChoicesAndNulls) {
     expectAll(
@@ -161,7 +98,7 @@ TEST_F(AccessFunctionsTest, TextFunctions) {
             {"Left(12345, 2.5)", "12", nullptr}, // the length rounds half to even
             {"Left([S], -1)", nullptr, "negative"},
             {"Left([S], [Z])", nullptr, "Null"},
-            {"Left([Found], 4)", nullptr, "date"},
+            {"Left([Found], 4)", "1/31", nullptr}, // the text of a date, as Access shows it
             {"Right([U], 2)", " ß", nullptr},
             {"Right([S], 0)", "", nullptr},
             {"Mid([U], 2, 3)", "nïc", nullptr},
@@ -260,7 +197,8 @@ TEST_F(AccessFunctionsTest, NumbersAndConversions) {
             {"CStr(1.5) & \"|\"", "1.5|", nullptr},
             {"CStr([N])", "7", nullptr},
             {"CStr(0.0001)", nullptr, "exponent"},
-            {"CStr([Found])", nullptr, "date"},
+            {"CStr([Found])", "1/31/2024", nullptr},
+            {"CStr(\"2024-01-31\")", nullptr, "date"}, // a text of that shape, not a date
             {"Str(12)", " 12", nullptr},
             {"Str(-1)", "-1", nullptr},
             {"Str(0.5)", " .5", nullptr},
@@ -302,6 +240,82 @@ TEST_F(AccessFunctionsTest, DateParts) {
             {"DateSerial(24, 1, 1)", nullptr, "century"},
             {"DateSerial(2024, [Z], 1)", nullptr, "Null"},
             {"DateSerial(9999, 13, 1)", nullptr, "out of range"},
+        },
+        file);
+}
+
+TEST_F(AccessFunctionsTest, CurrencySingleDateAndNumberTests) {
+    expectAll(
+        {
+            {"CCur(1.23456)", "1.2346", nullptr},
+            {"CCur(-1.23454)", "-1.2345", nullptr},
+            {"CCur(\"12.5\") * 3", "37.5", nullptr},
+            {"CCur(0.1) + CCur(0.2)", "0.3", nullptr},
+            {"CCur(0.00015)", nullptr, "nearly halfway"}, // a half only in decimal
+            {"CCur(900000000000.25)", "900000000000.25", nullptr},
+            {"CCur(922337203685477)", nullptr, "kept exactly"},
+            {"CCur(10 ^ 19)", nullptr, "overflow"},
+            {"CCur([Z])", nullptr, "Null"},
+            {"CSng(0.1)", "0.1", nullptr},
+            {"CSng(1 / 3)", "0.3333333", nullptr},
+            {"CSng(1234567.8)", "1234568", nullptr},
+            {"CSng(16777217)", nullptr, "exponent"},
+            {"CSng(10 ^ 39)", nullptr, "overflow"},
+            {"CSng([Y])", nullptr, "Null"},
+            {"CDate(45322)", "2024-01-31", nullptr},
+            {"CDate(45322.75) & \"\"", "1/31/2024 6:00:00 PM", nullptr},
+            {"CDate(0.5) & \"\"", "12:00:00 PM", nullptr},
+            {"CDate(0) & \"\"", "12:00:00 AM", nullptr},
+            {"CDate(-1.25)", "1899-12-29 06:00:00", nullptr},
+            {"CDate(\"1/31/2024 1:05 PM\")", "2024-01-31 13:05:00", nullptr},
+            {"CDate(\"31.01.2024\")", nullptr, "no date in the forms"},
+            {"CDate(3000000)", nullptr, "out of range"},
+            {"CDate([Z])", nullptr, "Null"},
+            {"DateValue(\"1/31/2024 13:05\") & \"\"", "1/31/2024", nullptr},
+            {"DateValue([At])", "2023-12-24", nullptr},
+            {"IsNumeric(\" 12.5 \")", "-1", nullptr},
+            {"IsNumeric(\"abc\")", "0", nullptr},
+            {"IsNumeric([Z])", "0", nullptr},
+            {"IsNumeric([D])", "-1", nullptr},
+            {"IsNumeric([Found])", "0", nullptr},
+            {"IsNumeric([Flag])", "-1", nullptr},
+            {"IsNumeric(\"12\") & \"\"", "True", nullptr},
+            {"IsNumeric(\"1,000\")", nullptr, "not certain"},
+        },
+        file);
+}
+
+// A Yes/No field or a date turns into Access's text where & and the
+// functions take it; shown as a field it keeps its own display.
+TEST_F(AccessFunctionsTest, YesNoAndDatesAsText) {
+    expectAll(
+        {
+            {"[Flag]", "True", nullptr},
+            {"[Flag] & \"\"", "True", nullptr},
+            {"\"x\" & [Off]", "xFalse", nullptr},
+            {"[T].[Flag] & \"\"", "True", nullptr},
+            {"([Flag]) & \"\"", "True", nullptr},
+            {"Len([Flag])", "4", nullptr},
+            {"UCase([Off])", "FALSE", nullptr},
+            {"CStr([Flag])", "True", nullptr},
+            {"Str([Flag])", nullptr, "Yes/No"},
+            {"Val([Flag])", "0", nullptr}, // Val("True")
+            {"CBool(5) & \"\"", "True", nullptr},
+            {"Nz([Flag], 0) & \"\"", "True", nullptr},
+            {"[Flag] + 1", "0", nullptr},
+            {"[Flag] = True", "-1", nullptr},
+            {"IIf([Flag], \"y\", \"n\")", "y", nullptr},
+            {"IIf([N] > 5, [Flag], 0) & \"\"", "True", nullptr},
+            {"IIf([N] > 5, [Found], 0) & \"\"", "1/31/2024", nullptr},
+            {"[Found]", "2024-01-31", nullptr},
+            {"[Found] & \"\"", "1/31/2024", nullptr},
+            {"[At] & \"\"", "12/24/2023 6:00:00 PM", nullptr},
+            {"T.At & \"|\"", "12/24/2023 6:00:00 PM|", nullptr},
+            {"Len([At])", "21", nullptr},
+            {"#1/2/2003 4:05:06 PM# & \"\"", "1/2/2003 4:05:06 PM", nullptr},
+            {"#7:30 PM# & \"\"", "7:30:00 PM", nullptr},
+            {"DateSerial(2024, 1, 31) & \"\"", "1/31/2024", nullptr},
+            {"[Found] > #1/1/2024#", "-1", nullptr},
         },
         file);
 }

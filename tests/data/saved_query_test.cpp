@@ -188,7 +188,7 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
         {{row(5, 1, {}, "T"), row(6, 1, "a"), row(7, 1, "a = b", "T", "U", 1)},
          0,
          "join of T and U"},
-        {{row(5, 1, {}, "T"), row(6, 1, "Format(a, \"yyyy\")")}, 0, "function Format"},
+        {{row(5, 1, {}, "T"), row(6, 1, "DLookUp(\"a\", \"T\")")}, 0, "function DLookUp"},
         {{row(5, 1, {}, "T"), row(6, 1, "a"), row(8, 1, "[Forms]![f]![c] = a")},
          0,
          "form reference"},

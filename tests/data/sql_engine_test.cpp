@@ -267,3 +267,42 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
 }
 
 } // namespace
+
+namespace {
+
+// A Currency field summed alone adds up exactly where doubles drift (a
+// hundred times 0.1 is 9.99999999999998 in doubles); a Double field's sum
+// stays the doubles' sum, as Access's is.
+TEST(CurrencySum, ACurrencyFieldSumsExactly) {
+    SqlEngine engine;
+    ASSERT_EQ(
+        engine.createTable("Shop", {{"Price", ColumnKind::Currency}, {"Weight", ColumnKind::Real}}),
+        "");
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(engine.insertRow({Cell::ofReal(0.1), Cell::ofReal(0.1)}), "");
+    ASSERT_EQ(engine.insertRow({Cell::null(), Cell::null()}), "");
+    const Reconstruction r = reconstructSelect(
+        {row(5, 1, {}, "Shop"), row(6, 1, "Sum([Price])"), row(6, 2, "Sum(Shop.Weight)"),
+         row(6, 3, "Sum([Price] * 2)"), row(6, 4, "Avg([Price])")},
+        0, &engine);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ResultTable out;
+    ASSERT_EQ(engine.run(r.plan, out), "");
+    EXPECT_EQ(out.rows, (Rows{{"10", "9.99999999999998", "20", "0.1"}}));
+
+    // Without the fields' kinds the sum is the doubles'.
+    const Reconstruction plain =
+        reconstructSelect({row(5, 1, {}, "Shop"), row(6, 1, "Sum([Price])")}, 0);
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    ASSERT_EQ(engine.run(plain.plan, out), "");
+    EXPECT_EQ(out.rows, (Rows{{"9.99999999999998"}}));
+
+    // An average between two ten-thousandths: Currency's rounding or not.
+    ASSERT_EQ(engine.insertRow({Cell::ofReal(0.0001), Cell::null()}), "");
+    const Reconstruction avg =
+        reconstructSelect({row(5, 1, {}, "Shop"), row(6, 1, "Avg([Price])")}, 0, &engine);
+    ASSERT_TRUE(avg.ok()) << avg.error;
+    EXPECT_NE(engine.run(avg.plan, out).find("between two ten-thousandths"), std::string::npos);
+}
+
+} // namespace

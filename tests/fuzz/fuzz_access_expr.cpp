@@ -34,8 +34,17 @@ SqlEngine& engine() {
     return *e;
 }
 
-void checkTranslation(std::string_view text, bool allowStar) {
-    const Translation t = translateExpression(text, allowStar);
+// The fields of t by their kinds, as a query over t knows them (d a date,
+// e a Yes/No): their values are marked where & and the functions take them.
+struct TableKinds : FieldKinds {
+    FieldKind kindOf(std::string_view qualifier, std::string_view name) const override {
+        if (!qualifier.empty() && qualifier != "t") return FieldKind::Other;
+        return engine().kindOf("t", std::string(name)).value_or(FieldKind::Other);
+    }
+};
+
+void checkTranslation(std::string_view text, bool allowStar, const FieldKinds* kinds = nullptr) {
+    const Translation t = translateExpression(text, allowStar, kinds);
     if (!t.ok()) {
         FUZZ_CHECK(t.sql.empty(), t.sql);
         return;
@@ -60,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain.ok()) FUZZ_CHECK(star.ok() && star.sql == plain.sql, text);
     checkTranslation(text, false);
     if (!plain.ok() && star.ok()) checkTranslation(text, true);
+    // Knowing the fields' kinds changes what is marked, never what is taken.
+    static const TableKinds kinds;
+    FUZZ_CHECK(translateExpression(text, false, &kinds).ok() == plain.ok(), text);
+    checkTranslation(text, false, &kinds);
 
     // As a condition the same expressions are taken, and each runs as a
     // WHERE clause.

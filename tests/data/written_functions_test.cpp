@@ -1,0 +1,109 @@
+// Saved queries that use Access's functions, in files our own writer makes,
+// read through the reader tool: Yes/No and date fields joined into texts
+// through aliases, joins and other saved queries, conditions and sorts on
+// functions, and one clock reading for every row.
+
+#include "access_cases.h"
+
+namespace {
+
+using namespace zarn::testing;
+using Q = jet::SelectQuery;
+using Rows = std::vector<std::vector<std::string>>;
+
+jet::Database weapons() {
+    using T = jet::ColumnType;
+    jet::Database db;
+    jet::Table& w = db.tables.emplace_back();
+    w.name = "Weapons";
+    w.columns = {
+        {"Name", T::Text, 20}, {"Magic", T::Boolean}, {"Found", T::DateTime}, {"Price", T::Double}};
+    w.rows = {{std::string("Axe"), true, 45322.0, 12.5},
+              {std::string("Bow"), false, 45284.75, 0.1},
+              {std::string("Club"), false, jet::null, 1234.567}};
+    // A field Magic of another kind: a join must not take one for the other.
+    jet::Table& k = db.tables.emplace_back();
+    k.name = "Kinds";
+    k.columns = {{"Name", T::Text, 20}, {"Magic", T::Long}};
+    k.rows = {{std::string("Axe"), std::int64_t{-1}}, {std::string("Bow"), std::int64_t{0}}};
+
+    Q magic;
+    magic.name = "MagicText";
+    magic.from = {{"Weapons", "W"}};
+    magic.columns = {{"W.Name & \": \" & W.Magic & \", \" & Nz(W.Found, \"never\")", "Line"}};
+    magic.orderBy = {{"W.Name", false}};
+    db.queries.push_back(jet::selectQuery(magic));
+
+    Q base; // a saved query read by the next one: its fields keep their kinds
+    base.name = "Base";
+    base.from = {{"Weapons", ""}};
+    base.columns = {{"Name", ""}, {"Magic", ""}, {"Found", "Day"}};
+    db.queries.push_back(jet::selectQuery(base));
+    Q over;
+    over.name = "OverBase";
+    over.from = {{"Base", "B"}};
+    over.columns = {{"B.Name", ""}, {"[Magic] & \"\"", "M"}, {"Format([Day], \"mmm d\")", "D"}};
+    over.where = "[Day] Is Not Null";
+    over.orderBy = {{"B.Name", false}};
+    db.queries.push_back(jet::selectQuery(over));
+
+    Q joined;
+    joined.name = "Joined";
+    joined.from = {{"Weapons", ""}, {"Kinds", ""}};
+    joined.joins = {{"Weapons", "Kinds", "Weapons.Name = Kinds.Name"}};
+    joined.columns = {{"Weapons.Magic & \"/\" & Kinds.Magic", "Both"}};
+    joined.orderBy = {{"Weapons.Name", false}};
+    db.queries.push_back(jet::selectQuery(joined));
+
+    Q priced;
+    priced.name = "Priced";
+    priced.from = {{"Weapons", ""}};
+    priced.columns = {
+        {"Name", ""}, {"Format([Price], \"Currency\")", "Shown"}, {"CCur([Price] * 3)", "Three"}};
+    priced.where = "DateDiff(\"d\", [Found], #2/1/2024#) < 10 Or [Found] Is Null";
+    priced.orderBy = {{"Format([Price], \"000000.00\")", true}};
+    db.queries.push_back(jet::selectQuery(priced));
+
+    Q clock;
+    clock.name = "Clock";
+    clock.from = {{"Weapons", ""}};
+    clock.columns = {{"Now()", "At"}, {"Date() & \"\"", "Today"}};
+    db.queries.push_back(jet::selectQuery(clock));
+    return db;
+}
+
+class WrittenFunctionsTest : public AccessFunctionsTest {
+protected:
+    Rows rowsOf(const std::string& query) {
+        const ReaderResult r = reader.read(file.string(), query, {query});
+        EXPECT_TRUE(r.table) << r.reason;
+        return r.table ? r.table->rows() : Rows{};
+    }
+};
+
+TEST_F(WrittenFunctionsTest, YesNoAndDatesJoinAsAccessShowsThem) {
+    ASSERT_FALSE(jet::writeFile(weapons(), file));
+    EXPECT_EQ(rowsOf("MagicText"), (Rows{{"Axe: True, 1/31/2024"},
+                                         {"Bow: False, 12/24/2023 6:00:00 PM"},
+                                         {"Club: False, never"}}));
+    EXPECT_EQ(rowsOf("OverBase"), (Rows{{"Axe", "True", "Jan 31"}, {"Bow", "False", "Dec 24"}}));
+    EXPECT_EQ(rowsOf("Joined"), (Rows{{"True/-1"}, {"False/0"}}));
+}
+
+TEST_F(WrittenFunctionsTest, ConditionsAndSortsOnFunctions) {
+    ASSERT_FALSE(jet::writeFile(weapons(), file));
+    EXPECT_EQ(rowsOf("Priced"),
+              (Rows{{"Club", "$1,234.57", "3703.701"}, {"Axe", "$12.50", "37.5"}}));
+}
+
+TEST_F(WrittenFunctionsTest, EveryRowSeesOneClockReading) {
+    ASSERT_FALSE(jet::writeFile(weapons(), file));
+    const Rows rows = rowsOf("Clock");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0][0].empty());
+    EXPECT_EQ(rows[0][1].find(':'), std::string::npos) << rows[0][1]; // a date, no time
+    for (const auto& row : rows)
+        EXPECT_EQ(row, rows[0]);
+}
+
+} // namespace
