@@ -139,13 +139,20 @@ bool isBound(int type) {
 // text of numbers and dates follows the process locale. Texts are written
 // into the cell's own string, whose storage is reused row after row.
 Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse) {
+    const std::size_t page = std::min(
+        static_cast<std::size_t>(std::max<ssize_t>(mdb->fmt->pg_size, 0)), sizeof mdb->pg_buf);
+    return cellAt(mdb->pg_buf, page, col, col->cur_value_start, col->cur_value_len, bound, reuse);
+}
+
+Cell cellAt(const unsigned char* pageBuffer, std::size_t pageSize, const MdbColumn* col,
+            long long start, long long length, const char* bound, Cell& reuse) {
     switch (col->col_type) {
     case MDB_BOOL:
         // The value lives in the null mask: a set bit (no "null") is Yes.
-        return Cell::ofInteger(col->cur_value_len == 0 ? -1 : 0);
+        return Cell::ofInteger(length == 0 ? -1 : 0);
     case MDB_TEXT:
     case MDB_MEMO: {
-        if (col->cur_value_len == 0) return Cell::null();
+        if (length == 0) return Cell::null();
         Cell c = Cell::ofText(std::move(reuse.text));
         c.text.assign(bound ? bound : "");
         return c;
@@ -153,58 +160,62 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse
     default:
         break;
     }
+    // The bytes of a fixed-size value, or null when the value is shorter or
+    // does not lie within the page.
+    auto fixed = [&](int size) -> const unsigned char* {
+        if (length < size) return nullptr;
+        const std::optional<std::size_t> at = bytesWithin(pageSize, start, size);
+        return at ? pageBuffer + *at : nullptr;
+    };
     const unsigned char* p = nullptr;
     switch (col->col_type) {
     case MDB_BYTE:
-        if ((p = rawValue(mdb, col, 1))) return Cell::ofInteger(p[0]);
+        if ((p = fixed(1))) return Cell::ofInteger(p[0]);
         break;
     case MDB_INT:
-        if ((p = rawValue(mdb, col, 2))) return Cell::ofInteger(littleEndian(p, 2));
+        if ((p = fixed(2))) return Cell::ofInteger(littleEndian(p, 2));
         break;
     case MDB_LONGINT:
     case MDB_COMPLEX:
-        if ((p = rawValue(mdb, col, 4))) return Cell::ofInteger(littleEndian(p, 4));
+        if ((p = fixed(4))) return Cell::ofInteger(littleEndian(p, 4));
         break;
     case MDB_MONEY:
-        if ((p = rawValue(mdb, col, 8)))
-            return Cell::ofReal(realOfText(displayCurrency(littleEndian(p, 8))));
+        if ((p = fixed(8))) return Cell::ofReal(realOfText(displayCurrency(littleEndian(p, 8))));
         break;
     case MDB_FLOAT:
         // Kept as the double nearest the Single's short form, so 0.15 stays 0.15.
-        if ((p = rawValue(mdb, col, 4))) {
+        if ((p = fixed(4))) {
             const std::string text = displaySingle(readAs<float>(p));
             return text.empty() ? Cell::null() : Cell::ofReal(realOfText(text));
         }
         break;
     case MDB_DOUBLE:
-        if ((p = rawValue(mdb, col, 8))) {
+        if ((p = fixed(8))) {
             const double v = readAs<double>(p);
             return std::isfinite(v) ? Cell::ofReal(v) : Cell::null();
         }
         break;
     case MDB_DATETIME:
-        if ((p = rawValue(mdb, col, 8))) {
+        if ((p = fixed(8))) {
             std::string text = displayDate(readAs<double>(p));
             return text.empty() ? Cell::null() : Cell::ofText(std::move(text));
         }
         break;
     case MDB_NUMERIC:
-        if ((p = rawValue(mdb, col, 17)))
-            return Cell::ofReal(realOfText(decimalText(p, col->col_scale)));
+        if ((p = fixed(17))) return Cell::ofReal(realOfText(decimalText(p, col->col_scale)));
         break;
     case MDB_REPID:
-        if ((p = rawValue(mdb, col, 16))) return Cell::ofText(guidText(p));
+        if ((p = fixed(16))) return Cell::ofText(guidText(p));
         break;
     case MDB_OLE:
         // The field holds where the object lies and, in its first four
         // bytes, its size: shown without reading the object itself.
-        if ((p = rawValue(mdb, col, 12)))
+        if ((p = fixed(12)))
             return Cell::ofText(
                 binaryMarker(static_cast<std::uint64_t>(littleEndian(p, 4)) & 0x3FFFFFFF));
         break;
     case MDB_BINARY:
-        if (col->cur_value_len > 0)
-            return Cell::ofText(binaryMarker(static_cast<std::uint64_t>(col->cur_value_len)));
+        if (length > 0) return Cell::ofText(binaryMarker(static_cast<std::uint64_t>(length)));
         break;
     default:
         break;

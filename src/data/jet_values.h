@@ -40,6 +40,11 @@ ColumnKind kindOf(int type);
 bool isBound(int type);
 // One value of the current row; a text reuses the storage of `reuse`.
 Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse);
+// The same from a page of pageSize bytes, the value at start of length
+// bytes as libmdb would leave them in the column (length 0: no value; a
+// Yes/No field's length is its null bit).
+Cell cellAt(const unsigned char* page, std::size_t pageSize, const MdbColumn* col, long long start,
+            long long length, const char* bound, Cell& reuse);
 
 // A Jet 4 text (UCS-2, or its compressed form after FF FE) as UTF-8.
 void jet4Text(const unsigned char* p, std::size_t n, std::string& out);

@@ -1,0 +1,291 @@
+#include "data/direct_select.h"
+
+#include "core/ascii_case.h"
+#include "data/access_expr.h"
+#include "data/access_text.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace zarn::data {
+namespace {
+
+// Reads the SQL the reconstruction writes, piece by piece; any piece that is
+// not what is expected ends the reading.
+class SqlReader {
+public:
+    explicit SqlReader(std::string_view sql) : s_(sql) {}
+    bool done() const { return i_ == s_.size(); }
+
+    bool take(std::string_view word) {
+        if (s_.substr(i_, word.size()) != word) return false;
+        i_ += word.size();
+        return true;
+    }
+    // "name" with "" for a quote inside.
+    bool name(std::string& out) { return quoted('"', out); }
+    // 'text' with '' for an apostrophe inside.
+    bool text(std::string& out) { return quoted('\'', out); }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+    bool quoted(char quote, std::string& out) {
+        out.clear();
+        if (i_ >= s_.size() || s_[i_] != quote) return false;
+        for (std::size_t k = i_ + 1; k < s_.size(); ++k) {
+            if (s_[k] != quote) {
+                out.push_back(s_[k]);
+            } else if (k + 1 < s_.size() && s_[k + 1] == quote) {
+                out.push_back(quote);
+                ++k;
+            } else {
+                i_ = k + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The text inside as many pairs of outer parentheses as enclose all of it.
+std::string_view unwrapped(std::string_view sql) {
+    for (;;) {
+        if (sql.size() < 2 || sql.front() != '(' || sql.back() != ')') return sql;
+        int depth = 0;
+        char quote = 0;
+        for (std::size_t k = 0; k < sql.size(); ++k) {
+            const char c = sql[k];
+            if (quote) {
+                if (c == quote) quote = 0; // a doubled quote closes and opens again
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')' && --depth == 0 && k + 1 < sql.size()) {
+                return sql; // the first parenthesis closes before the end
+            }
+        }
+        sql = sql.substr(1, sql.size() - 2);
+    }
+}
+
+// The parts of sql between top-level occurrences of separator (outside
+// quotes and parentheses).
+std::vector<std::string_view> splitTop(std::string_view sql, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    char quote = 0;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < sql.size(); ++k) {
+        const char c = sql[k];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && sql.substr(k, separator.size()) == separator) {
+            parts.push_back(sql.substr(from, k - from));
+            k += separator.size() - 1;
+            from = k + 1;
+        }
+    }
+    parts.push_back(sql.substr(from));
+    return parts;
+}
+
+struct Columns {
+    const std::string& table;
+    const std::vector<ColumnDef>& defs;
+
+    // SQLite finds names ignoring the case of ASCII letters.
+    std::optional<std::size_t> find(const std::string& name) const {
+        const std::string folded = asciiLowered(name);
+        for (std::size_t k = 0; k < defs.size(); ++k)
+            if (asciiLowered(defs[k].name) == folded) return k;
+        return std::nullopt;
+    }
+    // "table"."column" or "column", read from r.
+    std::optional<std::size_t> reference(SqlReader& r) const {
+        std::string first, second;
+        if (!r.name(first)) return std::nullopt;
+        if (!r.take(".")) return find(first);
+        if (asciiLowered(first) != asciiLowered(table) || !r.name(second)) return std::nullopt;
+        return find(second);
+    }
+    std::optional<std::size_t> wholeReference(std::string_view sql) const {
+        SqlReader r(unwrapped(sql));
+        const auto found = reference(r);
+        return found && r.done() ? found : std::nullopt;
+    }
+};
+
+// "column" = 'text' (the text with the collation the translation gives it).
+bool equalText(std::string_view term, const Columns& columns, DirectSelect& select) {
+    const std::vector<std::string_view> sides = splitTop(unwrapped(term), " = ");
+    if (sides.size() != 2) return false;
+    const auto column = columns.wholeReference(sides[0]);
+    if (!column || columns.defs[*column].kind != ColumnKind::Text) return false;
+    SqlReader r(unwrapped(sides[1]));
+    std::string text;
+    if (!r.text(text)) return false;
+    if (!r.done() && !(r.take(" COLLATE ") && r.take(kAccessCollation) && r.done())) return false;
+    select.equalTexts.emplace_back(*column, std::move(text));
+    return true;
+}
+
+bool outputColumn(const std::string& sql, const Columns& columns, DirectSelect& select) {
+    auto all = [&] {
+        for (std::size_t k = 0; k < columns.defs.size(); ++k) {
+            select.fields.push_back(k);
+            select.names.push_back(columns.defs[k].name);
+        }
+        return true;
+    };
+    if (sql == "*") return all();
+    SqlReader r(sql);
+    std::string first;
+    if (!r.name(first)) return false;
+    std::optional<std::size_t> column;
+    if (r.take(".")) {
+        if (asciiLowered(first) != asciiLowered(columns.table)) return false;
+        if (r.take("*")) return r.done() && all();
+        std::string second;
+        if (!r.name(second)) return false;
+        column = columns.find(second);
+    } else {
+        column = columns.find(first);
+    }
+    if (!column) return false;
+    std::string name = columns.defs[*column].name; // SQLite names a field as its table does
+    if (!r.done() && !(r.take(" AS ") && r.name(name) && r.done())) return false;
+    select.fields.push_back(*column);
+    select.names.push_back(std::move(name));
+    return true;
+}
+
+} // namespace
+
+std::optional<DirectSelect> directSelectOf(const SelectPlan& plan,
+                                           const std::vector<ColumnDef>& defs) {
+    if (plan.distinct || plan.top || !plan.groupBy.empty() || !plan.having.empty() ||
+        !plan.implicitKeys.empty() || plan.sortByAllColumns || !plan.recordSources.empty() ||
+        plan.sources.size() != 1 || plan.from != quoteName(plan.sources[0]) ||
+        plan.orderKeys.size() > 1)
+        return std::nullopt;
+    const Columns columns{plan.sources[0], defs};
+    DirectSelect select;
+    for (const auto& column : plan.columns)
+        if (!outputColumn(column, columns, select)) return std::nullopt;
+    // Fields of one name would be told apart by their table: SQLite's way.
+    for (std::size_t a = 0; a < select.names.size(); ++a)
+        for (std::size_t b = a + 1; b < select.names.size(); ++b)
+            if (select.names[a] == select.names[b]) return std::nullopt;
+    if (!plan.where.empty())
+        for (std::string_view term : splitTop(unwrapped(plan.where), " AND "))
+            if (!equalText(term, columns, select)) return std::nullopt;
+    if (!plan.orderExpressions.empty()) {
+        // Only a sort SQLite reads from its index on the key (ties in stored
+        // order), never one it sorts itself.
+        const auto column = columns.wholeReference(plan.orderExpressions[0].first);
+        if (!column || plan.sortTable.empty() || columns.defs[*column].kind != ColumnKind::Text)
+            return std::nullopt;
+        select.sortColumn = column;
+        select.descending = plan.orderExpressions[0].second;
+    }
+    return select;
+}
+
+const std::vector<std::uint32_t>& DirectTable::ascendingBy(std::size_t column, TextOrder order) {
+    auto found = ascending_.find(column);
+    if (found != ascending_.end()) return found->second;
+    // Every text's sort key once, in one block; then the rows in key order,
+    // ties in stored order, rows without a value first, as SQLite's index
+    // keeps them.
+    const std::size_t n = rows.rowCount();
+    std::string keys, key;
+    std::vector<std::uint32_t> ends(n);
+    std::vector<std::uint32_t> sorted, nulls;
+    for (std::size_t r = 0; r < n; ++r) {
+        if (rows.kind(r, column) == Cell::Kind::Text) {
+            textSortKey(rows.text(r, column), order, key);
+            keys += key;
+            sorted.push_back(static_cast<std::uint32_t>(r));
+        } else {
+            nulls.push_back(static_cast<std::uint32_t>(r));
+        }
+        ends[r] = static_cast<std::uint32_t>(keys.size());
+    }
+    auto keyOf = [&](std::uint32_t r) {
+        const std::uint32_t begin = r == 0 ? 0 : ends[r - 1];
+        return std::string_view(keys).substr(begin, ends[r] - begin);
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    nulls.insert(nulls.end(), sorted.begin(), sorted.end());
+    return ascending_.emplace(column, std::move(nulls)).first->second;
+}
+
+void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink) {
+    sink.names(select.names);
+    // The texts the filter asks for, as sort keys: equal under the order
+    // means equal keys.
+    std::vector<std::pair<std::size_t, std::string>> wanted;
+    for (const auto& [column, text] : select.equalTexts) {
+        std::string key;
+        textSortKey(text, order, key);
+        wanted.emplace_back(column, std::move(key));
+    }
+    std::string key;
+    auto passes = [&](std::size_t r) {
+        for (const auto& [column, want] : wanted) {
+            if (rows.kind(r, column) != Cell::Kind::Text) return false;
+            textSortKey(rows.text(r, column), order, key);
+            if (key != want) return false;
+        }
+        return true;
+    };
+    std::vector<std::string> cells(select.fields.size());
+    auto emit = [&](std::size_t r) {
+        if (!passes(r)) return;
+        for (std::size_t k = 0; k < select.fields.size(); ++k) {
+            const std::size_t c = select.fields[k];
+            std::string& out = cells[k];
+            switch (rows.kind(r, c)) {
+            case Cell::Kind::Null:
+                out.clear();
+                break;
+            case Cell::Kind::Integer:
+                if (columns[c].kind == ColumnKind::YesNo)
+                    out.assign(rows.integer(r, c) != 0 ? "True" : "False");
+                else
+                    out = displayInteger(rows.integer(r, c));
+                break;
+            case Cell::Kind::Real:
+                out = displayDouble(rows.real(r, c));
+                break;
+            case Cell::Kind::Text:
+                out.assign(rows.text(r, c));
+                break;
+            }
+        }
+        sink.row(cells);
+    };
+    if (!select.sortColumn) {
+        for (std::size_t r = 0; r < rows.rowCount(); ++r)
+            emit(r);
+        return;
+    }
+    const std::vector<std::uint32_t>& sorted = ascendingBy(*select.sortColumn, order);
+    if (select.descending)
+        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+            emit(*it);
+    else
+        for (std::uint32_t r : sorted)
+            emit(r);
+}
+
+} // namespace zarn::data

@@ -1,0 +1,172 @@
+#include "data/jet_table_scan.h"
+
+#include "data/jet_values.h"
+
+#include <vector>
+
+namespace zarn::data {
+namespace {
+
+using namespace jetvalues;
+
+constexpr std::size_t kPage = 4096;
+constexpr unsigned kOffsetMask = 0x1FFF, kLookupFlag = 0x8000, kDeletedFlag = 0x4000;
+
+unsigned u16(const unsigned char* p, std::size_t at) {
+    return static_cast<unsigned>(p[at] | (p[at + 1] << 8));
+}
+std::uint32_t u32(const unsigned char* p, std::size_t at) {
+    return static_cast<std::uint32_t>(u16(p, at)) |
+           (static_cast<std::uint32_t>(u16(p, at + 2)) << 16);
+}
+
+// Where one field of a row lies, as libmdb's row cracking finds it.
+struct Field {
+    bool null = true;
+    std::size_t start = 0, size = 0; // within the page
+};
+
+class RowReader {
+public:
+    RowReader(MdbTableDef* t, const FileImage& image) : t_(t), image_(image), fields_(t->num_cols) {
+        for (unsigned i = 0; i < t->num_cols; ++i)
+            columns_.push_back(columnAt(t, i));
+    }
+
+    // Cracks the row from start to end (exclusive) of the page into fields_:
+    // false when anything in it is out of place.
+    bool crack(const unsigned char* page, std::size_t start, std::size_t end) {
+        const std::size_t size = end - start;
+        if (size < 3) return false;
+        const std::size_t last = end - 1; // the row's last byte
+        const unsigned rowColumns = u16(page, start);
+        const std::size_t maskSize = (rowColumns + 7) / 8;
+        if (start + 2 + maskSize >= last) return false;
+        const unsigned char* nullMask = page + last - maskSize + 1;
+        unsigned varColumns = 0;
+        if (t_->num_var_cols > 0) {
+            // The count, then the offsets of the variable fields, from the
+            // end backwards, all within the row.
+            if (last < maskSize + 1 || last - maskSize - 1 < start + 2) return false;
+            varColumns = u16(page, last - maskSize - 1);
+            const std::size_t needed = maskSize + 3 + std::size_t{varColumns} * 2 + 2;
+            if (needed > size) return false;
+            varOffsets_.resize(varColumns + 1);
+            for (unsigned k = 0; k <= varColumns; ++k)
+                varOffsets_[k] = u16(page, last - maskSize - 3 - k * 2);
+        }
+        if (varColumns > rowColumns) return false;
+        const unsigned fixedColumns = rowColumns - varColumns;
+        unsigned fixedFound = 0;
+        for (unsigned i = 0; i < t_->num_cols; ++i) {
+            const MdbColumn* c = columns_[i];
+            Field& f = fields_[i];
+            const unsigned number = static_cast<unsigned>(c->col_num);
+            if (number / 8 >= maskSize) return false; // a field the row does not have yet
+            f.null = !(nullMask[number / 8] & (1u << (number % 8)));
+            if (c->is_fixed && fixedFound < fixedColumns) {
+                f.start = start + static_cast<std::size_t>(c->fixed_offset) + 2;
+                f.size = static_cast<std::size_t>(c->col_size);
+                ++fixedFound;
+            } else if (!c->is_fixed && static_cast<unsigned>(c->var_col_num) < varColumns) {
+                const unsigned from = varOffsets_[c->var_col_num],
+                               to = varOffsets_[c->var_col_num + 1];
+                if (to < from) return false;
+                f.start = start + from;
+                f.size = to - from;
+            } else {
+                f = {true, 0, 0};
+            }
+            if (f.start + f.size > end) return false;
+        }
+        return true;
+    }
+
+    // The cracked row as cells, as the reader's libmdb loop makes them.
+    bool cells(const unsigned char* page, std::vector<Cell>& out) {
+        for (unsigned i = 0; i < t_->num_cols; ++i) {
+            const MdbColumn* c = columns_[i];
+            const Field& f = fields_[i];
+            Cell& cell = out[i];
+            if (c->col_type == MDB_TEXT || c->col_type == MDB_MEMO) {
+                // Access keeps an empty text apart from no value.
+                if (f.null) {
+                    cell = Cell::null();
+                    continue;
+                }
+                cell.kind = Cell::Kind::Text;
+                if (f.size == 0) {
+                    cell.text.clear();
+                } else if (c->col_type == MDB_TEXT) {
+                    jet4Text(page + f.start, f.size, cell.text);
+                } else if (memoBytes(image_, page + f.start, f.size, raw_)) {
+                    jet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(),
+                             cell.text);
+                } else {
+                    cell = Cell::null();
+                }
+                continue;
+            }
+            // What libmdb leaves in the column: a Yes/No field's null bit, or
+            // where its value lies (nothing for none, or an empty one).
+            long long start = 0, length = 0;
+            if (c->col_type == MDB_BOOL) {
+                length = f.null ? 1 : 0;
+            } else if (!f.null && f.size > 0) {
+                start = static_cast<long long>(f.start);
+                length = static_cast<long long>(f.size);
+            }
+            cell = cellAt(page, kPage, c, start, length, nullptr, cell);
+        }
+        return true;
+    }
+
+private:
+    MdbTableDef* t_;
+    const FileImage& image_;
+    std::vector<const MdbColumn*> columns_;
+    std::vector<Field> fields_;
+    std::vector<unsigned> varOffsets_;
+    std::string raw_;
+};
+
+} // namespace
+
+bool scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image, StoredRows& rows,
+                   std::size_t& rowsRead) {
+    rowsRead = 0;
+    // Jet 3 pages and texts differ; an encrypted file's pages need decoding.
+    if (mdb->f->jet_version == MDB_VER_JET3 || mdb->fmt->pg_size != kPage || mdb->f->db_key != 0 ||
+        !image.ok() || t->num_cols == 0 || !t->usage_map)
+        return false;
+    const std::size_t rowCountAt = static_cast<std::size_t>(mdb->fmt->row_count_offset);
+    RowReader reader(t, image);
+    std::vector<Cell> cells(t->num_cols);
+    guint32 current = 0;
+    for (;;) {
+        // The table's pages as libmdb finds them, from its map of them.
+        const gint32 next = mdb_map_find_next(mdb, t->usage_map, t->map_sz, current);
+        if (next < 0) return false;
+        if (next == 0 || static_cast<guint32>(next) == current) break;
+        current = static_cast<guint32>(next);
+        const unsigned char* page = image.page(current);
+        if (!page || page[0] != 0x01 || u32(page, 4) != t->entry->table_pg) return false;
+        const unsigned count = u16(page, rowCountAt);
+        if (count > 1000 || rowCountAt + 2 + count * 2 > kPage) return false;
+        for (unsigned r = 0; r < count; ++r) {
+            const unsigned at = u16(page, rowCountAt + 2 + r * 2);
+            const std::size_t start = at & kOffsetMask;
+            const std::size_t end = r == 0 ? kPage : u16(page, rowCountAt + r * 2) & kOffsetMask;
+            // A row lies between the page's table of rows and its end.
+            if (start < rowCountAt + 2 + count * 2 || start > end || end > kPage) return false;
+            if (at & kDeletedFlag) continue; // a deleted row, which libmdb passes over
+            if ((at & kLookupFlag) || start == end) return false;
+            if (!reader.crack(page, start, end) || !reader.cells(page, cells) || !rows.add(cells))
+                return false;
+            ++rowsRead;
+        }
+    }
+    return true;
+}
+
+} // namespace zarn::data
