@@ -188,8 +188,7 @@ std::optional<DirectSelect> directSelectOf(const SelectPlan& plan,
         for (std::string_view term : splitTop(unwrapped(plan.where), " AND "))
             if (!equalText(term, columns, select)) return std::nullopt;
     if (!plan.orderExpressions.empty()) {
-        // Only a sort SQLite reads from its index on the key (ties in stored
-        // order), never one it sorts itself.
+        // One text field of the table, on which SQLite has its index.
         const auto column = columns.wholeReference(plan.orderExpressions[0].first);
         if (!column || plan.sortTable.empty() || columns.defs[*column].kind != ColumnKind::Text)
             return std::nullopt;
@@ -199,21 +198,22 @@ std::optional<DirectSelect> directSelectOf(const SelectPlan& plan,
     return select;
 }
 
-const std::vector<std::uint32_t>& DirectTable::ascendingBy(std::size_t column, TextOrder order) {
-    auto found = ascending_.find(column);
-    if (found != ascending_.end()) return found->second;
+const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool descending,
+                                                       TextOrder order) {
+    auto found = sorted_.find({column, descending});
+    if (found != sorted_.end()) return found->second;
     // Every text's sort key once, in one block; then the rows in key order,
-    // ties in stored order, rows without a value first, as SQLite's index
-    // keeps them.
+    // ties in stored order (SQLite's sort keeps it, either way), rows
+    // without a value first going up, last going down.
     const std::size_t n = rows.rowCount();
     std::string keys, key;
     std::vector<std::uint32_t> ends(n);
-    std::vector<std::uint32_t> sorted, nulls;
+    std::vector<std::uint32_t> texts, nulls;
     for (std::size_t r = 0; r < n; ++r) {
         if (rows.kind(r, column) == Cell::Kind::Text) {
             textSortKey(rows.text(r, column), order, key);
             keys += key;
-            sorted.push_back(static_cast<std::uint32_t>(r));
+            texts.push_back(static_cast<std::uint32_t>(r));
         } else {
             nulls.push_back(static_cast<std::uint32_t>(r));
         }
@@ -223,10 +223,16 @@ const std::vector<std::uint32_t>& DirectTable::ascendingBy(std::size_t column, T
         const std::uint32_t begin = r == 0 ? 0 : ends[r - 1];
         return std::string_view(keys).substr(begin, ends[r] - begin);
     };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
-    nulls.insert(nulls.end(), sorted.begin(), sorted.end());
-    return ascending_.emplace(column, std::move(nulls)).first->second;
+    if (descending) {
+        std::stable_sort(texts.begin(), texts.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return keyOf(b) < keyOf(a); });
+        texts.insert(texts.end(), nulls.begin(), nulls.end());
+    } else {
+        std::stable_sort(texts.begin(), texts.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+        texts.insert(texts.begin(), nulls.begin(), nulls.end());
+    }
+    return sorted_.emplace(std::make_pair(column, descending), std::move(texts)).first->second;
 }
 
 void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink) {
@@ -279,13 +285,8 @@ void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink
             emit(r);
         return;
     }
-    const std::vector<std::uint32_t>& sorted = ascendingBy(*select.sortColumn, order);
-    if (select.descending)
-        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-            emit(*it);
-    else
-        for (std::uint32_t r : sorted)
-            emit(r);
+    for (std::uint32_t r : orderBy(*select.sortColumn, select.descending, order))
+        emit(r);
 }
 
 } // namespace zarn::data

@@ -45,8 +45,9 @@ public:
     void run(const DirectSelect& select, TextOrder order, RowSink& sink);
 
 private:
-    std::map<std::size_t, std::vector<std::uint32_t>> ascending_; // column: row numbers
-    const std::vector<std::uint32_t>& ascendingBy(std::size_t column, TextOrder order);
+    // (column, descending): the row numbers in that order
+    std::map<std::pair<std::size_t, bool>, std::vector<std::uint32_t>> sorted_;
+    const std::vector<std::uint32_t>& orderBy(std::size_t column, bool descending, TextOrder order);
 };
 
 } // namespace zarn::data

@@ -234,7 +234,9 @@ private:
     // no table, or not one read so (the general load then tells why).
     std::unique_ptr<Direct> readDirect(const std::string& name) {
         MdbCatalogEntry* entry = findEntry(mdb_, name, MDB_TABLE);
-        Table table = entry ? openTable(entry) : nullptr;
+        // SQLite keeps names beginning sqlite_ for itself and refuses such a table.
+        if (!entry || foldedName(entry->object_name).starts_with("sqlite_")) return nullptr;
+        Table table = openTable(entry);
         if (!table) return nullptr;
         MdbTableDef* t = table.get();
         auto direct = std::make_unique<Direct>();
@@ -374,6 +376,7 @@ struct OpenedDatabase::Parts {
     std::string error;
     JetFileCheck check; // what the file check found: its format and text order
     bool catalogRead = false;
+    bool direct = true; // plain selects answered without SQLite
 
     // The handle with its list of objects read (once), or null with error set.
     MdbHandle* catalogued() {
@@ -397,6 +400,10 @@ const std::string& OpenedDatabase::error() const {
 
 int OpenedDatabase::descriptor() const {
     return parts_->mdb ? ::fileno(parts_->mdb->f->stream) : -1;
+}
+
+void OpenedDatabase::answerPlainSelectsDirectly(bool on) {
+    parts_->direct = on;
 }
 
 QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
@@ -450,7 +457,9 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
         Reconstruction r = reconstructSelect(std::move(rows), query->flags);
         if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
-        if (textOrder.order && (direct = loader->direct(r.plan, select))) {
+        if (textOrder.order && database.parts().direct &&
+            (direct = loader->direct(r.plan, select))) {
+            out.direct = true;
             out.damage = direct->damage;
             out.sql = sqlText(r.plan, 0);
             return std::string();
@@ -521,7 +530,9 @@ QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName) {
     all.from = quoteName(table->object_name);
     all.columns = {"*"};
     std::optional<DirectSelect> select;
-    if (Loader::Direct* direct = loader.direct(all, select)) {
+    Loader::Direct* direct = database.parts().direct ? loader.direct(all, select) : nullptr;
+    if (direct) {
+        out.direct = true;
         out.damage = direct->damage;
         out.sql = "SELECT * FROM " + quoteName(table->object_name);
         TableSink sink(out.table);
