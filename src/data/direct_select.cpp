@@ -237,20 +237,12 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
 
 void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink) {
     sink.names(select.names);
-    // The texts the filter asks for, as sort keys: equal under the order
-    // means equal keys.
-    std::vector<std::pair<std::size_t, std::string>> wanted;
-    for (const auto& [column, text] : select.equalTexts) {
-        std::string key;
-        textSortKey(text, order, key);
-        wanted.emplace_back(column, std::move(key));
-    }
-    std::string key;
+    // Equal under the order; the same bytes always are.
     auto passes = [&](std::size_t r) {
-        for (const auto& [column, want] : wanted) {
+        for (const auto& [column, want] : select.equalTexts) {
             if (rows.kind(r, column) != Cell::Kind::Text) return false;
-            textSortKey(rows.text(r, column), order, key);
-            if (key != want) return false;
+            const std::string_view text = rows.text(r, column);
+            if (text != want && compareTexts(text, want, order) != 0) return false;
         }
         return true;
     };

@@ -2,6 +2,8 @@
 
 #include "data/jet_values.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace zarn::data {
@@ -130,6 +132,35 @@ private:
     std::string raw_;
 };
 
+// The next page of the table after `after` in its map of pages, as libmdb's
+// mdb_map_find_next finds it: 0 when there is none, -1 when the map cannot
+// be read. A map is a bitmap of pages from a first one (type 0), or a list
+// of pages each a bitmap of a stretch of the file (type 1).
+std::int64_t nextPage(const unsigned char* map, std::size_t size, std::uint32_t after,
+                      const FileImage& image) {
+    if (size == 0) return -1;
+    if (map[0] == 0) {
+        if (size < 5) return 0;
+        const std::uint32_t first = u32(map, 1);
+        const std::size_t bits = (size - 5) * 8;
+        for (std::size_t i = after >= first ? std::size_t{after} - first + 1 : 0; i < bits; ++i)
+            if (map[5 + i / 8] & (1u << (i % 8))) return std::int64_t{first} + std::int64_t(i);
+        return 0;
+    }
+    if (map[0] != 1) return -1;
+    const std::size_t bits = (kPage - 4) * 8, maps = (size - 1) / 4;
+    std::size_t offset = (std::size_t{after} + 1) % bits;
+    for (std::size_t k = (std::size_t{after} + 1) / bits; k < maps; ++k, offset = 0) {
+        const std::uint32_t number = u32(map, k * 4 + 1);
+        if (number == 0) continue;
+        const unsigned char* bitmap = image.page(number);
+        if (!bitmap) return -1;
+        for (std::size_t i = offset; i < bits; ++i)
+            if (bitmap[4 + i / 8] & (1u << (i % 8))) return std::int64_t(k * bits + i);
+    }
+    return 0;
+}
+
 } // namespace
 
 bool scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image, StoredRows& rows,
@@ -142,13 +173,17 @@ bool scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image, Store
     const std::size_t rowCountAt = static_cast<std::size_t>(mdb->fmt->row_count_offset);
     RowReader reader(t, image);
     std::vector<Cell> cells(t->num_cols);
-    guint32 current = 0;
+    // Room for the rows the table says it has (within reason: the count
+    // of a damaged file may be anything), texts of some 64 bytes each.
+    const std::size_t expected = std::min<std::size_t>(t->num_rows, 1u << 20);
+    rows.reserve(expected, expected * 64);
+    std::uint32_t current = 0;
     for (;;) {
         // The table's pages as libmdb finds them, from its map of them.
-        const gint32 next = mdb_map_find_next(mdb, t->usage_map, t->map_sz, current);
-        if (next < 0) return false;
-        if (next == 0 || static_cast<guint32>(next) == current) break;
-        current = static_cast<guint32>(next);
+        const std::int64_t next = nextPage(t->usage_map, t->map_sz, current, image);
+        if (next < 0 || next > UINT32_MAX) return false;
+        if (next == 0 || next == current) break;
+        current = static_cast<std::uint32_t>(next);
         const unsigned char* page = image.page(current);
         if (!page || page[0] != 0x01 || u32(page, 4) != t->entry->table_pg) return false;
         const unsigned count = u16(page, rowCountAt);

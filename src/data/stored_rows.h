@@ -16,6 +16,12 @@ class StoredRows {
 public:
     explicit StoredRows(std::size_t columns = 0) : columns_(columns) {}
 
+    // Room for that many rows holding that many bytes of text in all.
+    void reserve(std::size_t rows, std::size_t textBytes) {
+        slots_.reserve(rows * columns_);
+        text_.reserve(textBytes);
+    }
+
     std::size_t columnCount() const { return columns_; }
     std::size_t rowCount() const { return columns_ ? slots_.size() / columns_ : 0; }
 
