@@ -2,7 +2,6 @@
 
 #include "core/ascii_case.h"
 #include "data/access_expr.h"
-#include "data/access_text.h"
 
 #include <algorithm>
 #include <numeric>
@@ -210,8 +209,8 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
     std::vector<std::uint32_t> ends(n);
     std::vector<std::uint32_t> texts, nulls;
     for (std::size_t r = 0; r < n; ++r) {
-        if (rows.kind(r, column) == Cell::Kind::Text) {
-            textSortKey(rows.text(r, column), order, key);
+        if (rows.isText(r, column)) {
+            textSortKey(rows.shown(r, column), order, key);
             keys += key;
             texts.push_back(static_cast<std::uint32_t>(r));
         } else {
@@ -240,37 +239,18 @@ void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink
     // Equal under the order; the same bytes always are.
     auto passes = [&](std::size_t r) {
         for (const auto& [column, want] : select.equalTexts) {
-            if (rows.kind(r, column) != Cell::Kind::Text) return false;
-            const std::string_view text = rows.text(r, column);
+            if (!rows.isText(r, column)) return false;
+            const std::string_view text = rows.shown(r, column);
             if (text != want && compareTexts(text, want, order) != 0) return false;
         }
         return true;
     };
-    std::vector<std::string> cells(select.fields.size());
+    std::vector<std::string_view> cells(select.fields.size());
     auto emit = [&](std::size_t r) {
         if (!passes(r)) return;
-        for (std::size_t k = 0; k < select.fields.size(); ++k) {
-            const std::size_t c = select.fields[k];
-            std::string& out = cells[k];
-            switch (rows.kind(r, c)) {
-            case Cell::Kind::Null:
-                out.clear();
-                break;
-            case Cell::Kind::Integer:
-                if (columns[c].kind == ColumnKind::YesNo)
-                    out.assign(rows.integer(r, c) != 0 ? "True" : "False");
-                else
-                    out = displayInteger(rows.integer(r, c));
-                break;
-            case Cell::Kind::Real:
-                out = displayDouble(rows.real(r, c));
-                break;
-            case Cell::Kind::Text:
-                out.assign(rows.text(r, c));
-                break;
-            }
-        }
-        sink.row(cells);
+        for (std::size_t k = 0; k < select.fields.size(); ++k)
+            cells[k] = rows.shown(r, select.fields[k]);
+        sink.rowOfViews(cells);
     };
     if (!select.sortColumn) {
         for (std::size_t r = 0; r < rows.rowCount(); ++r)

@@ -251,7 +251,10 @@ private:
         if (folded.front().empty() ||
             std::adjacent_find(folded.begin(), folded.end()) != folded.end())
             return nullptr;
-        direct->table.rows = StoredRows(t->num_cols);
+        std::vector<ColumnKind> kinds;
+        for (const auto& column : direct->table.columns)
+            kinds.push_back(column.kind);
+        direct->table.rows = StoredRows(std::move(kinds));
         std::size_t rowsRead = 0;
         if (!scanTableRows(mdb_, t, image(), direct->table.rows, rowsRead)) return nullptr;
         if (rowsRead < t->num_rows)

@@ -42,7 +42,8 @@ void appendField(std::string& out, std::string_view field) {
     out.append(field, run);
 }
 
-void appendLine(std::string& out, std::string_view tag, const std::vector<std::string>& fields) {
+template <typename Text>
+void appendLine(std::string& out, std::string_view tag, const std::vector<Text>& fields) {
     out += tag;
     for (const auto& f : fields) {
         out.push_back('\t');
@@ -146,13 +147,22 @@ void RowsWriter::names(const std::vector<std::string>& names) {
 
 void RowsWriter::row(const std::vector<std::string>& cells) {
     appendLine(buffer_, "row", cells);
+    rowDone();
+}
+
+void RowsWriter::rowOfViews(const std::vector<std::string_view>& cells) {
+    appendLine(buffer_, "row", cells);
+    rowDone();
+}
+
+void RowsWriter::rowDone() {
     ++rows_;
     // Pieces of a fixed size: the output never grows in one buffer.
     if (buffer_.size() >= (256u << 10)) flush();
 }
 
 void RowsWriter::damaged(std::string_view what) {
-    appendLine(buffer_, "damaged", {std::string(what)});
+    appendLine(buffer_, "damaged", std::vector<std::string_view>{what});
 }
 
 void RowsWriter::end() {
@@ -165,7 +175,7 @@ void RowsWriter::fail(std::string_view message) {
         buffer_ += kHeader;
         buffer_.push_back('\n');
     }
-    appendLine(buffer_, "error", {std::string(message)});
+    appendLine(buffer_, "error", std::vector<std::string_view>{message});
     flush();
 }
 
@@ -188,7 +198,7 @@ std::string encodeRows(const ResultTable& table, std::string_view damage) {
 std::string encodeError(std::string_view message) {
     std::string out(kHeader);
     out.push_back('\n');
-    appendLine(out, "error", {std::string(message)});
+    appendLine(out, "error", std::vector<std::string_view>{message});
     return out;
 }
 

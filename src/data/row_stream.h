@@ -44,6 +44,7 @@ public:
     explicit RowsWriter(Emit out) : emit_(std::move(out)) {}
     void names(const std::vector<std::string>& names) override;
     void row(const std::vector<std::string>& cells) override;
+    void rowOfViews(const std::vector<std::string_view>& cells) override;
     void end();                          // the closing line with the row count
     void damaged(std::string_view what); // before end(): rows are missing, and why
     void fail(std::string_view message); // the query's error, in place of its rows
@@ -54,6 +55,7 @@ private:
     std::size_t rows_ = 0;
     bool started_ = false;
     void flush();
+    void rowDone();
 };
 std::string encodeError(std::string_view message);
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -50,6 +51,16 @@ public:
     virtual ~RowSink() = default;
     virtual void names(const std::vector<std::string>& names) = 0;
     virtual void row(const std::vector<std::string>& cells) = 0;
+    // The same from views of texts kept elsewhere.
+    virtual void rowOfViews(const std::vector<std::string_view>& cells) {
+        views_.resize(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            views_[k].assign(cells[k]);
+        row(views_);
+    }
+
+private:
+    std::vector<std::string> views_; // reused row after row
 };
 
 class SqlEngine {
