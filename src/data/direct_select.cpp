@@ -201,37 +201,55 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
                                                        TextOrder order) {
     auto found = sorted_.find({column, descending});
     if (found != sorted_.end()) return found->second;
-    // Every text's sort key once, in one block; then the rows in key order,
-    // ties in stored order (SQLite's sort keeps it, either way), rows
-    // without a value first going up, last going down.
+    // Every text's sort key once, in one block (a key is about four times
+    // its text), and its first eight bytes as a number, which most
+    // comparisons need alone. Then the rows in key order, ties in stored
+    // order (SQLite's sort keeps it, either way), rows without a value first
+    // going up, last going down.
     const std::size_t n = rows.rowCount();
+    std::size_t textBytes = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        textBytes += rows.shown(r, column).size();
     std::string keys, key;
-    std::vector<std::uint32_t> ends(n);
-    std::vector<std::uint32_t> texts, nulls;
-    for (std::size_t r = 0; r < n; ++r) {
-        if (rows.isText(r, column)) {
-            textSortKey(rows.shown(r, column), order, key);
-            keys += key;
-            texts.push_back(static_cast<std::uint32_t>(r));
-        } else {
-            nulls.push_back(static_cast<std::uint32_t>(r));
-        }
-        ends[r] = static_cast<std::uint32_t>(keys.size());
-    }
-    auto keyOf = [&](std::uint32_t r) {
-        const std::uint32_t begin = r == 0 ? 0 : ends[r - 1];
-        return std::string_view(keys).substr(begin, ends[r] - begin);
+    keys.reserve(textBytes * 4 + n * 16);
+    struct Entry {
+        std::uint64_t prefix;
+        std::uint32_t row, begin, end;
     };
-    if (descending) {
-        std::stable_sort(texts.begin(), texts.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return keyOf(b) < keyOf(a); });
-        texts.insert(texts.end(), nulls.begin(), nulls.end());
-    } else {
-        std::stable_sort(texts.begin(), texts.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
-        texts.insert(texts.begin(), nulls.begin(), nulls.end());
+    std::vector<Entry> texts;
+    std::vector<std::uint32_t> nulls;
+    texts.reserve(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        if (!rows.isText(r, column)) {
+            nulls.push_back(static_cast<std::uint32_t>(r));
+            continue;
+        }
+        textSortKey(rows.shown(r, column), order, key);
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+        const auto begin = static_cast<std::uint32_t>(keys.size());
+        keys += key;
+        texts.push_back({prefix, static_cast<std::uint32_t>(r), begin,
+                         static_cast<std::uint32_t>(keys.size())});
     }
-    return sorted_.emplace(std::make_pair(column, descending), std::move(texts)).first->second;
+    auto less = [&](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return std::string_view(keys).substr(a.begin, a.end - a.begin) <
+               std::string_view(keys).substr(b.begin, b.end - b.begin);
+    };
+    if (descending)
+        std::stable_sort(texts.begin(), texts.end(),
+                         [&](const Entry& a, const Entry& b) { return less(b, a); });
+    else
+        std::stable_sort(texts.begin(), texts.end(), less);
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(n);
+    if (!descending) sorted = nulls;
+    for (const Entry& e : texts)
+        sorted.push_back(e.row);
+    if (descending) sorted.insert(sorted.end(), nulls.begin(), nulls.end());
+    return sorted_.emplace(std::make_pair(column, descending), std::move(sorted)).first->second;
 }
 
 void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink) {
