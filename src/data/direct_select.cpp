@@ -233,16 +233,17 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
         texts.push_back({prefix, static_cast<std::uint32_t>(r), begin,
                          static_cast<std::uint32_t>(keys.size())});
     }
-    auto less = [&](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return std::string_view(keys).substr(a.begin, a.end - a.begin) <
-               std::string_view(keys).substr(b.begin, b.end - b.begin);
+    // Ties go by stored order whichever way the keys go: one order of all
+    // rows, sorted in place.
+    auto before = [&](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return (a.prefix < b.prefix) != descending;
+        const int c = std::string_view(keys)
+                          .substr(a.begin, a.end - a.begin)
+                          .compare(std::string_view(keys).substr(b.begin, b.end - b.begin));
+        if (c != 0) return (c < 0) != descending;
+        return a.row < b.row;
     };
-    if (descending)
-        std::stable_sort(texts.begin(), texts.end(),
-                         [&](const Entry& a, const Entry& b) { return less(b, a); });
-    else
-        std::stable_sort(texts.begin(), texts.end(), less);
+    std::sort(texts.begin(), texts.end(), before);
     std::vector<std::uint32_t> sorted;
     sorted.reserve(n);
     if (!descending) sorted = nulls;
