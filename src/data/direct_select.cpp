@@ -202,7 +202,7 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
     auto found = sorted_.find({column, descending});
     if (found != sorted_.end()) return found->second;
     // Every text's sort key once, in one block (a key is about four times
-    // its text), and its first eight bytes as a number, which most
+    // its text), and its first sixteen bytes as two numbers, which most
     // comparisons need alone. Then the rows in key order, ties in stored
     // order (SQLite's sort keeps it, either way), rows without a value first
     // going up, last going down.
@@ -213,7 +213,7 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
     std::string keys, key;
     keys.reserve(textBytes * 4 + n * 16);
     struct Entry {
-        std::uint64_t prefix;
+        std::uint64_t high, low; // the key's first sixteen bytes, big-endian
         std::uint32_t row, begin, end;
     };
     std::vector<Entry> texts;
@@ -225,18 +225,21 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
             continue;
         }
         textSortKey(rows.shown(r, column), order, key);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+        std::uint64_t high = 0, low = 0;
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::uint64_t byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+            (i < 8 ? high : low) = ((i < 8 ? high : low) << 8) | byte;
+        }
         const auto begin = static_cast<std::uint32_t>(keys.size());
         keys += key;
-        texts.push_back({prefix, static_cast<std::uint32_t>(r), begin,
+        texts.push_back({high, low, static_cast<std::uint32_t>(r), begin,
                          static_cast<std::uint32_t>(keys.size())});
     }
     // Ties go by stored order whichever way the keys go: one order of all
     // rows, sorted in place.
     auto before = [&](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return (a.prefix < b.prefix) != descending;
+        if (a.high != b.high) return (a.high < b.high) != descending;
+        if (a.low != b.low) return (a.low < b.low) != descending;
         const int c = std::string_view(keys)
                           .substr(a.begin, a.end - a.begin)
                           .compare(std::string_view(keys).substr(b.begin, b.end - b.begin));
