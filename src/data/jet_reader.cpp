@@ -200,6 +200,8 @@ public:
     struct Direct {
         DirectTable table;
         std::string damage; // as loading it would tell
+        std::string name;   // as the first select over it names it
+        Table definition;   // until its rows are read
     };
 
     // The plan's one table with its rows, and the plan's select over it,
@@ -210,9 +212,12 @@ public:
         if (plan.sources.size() != 1) return nullptr;
         const std::string& name = plan.sources[0];
         auto [slot, fresh] = direct_.try_emplace(foldedName(name));
-        if (fresh) slot->second = readDirect(name);
+        if (fresh) slot->second = describeDirect(name);
         if (!slot->second) return nullptr;
+        // Its rows are read for the first select that is answered so.
         select = directSelectOf(plan, slot->second->table.columns);
+        if (select && slot->second->definition && !readDirect(*slot->second)) slot->second.reset();
+        if (!slot->second) select.reset();
         return select ? slot->second.get() : nullptr;
     }
 
@@ -232,7 +237,10 @@ private:
 
     // The table of that name read straight from the file; null when it is
     // no table, or not one read so (the general load then tells why).
-    std::unique_ptr<Direct> readDirect(const std::string& name) {
+    // The table of that name as a select answered without SQLite sees it
+    // (its fields); null when it is no table, or not one read so (the
+    // general load then tells why).
+    std::unique_ptr<Direct> describeDirect(const std::string& name) {
         MdbCatalogEntry* entry = findEntry(mdb_, name, MDB_TABLE);
         // SQLite keeps names beginning sqlite_ for itself and refuses such a table.
         if (!entry || foldedName(entry->object_name).starts_with("sqlite_")) return nullptr;
@@ -251,16 +259,25 @@ private:
         if (folded.front().empty() ||
             std::adjacent_find(folded.begin(), folded.end()) != folded.end())
             return nullptr;
-        std::vector<ColumnKind> kinds;
-        for (const auto& column : direct->table.columns)
-            kinds.push_back(column.kind);
-        direct->table.rows = StoredRows(std::move(kinds));
-        std::size_t rowsRead = 0;
-        if (!scanTableRows(mdb_, t, image(), direct->table.rows, rowsRead)) return nullptr;
-        if (rowsRead < t->num_rows)
-            direct->damage = "the table " + name + ": " + std::to_string(rowsRead) + " of its " +
-                             std::to_string(t->num_rows) + " rows could be read";
+        direct->name = name;
+        direct->definition = std::move(table);
         return direct;
+    }
+
+    // Its rows straight from the file; false when they are not read so.
+    bool readDirect(Direct& direct) {
+        Table table = std::move(direct.definition);
+        MdbTableDef* t = table.get();
+        std::vector<ColumnKind> kinds;
+        for (const auto& column : direct.table.columns)
+            kinds.push_back(column.kind);
+        direct.table.rows = StoredRows(std::move(kinds));
+        std::size_t rowsRead = 0;
+        if (!scanTableRows(mdb_, t, image(), direct.table.rows, rowsRead)) return false;
+        if (rowsRead < t->num_rows)
+            direct.damage = "the table " + direct.name + ": " + std::to_string(rowsRead) +
+                            " of its " + std::to_string(t->num_rows) + " rows could be read";
+        return true;
     }
 
     // Access's names ignore case, and so do SQLite's.
