@@ -263,7 +263,9 @@ void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink
         for (const auto& [column, want] : select.equalTexts) {
             if (!rows.isText(r, column)) return false;
             const std::string_view text = rows.shown(r, column);
-            if (text != want && compareTexts(text, want, order) != 0) return false;
+            const bool same = text.size() == want.size() &&
+                              (text.empty() || (text[0] == want[0] && text == want));
+            if (!same && compareTexts(text, want, order) != 0) return false;
         }
         return true;
     };

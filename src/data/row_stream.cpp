@@ -1,6 +1,8 @@
 #include "data/row_stream.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zarn::data {
@@ -12,10 +14,32 @@ bool needsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '\\';
 }
 
+// How many bytes from the start of text need no escape, eight at a time
+// (most fields need none); it may stop short, never long.
+std::size_t plainPrefix(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, text.data() + i, 8);
+        // A byte below 0x20, or one equal to 0x7F or a backslash.
+        if (((v - ones * 0x20) & ~v & highs) || hasZero(v ^ (ones * 0x7F)) ||
+            hasZero(v ^ (ones * '\\')))
+            break;
+    }
+    return i;
+}
+
 void appendField(std::string& out, std::string_view field) {
     static const char hex[] = "0123456789ABCDEF";
+    const std::size_t plain = plainPrefix(field);
+    if (plain == field.size()) {
+        out.append(field);
+        return;
+    }
     std::size_t run = 0; // start of the plain run not yet copied
-    for (std::size_t i = 0; i < field.size(); ++i) {
+    for (std::size_t i = plain; i < field.size(); ++i) {
         const auto c = static_cast<unsigned char>(field[i]);
         if (!needsEscape(c)) continue;
         out.append(field, run, i - run);
