@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace zarn::data;
 namespace jet = zarn::jet;
@@ -172,6 +174,66 @@ TEST_F(DirectSelectTest, AWrittenFileGivesWhatSqliteGivesForEveryQuery) {
     const Compared c = compareBothWays(file, kAwkwardQueries, {"Weapons", "MSysObjects"});
     // The first eleven (and both tables) are answered directly; the rest by SQLite.
     EXPECT_EQ(c.direct, 13u);
+}
+
+// A damaged table: the direct reading gives what libmdb gives (rows passed
+// over, and the damage line for them), or leaves the table to it.
+TEST_F(DirectSelectTest, ADamagedTableGivesWhatSqliteGives) {
+    ASSERT_FALSE(jet::writeFile(awkwardWeapons(), file));
+    std::string whole;
+    {
+        std::ifstream in(file, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The first page of the table's rows: a data page whose first row
+    // begins with the count of the table's eleven fields.
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(whole[at]) |
+                                     (static_cast<unsigned char>(whole[at + 1]) << 8));
+    };
+    std::size_t page = 0;
+    for (std::size_t candidate = 4096; !page && candidate + 4096 <= whole.size(); candidate += 4096)
+        if (whole[candidate] == 1 && u16(candidate + 12) > 2 &&
+            u16(candidate + (u16(candidate + 14) & 0x1FFF)) == 11)
+            page = candidate;
+    ASSERT_NE(page, 0u);
+    const std::size_t rowOffsets = page + 14;
+    const struct {
+        const char* name;
+        void (*damage)(std::string&, std::size_t page, std::size_t rowOffsets);
+        bool direct; // still read directly (else left to libmdb and SQLite)
+    } cases[] = {
+        {"a row marked deleted",
+         [](std::string& b, std::size_t, std::size_t at) { b[at + 3] |= 0x40; }, true},
+        {"a row continued elsewhere",
+         [](std::string& b, std::size_t, std::size_t at) { b[at + 3] |= char(0x80); }, false},
+        {"a row of too many fields",
+         [](std::string& b, std::size_t, std::size_t at) {
+             const std::size_t start = (at - 14) + ((static_cast<unsigned char>(b[at + 2]) |
+                                                     (static_cast<unsigned char>(b[at + 3]) << 8)) &
+                                                    0x1FFF);
+             b[start] = char(0xFF);
+             b[start + 1] = 0x7F;
+         },
+         false},
+        {"a page of another table",
+         [](std::string& b, std::size_t p, std::size_t) { b[p + 4] ^= 0x01; }, false},
+        {"a page without rows",
+         [](std::string& b, std::size_t p, std::size_t) { b[p + 12] = b[p + 13] = 0; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = whole;
+        c.damage(bytes, page, rowOffsets);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const Compared compared =
+            compareBothWays(file, {"2Handed All", "Weapons All Alpha"}, {"Weapons"});
+        EXPECT_EQ(compared.direct, c.direct ? 3u : 0u);
+        OpenedDatabase db(file);
+        // libmdb reads a row marked as continued elsewhere where it stands.
+        if (std::string(c.name) != "a row continued elsewhere")
+            EXPECT_NE(readTable(db, "Weapons").damage, "") << "the damage went unseen";
+    }
 }
 
 TEST_F(DirectSelectTest, TheSampleAndTheAccessMadeFilesGiveWhatSqliteGives) {
