@@ -84,28 +84,27 @@ public:
         return true;
     }
 
-    // The cracked row as cells, as the reader's libmdb loop makes them.
-    bool cells(const unsigned char* page, std::vector<Cell>& out) {
+    // The cracked row's fields, as the reader's libmdb loop makes them,
+    // added to rows.
+    bool add(const unsigned char* page, StoredRows& rows) {
         for (unsigned i = 0; i < t_->num_cols; ++i) {
             const MdbColumn* c = columns_[i];
             const Field& f = fields_[i];
-            Cell& cell = out[i];
             if (c->col_type == MDB_TEXT || c->col_type == MDB_MEMO) {
                 // Access keeps an empty text apart from no value.
                 if (f.null) {
-                    cell = Cell::null();
-                    continue;
-                }
-                cell.kind = Cell::Kind::Text;
-                if (f.size == 0) {
-                    cell.text.clear();
+                    rows.endField(false);
+                } else if (f.size == 0) {
+                    rows.endField(true);
                 } else if (c->col_type == MDB_TEXT) {
-                    jet4Text(page + f.start, f.size, cell.text);
+                    appendJet4Text(page + f.start, f.size, rows.text());
+                    rows.endField(true);
                 } else if (memoBytes(image_, page + f.start, f.size, raw_)) {
-                    jet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(),
-                             cell.text);
+                    appendJet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(),
+                                   rows.text());
+                    rows.endField(true);
                 } else {
-                    cell = Cell::null();
+                    rows.endField(false);
                 }
                 continue;
             }
@@ -118,9 +117,10 @@ public:
                 start = static_cast<long long>(f.start);
                 length = static_cast<long long>(f.size);
             }
-            cell = cellAt(page, kPage, c, start, length, nullptr, cell);
+            cell_ = cellAt(page, kPage, c, start, length, nullptr, cell_);
+            rows.addCell(i, cell_);
         }
-        return true;
+        return rows.endRow();
     }
 
 private:
@@ -130,6 +130,7 @@ private:
     std::vector<Field> fields_;
     std::vector<unsigned> varOffsets_;
     std::string raw_;
+    Cell cell_; // a value of any other kind, its text's storage reused
 };
 
 // The next page of the table after `after` in its map of pages, as libmdb's
@@ -172,7 +173,6 @@ bool scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image, Store
         return false;
     const std::size_t rowCountAt = static_cast<std::size_t>(mdb->fmt->row_count_offset);
     RowReader reader(t, image);
-    std::vector<Cell> cells(t->num_cols);
     // Room for the rows the table says it has (within reason: the count
     // of a damaged file may be anything), texts of some 64 bytes each.
     const std::size_t expected = std::min<std::size_t>(t->num_rows, 1u << 20);
@@ -196,8 +196,7 @@ bool scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image, Store
             if (start < rowCountAt + 2 + count * 2 || start > end || end > kPage) return false;
             if (at & kDeletedFlag) continue; // a deleted row, which libmdb passes over
             if ((at & kLookupFlag) || start == end) return false;
-            if (!reader.crack(page, start, end) || !reader.cells(page, cells) || !rows.add(cells))
-                return false;
+            if (!reader.crack(page, start, end) || !reader.add(page, rows)) return false;
             ++rowsRead;
         }
     }

@@ -228,6 +228,10 @@ Cell cellAt(const unsigned char* pageBuffer, std::size_t pageSize, const MdbColu
 // bytes per character. Like libmdb's C strings, the text ends at a U+0000.
 void jet4Text(const unsigned char* p, std::size_t n, std::string& out) {
     out.clear();
+    appendJet4Text(p, n, out);
+}
+
+void appendJet4Text(const unsigned char* p, std::size_t n, std::string& out) {
     const bool marked = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
     bool compressed = marked;
     std::size_t i = marked ? 2 : 0;

@@ -48,6 +48,8 @@ Cell cellAt(const unsigned char* page, std::size_t pageSize, const MdbColumn* co
 
 // A Jet 4 text (UCS-2, or its compressed form after FF FE) as UTF-8.
 void jet4Text(const unsigned char* p, std::size_t n, std::string& out);
+// The same added to the end of out.
+void appendJet4Text(const unsigned char* p, std::size_t n, std::string& out);
 
 // Binds the text columns of a table to buffers of libmdb's bind size.
 struct Bindings {

@@ -28,6 +28,17 @@ public:
     // the texts would outgrow the block's 2 GiB.
     bool add(const std::vector<Cell>& cells);
 
+    // A row field by field, straight into the block: a field's text added
+    // to text() (none for no value) and then ended, or a cell added whole;
+    // endRow() says false (and keeps nothing of the row) when the texts
+    // outgrew the block.
+    std::string& text() { return text_; }
+    void endField(bool isText) {
+        ends_.push_back(static_cast<std::uint32_t>(text_.size()) | (isText ? kTextBit : 0));
+    }
+    void addCell(std::size_t column, const Cell& cell);
+    bool endRow();
+
     // Whether the field holds a text (else a number, Yes/No or no value).
     bool isText(std::size_t row, std::size_t column) const {
         return ends_[row * kinds_.size() + column] & kTextBit;

@@ -231,8 +231,9 @@ TEST_F(DirectSelectTest, ADamagedTableGivesWhatSqliteGives) {
         EXPECT_EQ(compared.direct, c.direct ? 3u : 0u);
         OpenedDatabase db(file);
         // libmdb reads a row marked as continued elsewhere where it stands.
-        if (std::string(c.name) != "a row continued elsewhere")
+        if (std::string(c.name) != "a row continued elsewhere") {
             EXPECT_NE(readTable(db, "Weapons").damage, "") << "the damage went unseen";
+        }
     }
 }
 
