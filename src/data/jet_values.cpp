@@ -252,10 +252,17 @@ void appendJet4Text(const unsigned char* p, std::size_t n, std::string& out) {
             compressed = !compressed;
             ++i;
         } else if (compressed) {
-            if (p[i] < 0x80 && !high)
-                out.push_back(static_cast<char>(p[i++])); // most names are plain ASCII
-            else
+            if (p[i] < 0x80 && !high) {
+                // Most names are plain ASCII: a run of it goes over at once,
+                // up to the zero byte that switches form.
+                std::size_t end = i + 1;
+                while (end < n && p[end] != 0 && p[end] < 0x80)
+                    ++end;
+                out.append(reinterpret_cast<const char*>(p + i), end - i);
+                i = end;
+            } else {
                 unit(p[i++]);
+            }
         } else if (i + 1 < n) {
             const auto u = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
             i += 2;
