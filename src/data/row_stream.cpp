@@ -1,6 +1,8 @@
 #include "data/row_stream.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zarn::data {
@@ -12,10 +14,32 @@ bool needsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '\\';
 }
 
+// How many bytes from the start of text need no escape, eight at a time
+// (most fields need none); it may stop short, never long.
+std::size_t plainPrefix(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, text.data() + i, 8);
+        // A byte below 0x20, or one equal to 0x7F or a backslash.
+        if (((v - ones * 0x20) & ~v & highs) || hasZero(v ^ (ones * 0x7F)) ||
+            hasZero(v ^ (ones * '\\')))
+            break;
+    }
+    return i;
+}
+
 void appendField(std::string& out, std::string_view field) {
     static const char hex[] = "0123456789ABCDEF";
+    const std::size_t plain = plainPrefix(field);
+    if (plain == field.size()) {
+        out.append(field);
+        return;
+    }
     std::size_t run = 0; // start of the plain run not yet copied
-    for (std::size_t i = 0; i < field.size(); ++i) {
+    for (std::size_t i = plain; i < field.size(); ++i) {
         const auto c = static_cast<unsigned char>(field[i]);
         if (!needsEscape(c)) continue;
         out.append(field, run, i - run);
@@ -42,7 +66,8 @@ void appendField(std::string& out, std::string_view field) {
     out.append(field, run);
 }
 
-void appendLine(std::string& out, std::string_view tag, const std::vector<std::string>& fields) {
+template <typename Text>
+void appendLine(std::string& out, std::string_view tag, const std::vector<Text>& fields) {
     out += tag;
     for (const auto& f : fields) {
         out.push_back('\t');
@@ -146,13 +171,22 @@ void RowsWriter::names(const std::vector<std::string>& names) {
 
 void RowsWriter::row(const std::vector<std::string>& cells) {
     appendLine(buffer_, "row", cells);
+    rowDone();
+}
+
+void RowsWriter::rowOfViews(const std::vector<std::string_view>& cells) {
+    appendLine(buffer_, "row", cells);
+    rowDone();
+}
+
+void RowsWriter::rowDone() {
     ++rows_;
     // Pieces of a fixed size: the output never grows in one buffer.
     if (buffer_.size() >= (256u << 10)) flush();
 }
 
 void RowsWriter::damaged(std::string_view what) {
-    appendLine(buffer_, "damaged", {std::string(what)});
+    appendLine(buffer_, "damaged", std::vector<std::string_view>{what});
 }
 
 void RowsWriter::end() {
@@ -165,7 +199,7 @@ void RowsWriter::fail(std::string_view message) {
         buffer_ += kHeader;
         buffer_.push_back('\n');
     }
-    appendLine(buffer_, "error", {std::string(message)});
+    appendLine(buffer_, "error", std::vector<std::string_view>{message});
     flush();
 }
 
@@ -188,7 +222,7 @@ std::string encodeRows(const ResultTable& table, std::string_view damage) {
 std::string encodeError(std::string_view message) {
     std::string out(kHeader);
     out.push_back('\n');
-    appendLine(out, "error", {std::string(message)});
+    appendLine(out, "error", std::vector<std::string_view>{message});
     return out;
 }
 

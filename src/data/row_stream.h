@@ -42,6 +42,16 @@ public:
     virtual ~RowSink() = default;
     virtual void names(const std::vector<std::string>& names) = 0;
     virtual void row(const std::vector<std::string>& cells) = 0;
+    // The same from views of texts kept elsewhere.
+    virtual void rowOfViews(const std::vector<std::string_view>& cells) {
+        views_.resize(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            views_[k].assign(cells[k]);
+        row(views_);
+    }
+
+private:
+    std::vector<std::string> views_; // reused row after row
 };
 
 // damage: empty, or what the damage line says.
@@ -57,6 +67,7 @@ public:
     explicit RowsWriter(Emit out) : emit_(std::move(out)) {}
     void names(const std::vector<std::string>& names) override;
     void row(const std::vector<std::string>& cells) override;
+    void rowOfViews(const std::vector<std::string_view>& cells) override;
     void end();                          // the closing line with the row count
     void damaged(std::string_view what); // before end(): rows are missing, and why
     void fail(std::string_view message); // the query's error, in place of its rows
@@ -67,6 +78,7 @@ private:
     std::size_t rows_ = 0;
     bool started_ = false;
     void flush();
+    void rowDone();
 };
 std::string encodeError(std::string_view message);
 

@@ -4,6 +4,9 @@
 #include "data/jet_file_check.h"
 #include "reader/access_expr.h"
 #include "reader/access_text.h"
+#include "reader/direct_select.h"
+#include "reader/jet_image.h"
+#include "reader/jet_table_scan.h"
 #include "reader/jet_values.h"
 #include "reader/mdb_file.h"
 #include "reader/text_order.h"
@@ -19,8 +22,6 @@
 #include <memory>
 #include <optional>
 
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarn::data {
@@ -63,86 +64,13 @@ Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* c
     return mdb;
 }
 
-// The file mapped read-only, for the pages that hold long values. libmdb
-// reads such a page with three system calls for every memo of every row.
-class FileImage {
-public:
-    // The descriptor libmdb reads through; the map keeps its own reference.
-    explicit FileImage(int fd) {
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
-                             fd, 0);
-            if (m != MAP_FAILED) {
-                data_ = static_cast<const unsigned char*>(m);
-                size_ = static_cast<std::size_t>(st.st_size);
-            }
-        }
-    }
-    ~FileImage() {
-        if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
-    }
-    FileImage(const FileImage&) = delete;
-    FileImage& operator=(const FileImage&) = delete;
-    bool ok() const { return data_ != nullptr; }
-
-    // The bytes of one row of a Jet 4 page, named as a long value's pointer
-    // names it (page number << 8 | row); false when it lies outside.
-    bool row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const {
-        constexpr std::size_t kPage = 4096, kRowCount = 12, kOffsetMask = 0x1FFF;
-        const std::size_t page = pageRow >> 8, row = pageRow & 0xFF;
-        if (!data_ || page == 0 || page >= size_ / kPage) return false;
-        const unsigned char* p = data_ + page * kPage;
-        auto u16 = [&](std::size_t at) {
-            return static_cast<std::size_t>(p[at] | (p[at + 1] << 8));
-        };
-        if (row >= u16(kRowCount) || kRowCount + 2 + row * 2 + 2 > kPage) return false;
-        const std::size_t start = u16(kRowCount + 2 + row * 2) & kOffsetMask;
-        const std::size_t end = row == 0 ? kPage : u16(kRowCount + row * 2) & kOffsetMask;
-        if (start > end || end > kPage) return false;
-        bytes = p + start;
-        length = end - start;
-        return true;
-    }
-
-private:
-    const unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
+// Keeps a result's rows, as SqlEngine::runSql does.
+struct TableSink : RowSink {
+    ResultTable& table;
+    explicit TableSink(ResultTable& t) : table(t) { table = {}; }
+    void names(const std::vector<std::string>& names) override { table.names = names; }
+    void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
 };
-
-// The stored bytes of a Jet 4 memo from its field in the row: inline, on one
-// other page, or a chain of pages each naming the next, as libmdb reads them.
-bool memoBytes(const FileImage& image, const unsigned char* field, std::size_t fieldLength,
-               std::string& raw) {
-    raw.clear();
-    if (fieldLength < 12) return false;
-    auto u32 = [](const unsigned char* q) {
-        return static_cast<std::uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16)) |
-               (static_cast<std::uint32_t>(q[3]) << 24);
-    };
-    const std::uint32_t head = u32(field), size = head & 0x3FFFFFFF;
-    if (head & 0x80000000) {
-        if (size > fieldLength - 12) return false;
-        raw.assign(reinterpret_cast<const char*>(field + 12), size);
-        return true;
-    }
-    std::uint32_t pageRow = u32(field + 4);
-    const unsigned char* bytes = nullptr;
-    std::size_t length = 0;
-    if (head & 0x40000000) {
-        if (!image.row(pageRow, bytes, length)) return false;
-        raw.assign(reinterpret_cast<const char*>(bytes), std::min<std::size_t>(size, length));
-        return true;
-    }
-    for (int hops = 0; pageRow != 0; ++hops) {
-        if (hops > 65536 || !image.row(pageRow, bytes, length) || length < 4) return false;
-        if (raw.size() + length - 4 > size) break;
-        raw.append(reinterpret_cast<const char*>(bytes + 4), length - 4);
-        pageRow = u32(bytes);
-    }
-    return true;
-}
 
 class Loader {
 public:
@@ -240,13 +168,89 @@ public:
         return rows;
     }
 
+    // A table read for the selects answered without SQLite.
+    struct Direct {
+        DirectTable table;
+        std::string damage; // as loading it would tell
+        std::string name;   // as the first select over it names it
+        Table definition;   // until its rows are read
+    };
+
+    // The plan's one table with its rows, and the plan's select over it,
+    // when the plan can be answered without SQLite; else null (and the plan
+    // goes the general way).
+    Direct* direct(const SelectPlan& plan, std::optional<DirectSelect>& select) {
+        select.reset();
+        if (plan.sources.size() != 1) return nullptr;
+        const std::string& name = plan.sources[0];
+        auto [slot, fresh] = direct_.try_emplace(foldedName(name));
+        if (fresh) slot->second = describeDirect(name);
+        if (!slot->second) return nullptr;
+        // Its rows are read for the first select that is answered so.
+        select = directSelectOf(plan, slot->second->table.columns);
+        if (select && slot->second->definition && !readDirect(*slot->second)) slot->second.reset();
+        if (!slot->second) select.reset();
+        return select ? slot->second.get() : nullptr;
+    }
+
 private:
     MdbHandle* mdb_;
     SqlEngine& engine_;
     std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
     std::map<std::string, std::string> damage_; // folded name: what was left out
     std::unique_ptr<FileImage> image_;
-    std::string raw_; // a memo's stored bytes, reused
+    std::string raw_;                                       // a memo's stored bytes, reused
+    std::map<std::string, std::unique_ptr<Direct>> direct_; // folded name: null when not read so
+
+    const FileImage& image() {
+        if (!image_) image_ = std::make_unique<FileImage>(::fileno(mdb_->f->stream));
+        return *image_;
+    }
+
+    // The table of that name read straight from the file; null when it is
+    // no table, or not one read so (the general load then tells why).
+    // The table of that name as a select answered without SQLite sees it
+    // (its fields); null when it is no table, or not one read so (the
+    // general load then tells why).
+    std::unique_ptr<Direct> describeDirect(const std::string& name) {
+        MdbCatalogEntry* entry = findEntry(mdb_, name, MDB_TABLE);
+        // SQLite keeps names beginning sqlite_ for itself and refuses such a table.
+        if (!entry || foldedName(entry->object_name).starts_with("sqlite_")) return nullptr;
+        Table table = openTable(entry);
+        if (!table) return nullptr;
+        MdbTableDef* t = table.get();
+        auto direct = std::make_unique<Direct>();
+        std::vector<std::string> folded;
+        for (unsigned i = 0; i < t->num_cols; ++i) {
+            const MdbColumn* c = columnAt(t, i);
+            direct->table.columns.push_back({c->name, kindOf(c->col_type)});
+            folded.push_back(foldedName(c->name));
+        }
+        // SQLite would refuse a table with two fields of one name, or one without a name.
+        std::sort(folded.begin(), folded.end());
+        if (folded.front().empty() ||
+            std::adjacent_find(folded.begin(), folded.end()) != folded.end())
+            return nullptr;
+        direct->name = name;
+        direct->definition = std::move(table);
+        return direct;
+    }
+
+    // Its rows straight from the file; false when they are not read so.
+    bool readDirect(Direct& direct) {
+        Table table = std::move(direct.definition);
+        MdbTableDef* t = table.get();
+        std::vector<ColumnKind> kinds;
+        for (const auto& column : direct.table.columns)
+            kinds.push_back(column.kind);
+        direct.table.rows = StoredRows(std::move(kinds));
+        std::size_t rowsRead = 0;
+        if (!scanTableRows(mdb_, t, image(), direct.table.rows, rowsRead)) return false;
+        if (rowsRead < t->num_rows)
+            direct.damage = "the table " + direct.name + ": " + std::to_string(rowsRead) +
+                            " of its " + std::to_string(t->num_rows) + " rows could be read";
+        return true;
+    }
 
     // Access's names ignore case, and so do SQLite's.
     static std::string foldedName(std::string name) { return asciiLowered(std::move(name)); }
@@ -330,8 +334,7 @@ private:
         // decoded here from the row's bytes; Jet 3 ones are in the file's code
         // page, which libmdb knows.
         const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
-        if (!jet3 && !image_) image_ = std::make_unique<FileImage>(::fileno(mdb_->f->stream));
-        const bool ownTexts = !jet3 && image_->ok();
+        const bool ownTexts = !jet3 && image().ok();
         Bindings bound(mdb_, t, !ownTexts);
         std::vector<Cell> cells(t->num_cols);
         std::size_t rowsRead = 0;
@@ -368,6 +371,7 @@ struct OpenedDatabase::Parts {
     std::string error;
     JetFileCheck check; // what the file check found: its format and text order
     bool catalogRead = false;
+    bool direct = true; // plain selects answered without SQLite
 
     // The handle with its list of objects read (once), or null with error set.
     MdbHandle* catalogued() {
@@ -391,6 +395,10 @@ const std::string& OpenedDatabase::error() const {
 
 int OpenedDatabase::descriptor() const {
     return parts_->mdb ? ::fileno(parts_->mdb->f->stream) : -1;
+}
+
+void OpenedDatabase::answerPlainSelectsDirectly(bool on) {
+    parts_->direct = on;
 }
 
 QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
@@ -425,12 +433,18 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
     const JetFileCheck& check = database.parts().check;
     // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine;
-    engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
+    const DatabaseTextOrder textOrder =
+        textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion);
+    engine.setTextOrder(textOrder);
     std::optional<Loader> loader;
     if (mdb) loader.emplace(mdb, engine);
+    // A query answered without SQLite: its table and what it asks of it.
+    Loader::Direct* direct = nullptr;
+    std::optional<DirectSelect> select;
 
     // The select of one query, or why there is none.
     auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
+        direct = nullptr;
         if (!mdb) return error;
         MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
         if (!query) return "the database has no saved query " + queryName;
@@ -438,6 +452,13 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
         Reconstruction r = reconstructSelect(rows, query->flags);
         if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
+        if (textOrder.order && database.parts().direct &&
+            (direct = loader->direct(r.plan, select))) {
+            out.direct = true;
+            out.damage = direct->damage;
+            out.sql = sqlText(r.plan, 0);
+            return std::string();
+        }
         for (const auto& source : r.plan.sources)
             if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
         // Once its sources are loaded, it is read knowing their fields' kinds.
@@ -455,11 +476,19 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
         QueryOutcome& out = outs[k];
         out.error = prepare(queryNames[k], out);
         if (!emit) {
-            if (out.error.empty()) out.error = engine.runSql(out.sql, out.table);
+            if (out.error.empty() && direct) {
+                TableSink sink(out.table);
+                direct->table.run(*select, *textOrder.order, sink);
+            } else if (out.error.empty()) {
+                out.error = engine.runSql(out.sql, out.table);
+            }
             continue;
         }
         RowsWriter writer(emit);
-        if (out.error.empty()) out.error = engine.runSql(out.sql, writer);
+        if (out.error.empty() && direct)
+            direct->table.run(*select, *textOrder.order, writer);
+        else if (out.error.empty())
+            out.error = engine.runSql(out.sql, writer);
         if (out.error.empty() && !out.damage.empty()) writer.damaged(out.damage);
         if (out.error.empty())
             writer.end();
@@ -494,6 +523,20 @@ QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName) {
     SqlEngine engine;
     engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
     Loader loader(mdb, engine);
+    SelectPlan all;
+    all.sources = {table->object_name};
+    all.from = quoteName(table->object_name);
+    all.columns = {"*"};
+    std::optional<DirectSelect> select;
+    Loader::Direct* direct = database.parts().direct ? loader.direct(all, select) : nullptr;
+    if (direct) {
+        out.direct = true;
+        out.damage = direct->damage;
+        out.sql = "SELECT * FROM " + quoteName(table->object_name);
+        TableSink sink(out.table);
+        direct->table.run(*select, TextOrder::GeneralLegacy, sink); // no text is compared
+        return out;
+    }
     out.error = loader.loadSource(table->object_name, 1);
     if (!out.error.empty()) return out;
     out.damage = loader.damageOf(table->object_name);

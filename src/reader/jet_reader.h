@@ -27,6 +27,7 @@ struct QueryOutcome {
     std::string sql;    // the reconstructed select
     std::string damage; // set when a table it reads could not be read whole
     std::string error;
+    bool direct = false; // answered from the table's rows, without SQLite
     bool ok() const { return error.empty(); }
 };
 
@@ -44,6 +45,11 @@ public:
     const std::string& error() const;
     // The descriptor libmdb reads the file through; -1 when it is not open.
     int descriptor() const;
+
+    // A plain select over one table is answered from the table's rows read
+    // straight from the file (see direct_select.h); off, every select goes
+    // through SQLite, so that a test can compare the two.
+    void answerPlainSelectsDirectly(bool on);
 
     struct Parts;
     Parts& parts() { return *parts_; }

@@ -203,27 +203,36 @@ Cell fixedCell(int type, const unsigned char* p, int scale) {
 // text of numbers and dates follows the process locale. Texts are written
 // into the cell's own string, whose storage is reused row after row.
 Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse) {
+    const std::size_t page = std::min(
+        static_cast<std::size_t>(std::max<ssize_t>(mdb->fmt->pg_size, 0)), sizeof mdb->pg_buf);
+    return cellAt(mdb->pg_buf, page, col, col->cur_value_start, col->cur_value_len, bound, reuse);
+}
+
+Cell cellAt(const unsigned char* pageBuffer, std::size_t pageSize, const MdbColumn* col,
+            long long start, long long length, const char* bound, Cell& reuse) {
     switch (col->col_type) {
     case MDB_BOOL:
         // The value lives in the null mask: a set bit (no "null") is Yes.
-        return Cell::ofInteger(col->cur_value_len == 0 ? -1 : 0);
+        return Cell::ofInteger(length == 0 ? -1 : 0);
     case MDB_TEXT:
     case MDB_MEMO: {
-        if (col->cur_value_len == 0) return Cell::null();
+        if (length == 0) return Cell::null();
         Cell c = Cell::ofText(std::move(reuse.text));
         c.text.assign(bound ? bound : "");
         return c;
     }
     case MDB_BINARY:
-        if (col->cur_value_len > 0)
-            return Cell::ofText(binaryMarker(static_cast<std::uint64_t>(col->cur_value_len)));
+        if (length > 0) return Cell::ofText(binaryMarker(static_cast<std::uint64_t>(length)));
         return Cell::null();
     default:
         break;
     }
+    // A fixed-size value: null when it is shorter or does not lie within
+    // the page.
     const int size = fixedSize(col->col_type);
-    const unsigned char* p = size > 0 ? rawValue(mdb, col, size) : nullptr;
-    return p ? fixedCell(col->col_type, p, col->col_scale) : Cell::null();
+    if (size <= 0 || length < size) return Cell::null();
+    const std::optional<std::size_t> at = bytesWithin(pageSize, start, size);
+    return at ? fixedCell(col->col_type, pageBuffer + *at, col->col_scale) : Cell::null();
 }
 
 // A Jet 4 text as UTF-8: UCS-2 little-endian, or after the marker FF FE the
@@ -231,6 +240,10 @@ Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse
 // bytes per character. Like libmdb's C strings, the text ends at a U+0000.
 void jet4Text(const unsigned char* p, std::size_t n, std::string& out) {
     out.clear();
+    appendJet4Text(p, n, out);
+}
+
+void appendJet4Text(const unsigned char* p, std::size_t n, std::string& out) {
     const bool marked = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
     bool compressed = marked;
     std::size_t i = marked ? 2 : 0;
@@ -251,10 +264,17 @@ void jet4Text(const unsigned char* p, std::size_t n, std::string& out) {
             compressed = !compressed;
             ++i;
         } else if (compressed) {
-            if (p[i] < 0x80 && !high)
-                out.push_back(static_cast<char>(p[i++])); // most names are plain ASCII
-            else
+            if (p[i] < 0x80 && !high) {
+                // Most names are plain ASCII: a run of it goes over at once,
+                // up to the zero byte that switches form.
+                std::size_t end = i + 1;
+                while (end < n && p[end] != 0 && p[end] < 0x80)
+                    ++end;
+                out.append(reinterpret_cast<const char*>(p + i), end - i);
+                i = end;
+            } else {
                 unit(p[i++]);
+            }
         } else if (i + 1 < n) {
             const auto u = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
             i += 2;

@@ -48,9 +48,16 @@ int fixedSize(int type);
 Cell fixedCell(int type, const unsigned char* p, int scale);
 // One value of the current row; a text reuses the storage of `reuse`.
 Cell cellOf(MdbHandle* mdb, const MdbColumn* col, const char* bound, Cell& reuse);
+// The same from a page of pageSize bytes, the value at start of length
+// bytes as libmdb would leave them in the column (length 0: no value; a
+// Yes/No field's length is its null bit).
+Cell cellAt(const unsigned char* page, std::size_t pageSize, const MdbColumn* col, long long start,
+            long long length, const char* bound, Cell& reuse);
 
 // A Jet 4 text (UCS-2, or its compressed form after FF FE) as UTF-8.
 void jet4Text(const unsigned char* p, std::size_t n, std::string& out);
+// The same added to the end of out.
+void appendJet4Text(const unsigned char* p, std::size_t n, std::string& out);
 
 // Binds the text columns of a table to buffers of libmdb's bind size.
 struct Bindings {

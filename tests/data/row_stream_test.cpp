@@ -26,6 +26,25 @@ TEST(RowStream, RoundTripsAnyText) {
     EXPECT_TRUE(empty.table->rows().empty());
 }
 
+// Fields are looked through eight bytes at a time for what needs an escape:
+// each such byte, wherever it lies in a long field, is still escaped.
+TEST(RowStream, EscapesAtEveryPlaceOfALongField) {
+    ResultTable t;
+    t.names = {"Procs"};
+    for (const char special : {'\x00', '\x01', '\t', '\n', '\r', '\x1F', '\\', '\x7F'})
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string field = "Frostbite: chills ä";
+            field.insert(at, 1, special);
+            t.rows.push_back({field});
+        }
+    const std::string text = encodeRows(t);
+    for (const char c : text)
+        EXPECT_TRUE(c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    const DecodedRows d = decodeRows(text);
+    ASSERT_TRUE(d.table) << d.error;
+    EXPECT_EQ(d.table->rows(), t.rows);
+}
+
 TEST(RowStream, CarriesTheReadersRefusal) {
     const DecodedRows d = decodeRows(encodeError("a crosstab query\tis not supported"));
     EXPECT_FALSE(d.table);

@@ -1,0 +1,288 @@
+#include "reader/direct_select.h"
+
+#include "core/ascii_case.h"
+#include "reader/access_expr.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace zarn::data {
+namespace {
+
+// Reads the SQL the reconstruction writes, piece by piece; any piece that is
+// not what is expected ends the reading.
+class SqlReader {
+public:
+    explicit SqlReader(std::string_view sql) : s_(sql) {}
+    bool done() const { return i_ == s_.size(); }
+
+    bool take(std::string_view word) {
+        if (s_.substr(i_, word.size()) != word) return false;
+        i_ += word.size();
+        return true;
+    }
+    // "name" with "" for a quote inside.
+    bool name(std::string& out) { return quoted('"', out); }
+    // 'text' with '' for an apostrophe inside.
+    bool text(std::string& out) { return quoted('\'', out); }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+    bool quoted(char quote, std::string& out) {
+        out.clear();
+        if (i_ >= s_.size() || s_[i_] != quote) return false;
+        for (std::size_t k = i_ + 1; k < s_.size(); ++k) {
+            if (s_[k] != quote) {
+                out.push_back(s_[k]);
+            } else if (k + 1 < s_.size() && s_[k + 1] == quote) {
+                out.push_back(quote);
+                ++k;
+            } else {
+                i_ = k + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The text inside as many pairs of outer parentheses as enclose all of it.
+std::string_view unwrapped(std::string_view sql) {
+    for (;;) {
+        if (sql.size() < 2 || sql.front() != '(' || sql.back() != ')') return sql;
+        int depth = 0;
+        char quote = 0;
+        for (std::size_t k = 0; k < sql.size(); ++k) {
+            const char c = sql[k];
+            if (quote) {
+                if (c == quote) quote = 0; // a doubled quote closes and opens again
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')' && --depth == 0 && k + 1 < sql.size()) {
+                return sql; // the first parenthesis closes before the end
+            }
+        }
+        sql = sql.substr(1, sql.size() - 2);
+    }
+}
+
+// The parts of sql between top-level occurrences of separator (outside
+// quotes and parentheses).
+std::vector<std::string_view> splitTop(std::string_view sql, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    char quote = 0;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < sql.size(); ++k) {
+        const char c = sql[k];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && sql.substr(k, separator.size()) == separator) {
+            parts.push_back(sql.substr(from, k - from));
+            k += separator.size() - 1;
+            from = k + 1;
+        }
+    }
+    parts.push_back(sql.substr(from));
+    return parts;
+}
+
+struct Columns {
+    const std::string& table;
+    const std::vector<ColumnDef>& defs;
+
+    // SQLite finds names ignoring the case of ASCII letters.
+    std::optional<std::size_t> find(const std::string& name) const {
+        const std::string folded = asciiLowered(name);
+        for (std::size_t k = 0; k < defs.size(); ++k)
+            if (asciiLowered(defs[k].name) == folded) return k;
+        return std::nullopt;
+    }
+    // "table"."column" or "column", read from r.
+    std::optional<std::size_t> reference(SqlReader& r) const {
+        std::string first, second;
+        if (!r.name(first)) return std::nullopt;
+        if (!r.take(".")) return find(first);
+        if (asciiLowered(first) != asciiLowered(table) || !r.name(second)) return std::nullopt;
+        return find(second);
+    }
+    std::optional<std::size_t> wholeReference(std::string_view sql) const {
+        SqlReader r(unwrapped(sql));
+        const auto found = reference(r);
+        return found && r.done() ? found : std::nullopt;
+    }
+};
+
+// "column" = 'text' (the text with the collation the translation gives it).
+bool equalText(std::string_view term, const Columns& columns, DirectSelect& select) {
+    const std::vector<std::string_view> sides = splitTop(unwrapped(term), " = ");
+    if (sides.size() != 2) return false;
+    const auto column = columns.wholeReference(sides[0]);
+    if (!column || columns.defs[*column].kind != ColumnKind::Text) return false;
+    SqlReader r(unwrapped(sides[1]));
+    std::string text;
+    if (!r.text(text)) return false;
+    if (!r.done() && !(r.take(" COLLATE ") && r.take(kAccessCollation) && r.done())) return false;
+    select.equalTexts.emplace_back(*column, std::move(text));
+    return true;
+}
+
+bool outputColumn(const std::string& sql, const Columns& columns, DirectSelect& select) {
+    auto all = [&] {
+        for (std::size_t k = 0; k < columns.defs.size(); ++k) {
+            select.fields.push_back(k);
+            select.names.push_back(columns.defs[k].name);
+        }
+        return true;
+    };
+    if (sql == "*") return all();
+    SqlReader r(sql);
+    std::string first;
+    if (!r.name(first)) return false;
+    std::optional<std::size_t> column;
+    if (r.take(".")) {
+        if (asciiLowered(first) != asciiLowered(columns.table)) return false;
+        if (r.take("*")) return r.done() && all();
+        std::string second;
+        if (!r.name(second)) return false;
+        column = columns.find(second);
+    } else {
+        column = columns.find(first);
+    }
+    if (!column) return false;
+    std::string name = columns.defs[*column].name; // SQLite names a field as its table does
+    if (!r.done() && !(r.take(" AS ") && r.name(name) && r.done())) return false;
+    select.fields.push_back(*column);
+    select.names.push_back(std::move(name));
+    return true;
+}
+
+} // namespace
+
+std::optional<DirectSelect> directSelectOf(const SelectPlan& plan,
+                                           const std::vector<ColumnDef>& defs) {
+    if (plan.distinct || plan.top || !plan.groupBy.empty() || !plan.having.empty() ||
+        !plan.implicitKeys.empty() || plan.sortByAllColumns || !plan.recordSources.empty() ||
+        plan.sources.size() != 1 || plan.from != quoteName(plan.sources[0]) ||
+        plan.orderKeys.size() > 1)
+        return std::nullopt;
+    const Columns columns{plan.sources[0], defs};
+    DirectSelect select;
+    for (const auto& column : plan.columns)
+        if (!outputColumn(column, columns, select)) return std::nullopt;
+    // Fields of one name would be told apart by their table: SQLite's way.
+    for (std::size_t a = 0; a < select.names.size(); ++a)
+        for (std::size_t b = a + 1; b < select.names.size(); ++b)
+            if (select.names[a] == select.names[b]) return std::nullopt;
+    if (!plan.where.empty())
+        for (std::string_view term : splitTop(unwrapped(plan.where), " AND "))
+            if (!equalText(term, columns, select)) return std::nullopt;
+    if (!plan.orderExpressions.empty()) {
+        // One text field of the table, on which SQLite has its index.
+        const auto column = columns.wholeReference(plan.orderExpressions[0].first);
+        if (!column || plan.sortTable.empty() || columns.defs[*column].kind != ColumnKind::Text)
+            return std::nullopt;
+        select.sortColumn = column;
+        select.descending = plan.orderExpressions[0].second;
+    }
+    return select;
+}
+
+const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool descending,
+                                                       TextOrder order) {
+    auto found = sorted_.find({column, descending});
+    if (found != sorted_.end()) return found->second;
+    // Every text's sort key once, in one block (a key is about four times
+    // its text), and its first sixteen bytes as two numbers, which most
+    // comparisons need alone. Then the rows in key order, ties in stored
+    // order (SQLite's sort keeps it, either way), rows without a value first
+    // going up, last going down.
+    const std::size_t n = rows.rowCount();
+    std::size_t textBytes = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        textBytes += rows.shown(r, column).size();
+    std::string keys, key;
+    keys.reserve(textBytes * 4 + n * 16);
+    struct Entry {
+        std::uint64_t high, low; // the key's first sixteen bytes, big-endian
+        std::uint32_t row, begin, end;
+    };
+    std::vector<Entry> texts;
+    std::vector<std::uint32_t> nulls;
+    texts.reserve(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        if (!rows.isText(r, column)) {
+            nulls.push_back(static_cast<std::uint32_t>(r));
+            continue;
+        }
+        textSortKey(rows.shown(r, column), order, key);
+        std::uint64_t high = 0, low = 0;
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::uint64_t byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+            (i < 8 ? high : low) = ((i < 8 ? high : low) << 8) | byte;
+        }
+        const auto begin = static_cast<std::uint32_t>(keys.size());
+        keys += key;
+        texts.push_back({high, low, static_cast<std::uint32_t>(r), begin,
+                         static_cast<std::uint32_t>(keys.size())});
+    }
+    // Ties go by stored order whichever way the keys go: one order of all
+    // rows, sorted in place.
+    auto before = [&](const Entry& a, const Entry& b) {
+        if (a.high != b.high) return (a.high < b.high) != descending;
+        if (a.low != b.low) return (a.low < b.low) != descending;
+        const int c = std::string_view(keys)
+                          .substr(a.begin, a.end - a.begin)
+                          .compare(std::string_view(keys).substr(b.begin, b.end - b.begin));
+        if (c != 0) return (c < 0) != descending;
+        return a.row < b.row;
+    };
+    std::sort(texts.begin(), texts.end(), before);
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(n);
+    if (!descending) sorted = nulls;
+    for (const Entry& e : texts)
+        sorted.push_back(e.row);
+    if (descending) sorted.insert(sorted.end(), nulls.begin(), nulls.end());
+    return sorted_.emplace(std::make_pair(column, descending), std::move(sorted)).first->second;
+}
+
+void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink) {
+    sink.names(select.names);
+    // Equal under the order; the same bytes always are.
+    auto passes = [&](std::size_t r) {
+        for (const auto& [column, want] : select.equalTexts) {
+            if (!rows.isText(r, column)) return false;
+            const std::string_view text = rows.shown(r, column);
+            const bool same = text.size() == want.size() &&
+                              (text.empty() || (text[0] == want[0] && text == want));
+            if (!same && compareTexts(text, want, order) != 0) return false;
+        }
+        return true;
+    };
+    std::vector<std::string_view> cells(select.fields.size());
+    auto emit = [&](std::size_t r) {
+        if (!passes(r)) return;
+        for (std::size_t k = 0; k < select.fields.size(); ++k)
+            cells[k] = rows.shown(r, select.fields[k]);
+        sink.rowOfViews(cells);
+    };
+    if (!select.sortColumn) {
+        for (std::size_t r = 0; r < rows.rowCount(); ++r)
+            emit(r);
+        return;
+    }
+    for (std::uint32_t r : orderBy(*select.sortColumn, select.descending, order))
+        emit(r);
+}
+
+} // namespace zarn::data
