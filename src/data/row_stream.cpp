@@ -125,7 +125,7 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::st
 void TextTable::addRow(const std::vector<std::string>& cells) {
     for (const std::string& cell : cells) {
         text_ += cell;
-        ends_.push_back(text_.size());
+        ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     }
 }
 

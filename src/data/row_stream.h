@@ -23,6 +23,7 @@
 
 #include "data/sql_engine.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,7 +79,9 @@ public:
 
 private:
     std::string text_;
-    std::vector<std::size_t> ends_; // where each cell ends in text_, row by row
+    // Where each cell ends in text_, row by row; four bytes each, as the
+    // reader's output is far smaller than 4 GiB (a read stops at 64 MiB).
+    std::vector<std::uint32_t> ends_;
 };
 
 struct DecodedRows {
