@@ -78,6 +78,7 @@ public:
     std::vector<std::vector<std::string>> rows() const;
 
 private:
+    friend class RowSetsDecoder;
     std::string text_;
     // Where each cell ends in text_, row by row; four bytes each, as the
     // reader's output is far smaller than 4 GiB (a read stops at 64 MiB).
@@ -112,6 +113,7 @@ private:
     std::vector<std::string> fields_;
     bool broken_ = false;
     void line(std::string_view text);
+    bool addRow(std::string_view fields);
     void garbage(const std::string& why);
 };
 
