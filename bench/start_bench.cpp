@@ -1,15 +1,21 @@
-// Program start to the main window with its three weapon lists filled from
-// a 20,000-weapon Weapons.mdb, on the offscreen platform, beside the start
-// of a bare Qt window in the same run: once inside one process (the shell
-// and its windows, the reader cache cleared each time) and once as whole
-// processes, which also report their peak memory; the whole-process start
-// also with the shipped sample database, what most players have.
+// Program start to the main window with its three weapon lists filled, on
+// the offscreen platform, beside the start of a bare Qt window in the same
+// run: once inside one process (the shell and its windows, the reader cache
+// cleared each time) and as whole processes, which also report their peak
+// memory. The whole-process start runs on the shipped sample database (what
+// most players have), on 20,000 weapons shaped like a player's list and on
+// 20,000 weapons with long memos; beside them one mdb-export of each list's
+// table and the reader child's run of the three weapon queries alone. The
+// repetitions are interleaved, so that a busy machine slows all alike.
 
+#include "child_process.h"
 #include "summary.h"
 #include "weapon_rows.h"
 
 #include "data/reader_client.h"
+#include "data/weapon_query.h"
 #include "ui/FrmWeapon.h"
+#include "ui/WeaponCursor.h"
 #include "ui/WeaponList.h"
 #include "ui/message.h"
 #include "ui/program.h"
@@ -23,10 +29,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,46 +91,13 @@ void BM_BareWindowStartInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowStartInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A folder holding a copy of the shipped sample database (168 weapons).
-const std::string& sampleFolder() {
-    static QTemporaryDir dir;
-    static const std::string path = [] {
-        const QString to = dir.path() + QStringLiteral("/Weapons.mdb");
-        return dir.isValid() && QFile::copy(QStringLiteral(ZARN_SAMPLE_DB), to)
-                   ? dir.path().toStdString()
-                   : std::string();
-    }();
-    return path;
-}
-
-// Runs the probe in the folder holding the database (by default the
-// 20,000-weapon one); its one output line.
-std::string runProbe(const char* mode, std::string folder = {}) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    if (folder.empty()) folder = QDir::currentPath().toStdString();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        // Qt's notes about the offscreen platform would drown the table.
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execl(ZARN_START_PROBE, ZARN_START_PROBE, mode, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        text.append(buf, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return text;
+// The folders of the three databases, each holding its Weapons.mdb.
+struct Folders {
+    std::string sample, playerShaped, longMemos;
+};
+Folders& folders() {
+    static Folders f;
+    return f;
 }
 
 long field(const std::string& line, const std::string& name) {
@@ -133,38 +105,75 @@ long field(const std::string& line, const std::string& name) {
     return at == std::string::npos ? -1 : std::stol(line.substr(at + name.size() + 1));
 }
 
-void probeBenchmark(benchmark::State& state, const char* mode, const char* lists,
-                    const std::string& folder = {}) {
-    std::string line;
+std::string databaseIn(const std::string& folder) {
+    return folder + "/Weapons.mdb";
+}
+
+// A start probe or the bare window, timed until it reports its window painted.
+void startBenchmark(benchmark::State& state, const char* program, const std::string& folder,
+                    const char* lists) {
+    zarn::bench::ChildRun run;
     for (auto _ : state) {
-        line = runProbe(mode, folder);
-        if (line.find(std::string("lists=") + lists + " ") == std::string::npos) {
-            state.SkipWithError(("the probe failed: " + line).c_str());
+        run = zarn::bench::runChild({program}, folder);
+        if (!run.ok || run.firstLine.rfind(std::string("lists=") + lists + " ", 0) != 0) {
+            state.SkipWithError(("the start failed: " + run.firstLine).c_str());
             return;
         }
+        state.SetIterationTime(run.firstLineSeconds);
     }
-    state.counters["peak_MiB"] = static_cast<double>(field(line, "peak_kb")) / 1024.0;
-    state.counters["reader_peak_MiB"] = static_cast<double>(field(line, "child_peak_kb")) / 1024.0;
+    state.counters["peak_MiB"] = static_cast<double>(field(run.firstLine, "peak_kb")) / 1024.0;
+    state.counters["reader_peak_MiB"] =
+        static_cast<double>(field(run.firstLine, "child_peak_kb")) / 1024.0;
 }
 
-void BM_ProgramStartProcess(benchmark::State& state) {
-    probeBenchmark(state, "program", "6667,13333,13333");
-}
-BENCHMARK(BM_ProgramStartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ProgramStartProcessSample(benchmark::State& state) {
-    if (sampleFolder().empty()) {
-        state.SkipWithError("no copy of the sample database");
-        return;
+// A whole run of a program that reads the database, its output read through a pipe.
+void readBenchmark(benchmark::State& state, std::vector<std::string> args) {
+    zarn::bench::ChildRun run;
+    for (auto _ : state) {
+        run = zarn::bench::runChild(args);
+        if (!run.ok) {
+            state.SkipWithError((args[0] + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
     }
-    probeBenchmark(state, "program", "56,112,112", sampleFolder());
+    state.counters["output_bytes"] = static_cast<double>(run.bytes);
 }
-BENCHMARK(BM_ProgramStartProcessSample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareWindowStartProcess(benchmark::State& state) {
-    probeBenchmark(state, "bare", "-");
+void BM_BareWindowStart(benchmark::State& state) {
+    startBenchmark(state, ZARN_BARE_WINDOW, folders().sample, "-");
 }
-BENCHMARK(BM_BareWindowStartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProgramStartSample(benchmark::State& state) {
+    startBenchmark(state, ZARN_START_PROBE, folders().sample, "56,112,112");
+}
+void BM_ProgramStartPlayerShaped(benchmark::State& state) {
+    startBenchmark(state, ZARN_START_PROBE, folders().playerShaped, "6667,13333,13333");
+}
+void BM_ProgramStartLongMemos(benchmark::State& state) {
+    startBenchmark(state, ZARN_START_PROBE, folders().longMemos, "6667,13333,13333");
+}
+void BM_MdbExportPlayerShaped(benchmark::State& state) {
+    readBenchmark(state, {ZARN_MDB_EXPORT, databaseIn(folders().playerShaped), "Weapons"});
+}
+void BM_MdbExportLongMemos(benchmark::State& state) {
+    readBenchmark(state, {ZARN_MDB_EXPORT, databaseIn(folders().longMemos), "Weapons"});
+}
+// The reader child alone, as the program starts it for the three weapon queries.
+void BM_ReaderPlayerShaped(benchmark::State& state) {
+    std::vector<std::string> args = {ZARN_DBREAD_PATH, "--", databaseIn(folders().playerShaped)};
+    for (const std::string& query : zarn::ui::weaponQueryNames())
+        args.push_back(query);
+    readBenchmark(state, args);
+}
+
+#define ZARN_PROCESS_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()
+ZARN_PROCESS_BENCHMARK(BM_BareWindowStart);
+ZARN_PROCESS_BENCHMARK(BM_ProgramStartSample);
+ZARN_PROCESS_BENCHMARK(BM_ProgramStartPlayerShaped);
+ZARN_PROCESS_BENCHMARK(BM_ProgramStartLongMemos);
+ZARN_PROCESS_BENCHMARK(BM_MdbExportPlayerShaped);
+ZARN_PROCESS_BENCHMARK(BM_MdbExportLongMemos);
+ZARN_PROCESS_BENCHMARK(BM_ReaderPlayerShaped);
 
 } // namespace
 
@@ -179,12 +188,33 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zarn::ui::setupApplication(app);
 
+    // The long-memo list in the working folder (the in-process start reads
+    // it from there), the other two in folders of their own.
     QTemporaryDir folder;
     if (!folder.isValid() || !QDir::setCurrent(folder.path())) return 1;
-    if (auto error = zarn::jet::writeFile(zarn::bench::twentyThousandWeapons(), "Weapons.mdb")) {
-        std::fprintf(stderr, "cannot write Weapons.mdb: %s\n", error->message.c_str());
+    Folders& f = folders();
+    f.longMemos = folder.path().toStdString();
+    f.playerShaped = f.longMemos + "/player";
+    f.sample = f.longMemos + "/sample";
+    if (!QDir().mkpath(QString::fromStdString(f.playerShaped)) ||
+        !QDir().mkpath(QString::fromStdString(f.sample)) ||
+        !QFile::copy(QStringLiteral(ZARN_SAMPLE_DB),
+                     QString::fromStdString(databaseIn(f.sample)))) {
+        std::fprintf(stderr, "cannot make the database folders in %s\n", f.longMemos.c_str());
         return 1;
     }
+    for (const auto& [database, path] :
+         {std::pair(zarn::bench::twentyThousandWeapons(), databaseIn(f.longMemos)),
+          std::pair(zarn::bench::playerShapedWeapons(), databaseIn(f.playerShaped))})
+        if (auto error = zarn::jet::writeFile(database, path)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error->message.c_str());
+            return 1;
+        }
 
-    return zarn::bench::runBenchmarks(argc, argv);
+    // Interleaved repetitions, so that a busy machine slows all alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    return zarn::bench::runBenchmarks(count, args.data());
 }

@@ -1,8 +1,8 @@
-// Starts the program as main() does on the offscreen platform (or, with the
-// argument "bare", only a plain shown QWidget), quits as soon as the window
-// is on screen, and prints what the start cost: the weapon list sizes, the
-// process's peak resident memory and that of its largest child (the
-// database reader). The benchmark of program start runs this.
+// Starts the program as main() does on the offscreen platform, and as soon as
+// the main window is on screen and painted prints what the start cost: the
+// weapon list sizes, the process's peak resident memory and that of its
+// largest child (the database reader); then quits. The benchmark of program
+// start runs this beside bare_window.cpp.
 
 #include "data/reader_client.h"
 #include "ui/message.h"
@@ -11,7 +11,6 @@
 #include "ui/start_report.h"
 
 #include <QApplication>
-#include <QWidget>
 
 #include <cstdio>
 #include <fstream>
@@ -33,28 +32,21 @@ long statusKb(const char* field) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool bare = argc > 1 && std::string_view(argv[1]) == "bare";
     zarn::data::ReaderClient reader({ZARN_DBREAD_PATH});
-    if (!bare) zarn::ui::startReadingWeaponDatabase(reader);
+    zarn::ui::startReadingWeaponDatabase(reader);
     QApplication app(argc, argv);
-    std::string lists = "-";
-    if (bare) {
-        QWidget window;
-        window.resize(598, 324);
-        window.show();
-        zarn::ui::quitWhenShown(&window);
-        app.exec();
-    } else {
-        zarn::ui::setupApplication(app);
-        zarn::ui::MessageBoxPresenter presenter;
-        auto shell = zarn::ui::startProgram(reader, presenter, [] { QCoreApplication::quit(); });
-        zarn::ui::quitWhenShown(shell->find(zarn::ui::WindowId::FrmWeapon),
-                                [&] { lists = zarn::ui::weaponListSizes(*shell); });
-        app.exec();
-    }
-    rusage children{};
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    std::printf("lists=%s peak_kb=%ld child_peak_kb=%ld\n", lists.c_str(), statusKb("VmHWM:"),
-                children.ru_maxrss);
-    return 0;
+    zarn::ui::setupApplication(app);
+    zarn::ui::MessageBoxPresenter presenter;
+    auto shell = zarn::ui::startProgram(reader, presenter, [] { QCoreApplication::quit(); });
+    // Printed the moment the window is painted: the start ends there, and
+    // the benchmark takes the line as its end.
+    zarn::ui::quitWhenShown(shell->find(zarn::ui::WindowId::FrmWeapon), [&] {
+        rusage children{};
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        std::printf("lists=%s peak_kb=%ld child_peak_kb=%ld\n",
+                    zarn::ui::weaponListSizes(*shell).c_str(), statusKb("VmHWM:"),
+                    children.ru_maxrss);
+        std::fflush(stdout);
+    });
+    return app.exec();
 }

@@ -21,6 +21,9 @@ function shown(v) {
     if (v < 10) return sprintf("%.2f ms", v)
     return sprintf("%.0f ms", v)
 }
+function standing(ours, theirs, goal) {
+    return (ours < 0 || theirs <= 0) ? "—" : (ours <= goal * theirs ? "met" : "not met")
+}
 function ratio(a, b) { return (a < 0 || b <= 0) ? "—" : sprintf("%.2f×", a / b) }
 function row(what, ours, against, theirs, goal, stands) {
     printf "| %s | %s | %s | %s | %s | %s | %s |\n", what, shown(ours), against, shown(theirs),
@@ -50,16 +53,28 @@ END {
     row("One press of \"Calculate Total Damage\" at 32,766 swings on each loop", press,
         "the same press with a clock that costs nothing", ms("BM_PressWithoutClockCost"),
         "under 1 ms", press < 0 ? "—" : (press < 1 ? "met" : "not met"))
-    row("Program start to the main window with its three lists filled (offscreen platform, whole process)",
-        ms("BM_ProgramStartProcess"), "a bare Qt window'"'"'s start, whole process",
-        ms("BM_BareWindowStartProcess"), "—", "—")
-    row("The same start with the shipped sample database (168 weapons)",
-        ms("BM_ProgramStartProcessSample"), "the same bare Qt window",
-        ms("BM_BareWindowStartProcess"), "—", "—")
-    mem = counter["BM_ProgramStartProcess", "peak_MiB"]
-    reader = counter["BM_ProgramStartProcess", "reader_peak_MiB"]
-    bare = counter["BM_BareWindowStartProcess", "peak_MiB"]
-    printf "| Peak memory of that start | %.1f MiB (the reader child %.1f MiB) | a bare Qt window | %.1f MiB | %s | — | — |\n",
-           mem, reader, bare, (bare > 0 ? sprintf("%.2f×", mem / bare) : "—")
+    bare = ms("BM_BareWindowStart")
+    sample = ms("BM_ProgramStartSample")
+    row("Program start, from exec to the main window painted with its three lists filled (offscreen platform), shipped sample (168 weapons)",
+        sample, "a bare Qt window with one line of text, from exec to painted", bare, "at most 1.3×",
+        standing(sample, bare, 1.3))
+    player = ms("BM_ProgramStartPlayerShaped"); exportPlayer = ms("BM_MdbExportPlayerShaped")
+    both = (bare < 0 || exportPlayer < 0) ? -1 : bare + exportPlayer
+    row("The same start, 20,000 weapons shaped like a player'"'"'s (short names, accents, apostrophes, few memos)",
+        player, "the bare window plus one `mdb-export` of the table", both, "at most 1.0×",
+        standing(player, both, 1.0))
+    reader = ms("BM_ReaderPlayerShaped")
+    row("`zarn-dbread` of the three weapon queries, the same 20,000 weapons", reader,
+        "one `mdb-export` of the table", exportPlayer, "at most 0.5×", standing(reader, exportPlayer, 0.5))
+    memos = ms("BM_ProgramStartLongMemos"); exportMemos = ms("BM_MdbExportLongMemos")
+    row("The same start, 20,000 weapons with long names, half of them with a proc memo", memos,
+        "the bare window plus one `mdb-export` of that table",
+        (bare < 0 || exportMemos < 0) ? -1 : bare + exportMemos, "reported", "—")
+    mem = counter["BM_ProgramStartPlayerShaped", "peak_MiB"]
+    reader = counter["BM_ProgramStartPlayerShaped", "reader_peak_MiB"]
+    bareMem = counter["BM_BareWindowStart", "peak_MiB"]
+    printf "| Peak memory of the player-shaped start | %.1f MiB (the reader child %.1f MiB) | the bare window | %.1f MiB | %s | at most 1.5× | %s |\n",
+           mem, reader, bareMem, (bareMem > 0 ? sprintf("%.2f×", mem / bareMem) : "—"),
+           (bareMem > 0 && mem > 0) ? (mem <= 1.5 * bareMem ? "met" : "not met") : "—"
     for (name in failed) printf "\n%s failed: %s\n", name, failed[name]
 }' "$summary"

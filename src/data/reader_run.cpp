@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +71,8 @@ ReaderRunOutput runReader(const ReaderLaunch& launch, const std::string& path,
         out.failure = "no pipe for the reader";
         return out;
     }
+    // Room for a whole piece of its output: the reader seldom waits for us.
+    ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -137,11 +140,17 @@ ReaderRunOutput runReader(const ReaderLaunch& launch, const std::string& path,
     ::close(fds[0]);
 
     // Reap the child; one that is still there at the deadline is killed.
+    // Its process descriptor wakes us the moment it ends.
     int status = 0;
     pid_t waited = 0;
+    const int ended = eof && !overflow ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
     while (eof && !overflow && (waited = ::waitpid(pid, &status, WNOHANG)) == 0 &&
-           remainingMs() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+           remainingMs() > 0) {
+        pollfd p{ended, POLLIN, 0};
+        if (ended < 0 || ::poll(&p, 1, remainingMs()) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ended >= 0) ::close(ended);
     if (waited != pid) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -82,11 +82,12 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool unescape(std::string_view in, std::string& out) {
+// Appends the field's text to out.
+bool unescapeAppend(std::string_view in, std::string& out) {
     std::size_t plain = 0;
     while (plain < in.size() && !needsEscape(static_cast<unsigned char>(in[plain])))
         ++plain;
-    out.assign(in, 0, plain); // most fields hold nothing escaped
+    out.append(in, 0, plain); // most fields hold nothing escaped
     for (std::size_t i = plain; i < in.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
         if (c < 0x20 || c == 0x7F) return false; // raw control characters never appear
@@ -126,6 +127,11 @@ bool unescape(std::string_view in, std::string& out) {
     return true;
 }
 
+bool unescape(std::string_view in, std::string& out) {
+    out.clear();
+    return unescapeAppend(in, out);
+}
+
 // Splits "tag\tf1\tf2" into the tag and the unescaped fields.
 bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::string>& fields) {
     // The strings of the last line are reused: no allocation per line.
@@ -150,7 +156,7 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::st
 void TextTable::addRow(const std::vector<std::string>& cells) {
     for (const std::string& cell : cells) {
         text_ += cell;
-        ends_.push_back(text_.size());
+        ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     }
 }
 
@@ -266,7 +272,34 @@ void RowSetsDecoder::garbage(const std::string& why) {
     sets_.push_back(std::move(bad));
 }
 
+// A row's fields go straight into the table's text, without a string each.
+bool RowSetsDecoder::addRow(std::string_view fields) {
+    std::size_t count = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t tab = fields.find('\t', from);
+        if (!unescapeAppend(fields.substr(from, tab == std::string_view::npos ? tab : tab - from),
+                            table_.text_)) {
+            garbage("a badly escaped field");
+            return false;
+        }
+        table_.ends_.push_back(static_cast<std::uint32_t>(table_.text_.size()));
+        ++count;
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
+    }
+    if (count != table_.names.size()) {
+        garbage("a row of the wrong width");
+        return false;
+    }
+    return true;
+}
+
 void RowSetsDecoder::line(std::string_view text) {
+    constexpr std::string_view kRow = "row\t";
+    if (expect_ == Expect::Rows && damage_.empty() && text.substr(0, kRow.size()) == kRow) {
+        addRow(text.substr(kRow.size()));
+        return;
+    }
     if (expect_ == Expect::Header) {
         if (text != kHeader) return garbage("no header");
         expect_ = Expect::Names;

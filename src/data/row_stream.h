@@ -21,6 +21,7 @@
 // Inside a field '\' is written "\\", tab "\t", line feed "\n", carriage
 // return "\r" and any other control character "\xHH".
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -102,8 +103,11 @@ public:
     std::vector<std::vector<std::string>> rows() const;
 
 private:
+    friend class RowSetsDecoder;
     std::string text_;
-    std::vector<std::size_t> ends_; // where each cell ends in text_, row by row
+    // Where each cell ends in text_, row by row; four bytes each, as the
+    // reader's output is far smaller than 4 GiB (a read stops at 64 MiB).
+    std::vector<std::uint32_t> ends_;
 };
 
 struct DecodedRows {
@@ -134,6 +138,7 @@ private:
     std::vector<std::string> fields_;
     bool broken_ = false;
     void line(std::string_view text);
+    bool addRow(std::string_view fields);
     void garbage(const std::string& why);
 };
 

@@ -83,6 +83,11 @@ std::optional<RowBookmark> WeaponQuery::currentRow() const {
     return RowBookmark(id_, *current_);
 }
 
+std::optional<RowBookmark> WeaponQuery::bookmarkAt(std::size_t position) const {
+    if (position >= rowCount()) return std::nullopt;
+    return RowBookmark(id_, position);
+}
+
 std::size_t WeaponQuery::rowCount() const {
     return table_ ? table_->rowCount() : 0;
 }

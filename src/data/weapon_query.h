@@ -72,6 +72,11 @@ public:
     std::string fieldText(std::string_view field) const;
 
     std::optional<RowBookmark> currentRow() const;
+    // The bookmark of the row at that position in the query's order; none
+    // past the last row.
+    std::optional<RowBookmark> bookmarkAt(std::size_t position) const;
+    // The current row's position in the query's order.
+    std::optional<std::size_t> currentPosition() const { return current_; }
     std::size_t rowCount() const;
     // Set when the file is damaged where the query reads it: the rows are
     // those that could be read, and some may be missing.

@@ -66,6 +66,9 @@ FrmWeapon::FrmWeapon(Shell& shell)
     }
     totalDamage_ = new TotalDamageControls(*this, previous);
     files_ = new WeaponFiles(*this, export_);
+    // The cursors come last: their rows are read while the window is built.
+    for (int i = 0; i < kSlotCount; ++i)
+        openSlot(i);
 }
 
 void FrmWeapon::buildMenus() {
@@ -127,7 +130,10 @@ void FrmWeapon::buildSlot(int i) {
     captionLabel(f, arrayName("Label8", i), QStringLiteral("Max Damage/Second"), 120, 2400, 1575,
                  255);
     slot.perSecond = resultLabel(f, slotLabelName("lblDelayPerSecond", i), 1800, 2400, 735, 255);
+}
 
+void FrmWeapon::openSlot(int i) {
+    WeaponSlot& slot = slots_[i];
     // Each slot has a cursor of its own, also where two slots open one query.
     slot.cursor = new WeaponCursor(QStringLiteral("Data%1").arg(i + 1), this);
     slot.cursor->open(shell().reader(), kWeaponDatabase, kSlotQueries[i]);

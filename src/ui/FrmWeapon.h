@@ -53,6 +53,7 @@ public:
 private:
     void buildMenus();
     void buildSlot(int index);
+    void openSlot(int index);
     void toggleHistoryMode();
     void toggleHistoryExport();
 

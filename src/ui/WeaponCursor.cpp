@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include <algorithm>
-
 namespace zarn::ui {
 
 namespace {
@@ -30,21 +28,12 @@ void WeaponCursor::open(data::ReaderClient& reader, const std::string& fileName,
         data::WeaponQuery::openQuery(reader, fileName, queryName, weaponQueryNames());
     query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
     openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
-    bookmarks_.clear();
-    for (auto& [bookmark, record] : query_.rowsInOrder())
-        bookmarks_.push_back(bookmark);
     query_.setCurrentRowChanged([this] { refresh(); });
 }
 
 void WeaponCursor::bindList(WeaponList* list) {
     list_ = list;
-    std::vector<WeaponList::Entry> entries;
-    entries.reserve(bookmarks_.size());
-    int index = 0;
-    for (std::string_view name : query_.fieldColumn(kNameField))
-        entries.push_back(
-            {QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), index++});
-    list->setEntries(std::move(entries));
+    list->setNames(query_.fieldColumn(kNameField));
     if (!isOpen()) {
         // A hint in place of the missing weapons; the list's text stays empty.
         list->lineEdit()->setPlaceholderText(tr("%1 could not be read").arg(kWeaponDatabase));
@@ -65,18 +54,17 @@ void WeaponCursor::bindField(std::function<void(const QString&)> show, const std
 }
 
 std::optional<int> WeaponCursor::currentIndex() const {
-    auto current = query_.currentRow();
+    // Each entry stands for the row of its position.
+    auto current = query_.currentPosition();
     if (!current) return std::nullopt;
-    auto it = std::find(bookmarks_.begin(), bookmarks_.end(), *current);
-    if (it == bookmarks_.end()) return std::nullopt;
-    return static_cast<int>(it - bookmarks_.begin());
+    return static_cast<int>(*current);
 }
 
 bool WeaponCursor::moveToSelectedEntry() {
     if (!list_) return false;
     auto entry = list_->selectedRow();
-    if (!entry || *entry < 0 || *entry >= static_cast<int>(bookmarks_.size())) return false;
-    return query_.moveTo(bookmarks_[static_cast<std::size_t>(*entry)]);
+    if (!entry || *entry < 0) return false;
+    return query_.moveTo(query_.bookmarkAt(static_cast<std::size_t>(*entry)));
 }
 
 QString WeaponCursor::fieldText(const std::string& field) const {

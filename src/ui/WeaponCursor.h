@@ -57,7 +57,6 @@ private:
 
     data::WeaponQuery query_;
     std::string openError_;
-    std::vector<data::RowBookmark> bookmarks_; // entry index -> row
     WeaponList* list_ = nullptr;
     std::vector<std::pair<std::function<void(const QString&)>, std::string>> fields_;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace zarn::ui {
@@ -21,7 +22,9 @@ public:
 
     explicit WeaponList(QWidget* parent = nullptr);
 
-    void setEntries(std::vector<Entry> entries);
+    void setEntries(const std::vector<Entry>& entries);
+    // Entries of these names (UTF-8), each standing for the row of its position.
+    void setNames(const std::vector<std::string_view>& names);
     // The row of the entry the list holds as selected.
     std::optional<int> selectedRow() const;
 

@@ -1,9 +1,12 @@
 #include "ui/app_icon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <iterator>
 
 namespace zarn::ui {
 
@@ -72,11 +75,59 @@ QImage appIconImage(int size) {
     return image;
 }
 
+namespace {
+
+// Paints each size when the window system first asks for it: a start on a
+// platform that shows no window icons paints none.
+class PaintedIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return sized(size).pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return sized(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : kSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QString key() const override { return QStringLiteral("zarn-painted"); }
+    QIconEngine* clone() const override { return new PaintedIconEngine(*this); }
+
+private:
+    static constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+    // The icon holding the painted size that an icon of every size would
+    // pick for the size asked for: the smallest of at least its area, else
+    // the largest. The others are never picked for it and need no painting.
+    const QIcon& sized(const QSize& wanted) {
+        const qint64 area = qint64(wanted.width()) * wanted.height();
+        int best = kSizes[std::size(kSizes) - 1];
+        for (int size : kSizes)
+            if (qint64(size) * size >= area) {
+                best = size;
+                break;
+            }
+        if (!painted_.contains(best)) {
+            icon_.addPixmap(QPixmap::fromImage(appIconImage(best)));
+            painted_.append(best);
+        }
+        return icon_;
+    }
+    QIcon icon_;
+    QList<int> painted_;
+};
+
+} // namespace
+
 QIcon appIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
-    return icon;
+    return QIcon(new PaintedIconEngine);
 }
 
 } // namespace zarn::ui

@@ -63,3 +63,27 @@ TEST_F(WeaponListTest, KeyboardChoicesAndClicksAreReported) {
 }
 
 } // namespace
+
+// The names the cursors give: UTF-8 texts, each standing for the row of its
+// position, kept as one block of text.
+TEST(WeaponListNames, ShowsEachNameAndFindsItAsTheEntriesDo) {
+    WeaponList list;
+    const std::string names[] = {"Brûlé's Fang", "", "Ash Sword", "Zéphyr Maul", "Ash Sword"};
+    list.setNames({names[0], names[1], names[2], names[3], names[4]});
+    ASSERT_EQ(list.count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.itemText(i), QString::fromStdString(names[i]));
+        EXPECT_EQ(list.itemData(i).toInt(), i);
+    }
+    list.setText(QStringLiteral("Zéphyr Maul"));
+    EXPECT_EQ(list.selectedRow(), 3);
+    list.setText(QStringLiteral("Ash Sword")); // the first of twins
+    EXPECT_EQ(list.selectedRow(), 2);
+    list.setText(QStringLiteral("Ash"));
+    EXPECT_EQ(list.selectedRow(), std::nullopt);
+    list.showRow(4, QStringLiteral("Ash Sword"));
+    EXPECT_EQ(list.selectedRow(), 4);
+
+    list.setNames({});
+    EXPECT_EQ(list.count(), 0);
+}
