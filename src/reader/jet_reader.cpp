@@ -4,13 +4,10 @@
 
 #include "reader/jet_reader.h"
 
-#include "core/ascii_case.h"
 #include "data/jet_file_check.h"
 #include "reader/access_expr.h"
-#include "reader/access_text.h"
 #include "reader/direct_select.h"
 #include "reader/jet_loader.h"
-#include "reader/jet_table_scan.h"
 #include "reader/jet_values.h"
 #include "reader/mdb_file.h"
 #include "reader/msys_queries.h"
@@ -20,9 +17,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
