@@ -2,6 +2,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/access_expr.h"
+#include "reader/sql_name.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,21 +20,7 @@ struct NamesRead {
 };
 
 void namesRead(const std::string& sql, NamesRead& out) {
-    auto identifier = [&](std::size_t& i) {
-        std::string name;
-        for (++i; i < sql.size(); ++i) {
-            if (sql[i] != '"') {
-                name.push_back(sql[i]);
-            } else if (i + 1 < sql.size() && sql[i + 1] == '"') {
-                name.push_back('"');
-                ++i;
-            } else {
-                ++i;
-                break;
-            }
-        }
-        return name;
-    };
+    auto identifier = [&](std::size_t& i) { return readQuotedName(sql, i).value_or(""); };
     static const char* const aggregates[] = {"count", "sum", "avg", "min", "max"};
     for (std::size_t i = 0; i < sql.size();) {
         const char c = sql[i];

@@ -3,6 +3,7 @@
 #include "core/ascii_case.h"
 #include "reader/access_expr.h"
 #include "reader/saved_query_parts.h"
+#include "reader/sql_name.h"
 
 namespace zarn::data {
 
@@ -12,20 +13,9 @@ std::optional<std::pair<std::string, std::string>> plainColumn(const std::string
     // One double-quoted name, a doubled quote standing for one.
     auto quoted = [&]() -> bool {
         if (i >= sql.size() || sql[i] != '"') return false;
-        std::string name;
-        for (++i; i < sql.size(); ++i) {
-            if (sql[i] != '"') {
-                name.push_back(sql[i]);
-            } else if (i + 1 < sql.size() && sql[i + 1] == '"') {
-                name.push_back('"');
-                ++i;
-            } else {
-                ++i;
-                names.push_back(std::move(name));
-                return true;
-            }
-        }
-        return false;
+        std::optional<std::string> name = readQuotedName(sql, i);
+        if (name) names.push_back(std::move(*name));
+        return name.has_value();
     };
     if (!quoted()) return std::nullopt;
     if (i < sql.size() && (sql[i++] != '.' || !quoted())) return std::nullopt;
