@@ -146,10 +146,16 @@ TEST(TextOrder, TheCommonStartAndTheKeyPrefixAgreeWithTheKeys) {
             s += pieces[rng() % pieces.size()];
         return s;
     };
+    // Short texts, trailing spaces and set-aside characters near the start
+    // end or break the plain shortcut of the prefix.
+    const std::vector<std::string> fixed = {"",          "Axe",     "Axe   ",   "Sword  ",
+                                            "Swords",    "Sword's", "ab-cdefg", "\tabcdefg",
+                                            "Élan Pike", "Dagger~+"};
     std::string keyA, keyB;
     for (TextOrder order : {TextOrder::GeneralLegacy, TextOrder::Jet3General})
         for (int k = 0; k < 6000; ++k) {
-            std::string a = text(), b = k % 2 ? a + text() : text();
+            std::string a = k < int(fixed.size()) ? fixed[k] : text();
+            std::string b = k % 2 ? a + text() : text();
             if (k % 3 == 0 && !a.empty()) b = a.substr(0, a.size() - 1) + text();
             textSortKey(a, order, keyA);
             textSortKey(b, order, keyB);
