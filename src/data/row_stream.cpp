@@ -168,7 +168,15 @@ std::vector<std::vector<std::string>> TextTable::rows() const {
     return out;
 }
 
+namespace {
+// The output goes in pieces of about a pipe's size, from one buffer that
+// stays below malloc's own mappings: the next query's writer gets the same
+// memory back, and no page of it is new.
+constexpr std::size_t kPiece = 64u << 10, kRoom = kPiece + (16u << 10);
+} // namespace
+
 void RowsWriter::names(const std::vector<std::string>& names) {
+    buffer_.reserve(kRoom);
     buffer_ += kHeader;
     buffer_.push_back('\n');
     appendLine(buffer_, "names", names);
@@ -188,7 +196,7 @@ void RowsWriter::rowOfViews(const std::vector<std::string_view>& cells) {
 void RowsWriter::rowDone() {
     ++rows_;
     // Pieces of a fixed size: the output never grows in one buffer.
-    if (buffer_.size() >= (256u << 10)) flush();
+    if (buffer_.size() >= kPiece) flush();
 }
 
 void RowsWriter::damaged(std::string_view what) {

@@ -201,48 +201,46 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
                                                        TextOrder order) {
     auto found = sorted_.find({column, descending});
     if (found != sorted_.end()) return found->second;
-    // Every text's sort key once, in one block (a key is about four times
-    // its text), and its first sixteen bytes as two numbers, which most
-    // comparisons need alone. Then the rows in key order, ties in stored
-    // order (SQLite's sort keeps it, either way), rows without a value first
-    // going up, last going down.
+    // Every text's first sixteen bytes of sort key, as two numbers, which
+    // most comparisons need alone; texts that share them are compared
+    // whole. Then the rows in key order, ties in stored order (SQLite's sort
+    // keeps it, either way), rows without a value first going up, last
+    // going down.
     const std::size_t n = rows.rowCount();
-    std::size_t textBytes = 0;
-    for (std::size_t r = 0; r < n; ++r)
-        textBytes += rows.shown(r, column).size();
-    std::string keys, key;
-    keys.reserve(textBytes * 4 + n * 16);
     struct Entry {
         std::uint64_t high, low; // the key's first sixteen bytes, big-endian
-        std::uint32_t row, begin, end;
+        const char* text;
+        std::uint32_t size, row;
     };
     std::vector<Entry> texts;
     std::vector<std::uint32_t> nulls;
     texts.reserve(n);
+    // The texts side by side in a block of their own, which the cache
+    // holds while they are compared.
+    std::size_t textBytes = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        textBytes += rows.shown(r, column).size();
+    std::string block;
+    block.reserve(textBytes);
     for (std::size_t r = 0; r < n; ++r) {
         if (!rows.isText(r, column)) {
             nulls.push_back(static_cast<std::uint32_t>(r));
             continue;
         }
-        textSortKey(rows.shown(r, column), order, key);
-        std::uint64_t high = 0, low = 0;
-        for (std::size_t i = 0; i < 16; ++i) {
-            const std::uint64_t byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-            (i < 8 ? high : low) = ((i < 8 ? high : low) << 8) | byte;
-        }
-        const auto begin = static_cast<std::uint32_t>(keys.size());
-        keys += key;
-        texts.push_back({high, low, static_cast<std::uint32_t>(r), begin,
-                         static_cast<std::uint32_t>(keys.size())});
+        const std::string_view text = rows.shown(r, column);
+        Entry e{0, 0, block.data() + block.size(), static_cast<std::uint32_t>(text.size()),
+                static_cast<std::uint32_t>(r)};
+        block += text;
+        textSortPrefix(text, order, e.high, e.low);
+        texts.push_back(e);
     }
     // Ties go by stored order whichever way the keys go: one order of all
     // rows, sorted in place.
     auto before = [&](const Entry& a, const Entry& b) {
         if (a.high != b.high) return (a.high < b.high) != descending;
         if (a.low != b.low) return (a.low < b.low) != descending;
-        const int c = std::string_view(keys)
-                          .substr(a.begin, a.end - a.begin)
-                          .compare(std::string_view(keys).substr(b.begin, b.end - b.begin));
+        const int c =
+            compareTexts(std::string_view(a.text, a.size), std::string_view(b.text, b.size), order);
         if (c != 0) return (c < 0) != descending;
         return a.row < b.row;
     };
@@ -258,14 +256,27 @@ const std::vector<std::uint32_t>& DirectTable::orderBy(std::size_t column, bool 
 
 void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink) {
     sink.names(select.names);
-    // Equal under the order; the same bytes always are.
+    // Equal under the order; the same bytes always are. A field filtered
+    // on holds few values, mostly in runs: the last other text compared, and
+    // whether it was equal, is kept for each.
+    struct Last {
+        std::string text;
+        bool equal = false, known = false;
+    };
+    std::vector<Last> last(select.equalTexts.size());
     auto passes = [&](std::size_t r) {
-        for (const auto& [column, want] : select.equalTexts) {
+        for (std::size_t k = 0; k < select.equalTexts.size(); ++k) {
+            const auto& [column, want] = select.equalTexts[k];
             if (!rows.isText(r, column)) return false;
             const std::string_view text = rows.shown(r, column);
-            const bool same = text.size() == want.size() &&
-                              (text.empty() || (text[0] == want[0] && text == want));
-            if (!same && compareTexts(text, want, order) != 0) return false;
+            if (text == want) continue;
+            Last& seen = last[k];
+            if (!seen.known || text != seen.text) {
+                seen.text.assign(text);
+                seen.equal = compareTexts(text, want, order) == 0;
+                seen.known = true;
+            }
+            if (!seen.equal) return false;
         }
         return true;
     };
@@ -281,8 +292,16 @@ void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink
             emit(r);
         return;
     }
-    for (std::uint32_t r : orderBy(*select.sortColumn, select.descending, order))
-        emit(r);
+    // Rows in that order lie all over the block: the fields, then the
+    // texts, of rows some way ahead are fetched while this one is written.
+    const std::vector<std::uint32_t>& sorted =
+        orderBy(*select.sortColumn, select.descending, order);
+    constexpr std::size_t kFieldsAhead = 16, kTextsAhead = 8;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (k + kFieldsAhead < sorted.size()) rows.prefetchFields(sorted[k + kFieldsAhead]);
+        if (k + kTextsAhead < sorted.size()) rows.prefetchTexts(sorted[k + kTextsAhead]);
+        emit(sorted[k]);
+    }
 }
 
 } // namespace zarn::data

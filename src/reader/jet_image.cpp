@@ -16,8 +16,12 @@ FileImage::FileImage(int fd) {
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        void* m =
-            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // A weapon database of some megabytes is read nearly whole: its
+        // pages mapped at once cost one call, not a fault every few pages.
+        // A large file is mapped as it is read.
+        const auto size = static_cast<std::size_t>(st.st_size);
+        const int populate = size <= (32u << 20) ? MAP_POPULATE : 0;
+        void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | populate, fd, 0);
         if (m != MAP_FAILED) {
             data_ = static_cast<const unsigned char*>(m);
             size_ = static_cast<std::size_t>(st.st_size);

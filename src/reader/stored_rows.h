@@ -51,6 +51,19 @@ public:
         return std::string_view(text_).substr(begin, (ends_[k] & ~kTextBit) - begin);
     }
 
+    // Ask for a row's fields, or (once they are at hand) the start of its
+    // texts, to be brought into the cache: for rows read out of stored order.
+    void prefetchFields(std::size_t row) const {
+        const std::uint32_t* ends = ends_.data() + row * kinds_.size();
+        __builtin_prefetch(ends == ends_.data() ? ends : ends - 1);
+        __builtin_prefetch(ends + kinds_.size() - 1);
+    }
+    void prefetchTexts(std::size_t row) const {
+        const char* text = shown(row, 0).data();
+        __builtin_prefetch(text);
+        __builtin_prefetch(text + 64);
+    }
+
 private:
     static constexpr std::uint32_t kTextBit = 0x80000000u;
     std::vector<ColumnKind> kinds_;

@@ -111,8 +111,8 @@ constexpr std::string_view kLatinExtAAccent =
 struct Sink {
     TextOrder order;
     std::string& primary;
-    std::string secondary;
-    std::string aside;
+    std::string& secondary;
+    std::string& aside;
     std::uint32_t units = 0;
 
     void unit(std::uint32_t weight, Accent accent) {
@@ -206,13 +206,40 @@ void addCharacter(char32_t c, Sink& s) {
     s.letter(base, accentOf(accent));
 }
 
-} // namespace
+// The first level's weight of each ASCII character that makes one unit of
+// it, by order; 0 for the others (set aside, control characters).
+const auto kAsciiWeights = [] {
+    std::array<std::array<std::uint32_t, 128>, 2> w{};
+    std::string key, secondary, aside;
+    for (int o = 0; o < 2; ++o) {
+        const TextOrder each = o ? TextOrder::GeneralLegacy : TextOrder::Jet3General;
+        for (char32_t c = 0x20; c < 0x7F; ++c) {
+            key.clear();
+            Sink sink{each, key, secondary, aside};
+            addCharacter(c, sink);
+            if (sink.units == 1)
+                w[o][c] = (static_cast<std::uint32_t>(static_cast<unsigned char>(key[0])) << 16) |
+                          (static_cast<std::uint32_t>(static_cast<unsigned char>(key[1])) << 8) |
+                          static_cast<unsigned char>(key[2]);
+        }
+    }
+    return w;
+}();
 
-void textSortKey(std::string_view text, TextOrder order, std::string& key) {
+const std::array<std::uint32_t, 128>& asciiWeights(TextOrder order) {
+    return kAsciiWeights[order == TextOrder::GeneralLegacy ? 1 : 0];
+}
+
+// The sort key of a text, or (enough > 0) at least its first `enough`
+// bytes when the first level alone has them.
+void sortKey(std::string_view text, TextOrder order, std::string& key, std::size_t enough) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     key.clear();
-    Sink sink{order, key, {}, {}};
+    thread_local std::string secondary, aside; // their storage reused
+    secondary.clear();
+    aside.clear();
+    Sink sink{order, key, secondary, aside};
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const std::size_t len = utf8At(text, i, c);
@@ -224,6 +251,7 @@ void textSortKey(std::string_view text, TextOrder order, std::string& key) {
             i += len;
         }
         addCharacter(c, sink);
+        if (enough && key.size() >= enough) return;
     }
     key.append(3, '\0');
     key += sink.secondary;
@@ -231,28 +259,65 @@ void textSortKey(std::string_view text, TextOrder order, std::string& key) {
     key += sink.aside;
 }
 
+} // namespace
+
+void textSortKey(std::string_view text, TextOrder order, std::string& key) {
+    sortKey(text, order, key, 0);
+}
+
+void textSortPrefix(std::string_view text, TextOrder order, std::uint64_t& high,
+                    std::uint64_t& low) {
+    // Six plain ASCII characters first give the key's first eighteen bytes.
+    const auto& w = asciiWeights(order);
+    std::size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    unsigned char bytes[18];
+    bool plain = n >= 6;
+    for (std::size_t i = 0; plain && i < 6; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::uint32_t weight = c < 0x80 ? w[c] : 0;
+        plain = weight != 0;
+        bytes[i * 3] = static_cast<unsigned char>(weight >> 16);
+        bytes[i * 3 + 1] = static_cast<unsigned char>(weight >> 8);
+        bytes[i * 3 + 2] = static_cast<unsigned char>(weight);
+    }
+    if (!plain) {
+        thread_local std::string key;
+        sortKey(text, order, key, 16);
+        for (std::size_t i = 0; i < 16; ++i)
+            bytes[i] = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+    }
+    high = low = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        high = (high << 8) | bytes[i];
+        low = (low << 8) | bytes[8 + i];
+    }
+}
+
 int compareTexts(std::string_view a, std::string_view b, TextOrder order) {
+    while (!a.empty() && a.back() == ' ')
+        a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ')
+        b.remove_suffix(1);
+    // A beginning both share, up to a whole character, gives both keys the
+    // same bytes on every level (the positions of characters set aside move
+    // alike), so the rest of each decides. Positions are three bytes: very
+    // long texts are compared whole.
+    std::size_t same = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+        a.begin());
+    if (same > (1u << 20)) same = 0;
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (same > 0 && ((same < a.size() && continuation(a[same])) ||
+                        (same < b.size() && continuation(b[same]))))
+        --same;
+    a.remove_prefix(same);
+    b.remove_prefix(same);
     // Weapon names are mostly plain ASCII: up to the first difference of
     // such characters the first level alone decides, without building keys.
     // Characters that are set aside (or control characters) end the shortcut.
-    static const auto weights = [] {
-        std::array<std::array<std::uint32_t, 128>, 2> w{};
-        for (int o = 0; o < 2; ++o) {
-            const TextOrder each = o ? TextOrder::GeneralLegacy : TextOrder::Jet3General;
-            for (char32_t c = 0x20; c < 0x7F; ++c) {
-                std::string key;
-                Sink sink{each, key, {}, {}};
-                addCharacter(c, sink);
-                if (sink.units == 1)
-                    w[o][c] =
-                        (static_cast<std::uint32_t>(static_cast<unsigned char>(key[0])) << 16) |
-                        (static_cast<std::uint32_t>(static_cast<unsigned char>(key[1])) << 8) |
-                        static_cast<unsigned char>(key[2]);
-            }
-        }
-        return w;
-    }();
-    const auto& w = weights[order == TextOrder::GeneralLegacy ? 1 : 0];
+    const auto& w = asciiWeights(order);
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
         const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);

@@ -15,6 +15,7 @@
 // of those as ordinary symbols in their code order, and ø and þ as letters
 // after z.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ enum class TextOrder { Jet3General, GeneralLegacy };
 
 // The sort key of a text, written into key (its storage reused).
 void textSortKey(std::string_view text, TextOrder order, std::string& key);
+
+// The first sixteen bytes of the text's sort key (zeros past its end), as
+// two big-endian numbers, without building the whole key for most texts.
+void textSortPrefix(std::string_view text, TextOrder order, std::uint64_t& high,
+                    std::uint64_t& low);
 
 // <0, 0 or >0.
 int compareTexts(std::string_view a, std::string_view b, TextOrder order);

@@ -95,10 +95,13 @@ jet::Database awkwardWeapons() {
                  {"Procs", T::Memo},           {"Weight", T::Byte},    {"Rank", T::Integer},
                  {"Picture", T::Ole},          {"Tag", T::Binary, 8}};
     const std::string longMemo(9000, 'x');
-    const char* names[] = {"axe",    "Axe",           "AXE",          "Éclair",
-                           "eclair", "Dragon's Fang", "Dragons Fang", "co-op",
-                           "coop",   "Zweihänder",    "Æsir Maul",    "aesir maul",
-                           "",       "axe ",          "Nø Dirk",      "No Dirk"};
+    const char* names[] = {
+        "axe", "Axe", "AXE", "Éclair", "eclair", "Dragon's Fang", "Dragons Fang", "co-op", "coop",
+        "Zweihänder", "Æsir Maul", "aesir maul", "", "axe ", "Nø Dirk", "No Dirk",
+        // Alike in their first characters, parting later:
+        // by case, accent, a set-aside character or a digit.
+        "Moon Claw 10", "moon claw 10", "Moon Claw 9", "Moon Cläw 10", "Moon-Claw 1",
+        "Moon Claw's 1", "Mírë Bow 7", "Mire Bow 7", "Mírë Bów 7", "Mírë Bow 10", "MIRE BOW 7 "};
     int i = 0;
     auto add = [&](jet::Value name) {
         const bool two = i % 3 == 0;

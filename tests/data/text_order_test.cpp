@@ -131,6 +131,48 @@ TEST(TextOrder, TheShortcutAgreesWithTheKeys) {
         }
 }
 
+// Texts that share a beginning are compared from where they part (backing
+// up to the start of a character), and a sort keeps only the first sixteen
+// bytes of each key: both must agree with the whole keys, accents, letters
+// of two bytes, characters set aside and broken UTF-8 included.
+TEST(TextOrder, TheCommonStartAndTheKeyPrefixAgreeWithTheKeys) {
+    std::mt19937 rng(4711);
+    const std::vector<std::string> pieces = {
+        "Moon Claw ", "Mírë ", "a", "A", "e", "é", "è", "É",    "ø",    "o", "æ",      "ss",
+        "ß",          "'",     "-", " ", "1", "2", "Z", "\xC3", "\xA9", "þ", "\u2013", "\t"};
+    auto text = [&] {
+        std::string s;
+        for (std::size_t n = rng() % 9; n > 0; --n)
+            s += pieces[rng() % pieces.size()];
+        return s;
+    };
+    // Short texts, trailing spaces and set-aside characters near the start
+    // end or break the plain shortcut of the prefix.
+    const std::vector<std::string> fixed = {"",          "Axe",     "Axe   ",   "Sword  ",
+                                            "Swords",    "Sword's", "ab-cdefg", "\tabcdefg",
+                                            "Élan Pike", "Dagger~+"};
+    std::string keyA, keyB;
+    for (TextOrder order : {TextOrder::GeneralLegacy, TextOrder::Jet3General})
+        for (int k = 0; k < 6000; ++k) {
+            std::string a = k < int(fixed.size()) ? fixed[k] : text();
+            std::string b = k % 2 ? a + text() : text();
+            if (k % 3 == 0 && !a.empty()) b = a.substr(0, a.size() - 1) + text();
+            textSortKey(a, order, keyA);
+            textSortKey(b, order, keyB);
+            EXPECT_EQ(sign(compareTexts(a, b, order)), sign(keyA.compare(keyB)))
+                << '"' << a << "\" vs \"" << b << '"';
+            std::uint64_t high = 0, low = 0;
+            textSortPrefix(a, order, high, low);
+            std::string prefix(16, '\0');
+            for (int i = 0; i < 8; ++i) {
+                prefix[i] = static_cast<char>(high >> (56 - 8 * i));
+                prefix[8 + i] = static_cast<char>(low >> (56 - 8 * i));
+            }
+            keyA.resize(16, '\0');
+            EXPECT_EQ(prefix, keyA) << '"' << a << '"';
+        }
+}
+
 TEST(TextOrder, MalformedUtf8StillHasAnOrder) {
     const std::string bad = "a\xC3";
     EXPECT_EQ(compareTexts(bad, bad, TextOrder::GeneralLegacy), 0);
