@@ -126,8 +126,9 @@ std::string Parser::testAfter(std::string& left) {
     const std::string notText = negated ? "NOT " : "";
     if (isWord("Like")) {
         ++p_;
-        std::string pattern = operand();
-        return "(" + notText + kLikeFunction + "(" + left + ", " + pattern + "))";
+        // Like compares texts: a Yes/No as "True", a date as Access shows it.
+        std::string pattern = marked(operand());
+        return "(" + notText + kLikeFunction + "(" + marked(left) + ", " + pattern + "))";
     }
     if (isWord("In")) {
         ++p_;
