@@ -4,8 +4,13 @@
 #include "reader/access_select.h"
 #include "reader/access_statement.h"
 
+#include "core/ascii_case.h"
+
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace zarn::data {
 namespace {
@@ -15,6 +20,57 @@ using namespace access;
 void addSources(std::vector<std::string>& to, const std::vector<std::string>& from) {
     for (const auto& s : from)
         if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
+}
+
+// "T.F", "[T].[F]": the table and the field; nothing for any other text.
+std::optional<std::pair<std::string, std::string>> qualifiedName(std::string_view text) {
+    std::vector<Token> t;
+    if (tokenize(text, t) || t.size() != 4 || t[0].kind != Tok::Name || !isOpToken(t[1], ".") ||
+        t[2].kind != Tok::Name)
+        return std::nullopt;
+    return std::make_pair(t[0].text, t[2].text);
+}
+
+// The first SELECT of a union's first side; nothing when it starts otherwise.
+std::optional<std::string> firstSelect(std::string_view side) {
+    std::vector<Token> tokens;
+    if (statementTokens(side, tokens)) return std::nullopt;
+    unwrapParentheses(tokens);
+    if (!isWordToken(tokens[0], "Select")) return std::nullopt;
+    int depth = 0;
+    std::size_t k = 0;
+    for (; tokens[k].kind != Tok::End; ++k) {
+        if (isOpToken(tokens[k], "(")) ++depth;
+        if (isOpToken(tokens[k], ")")) --depth;
+        if (depth == 0 && isWordToken(tokens[k], "Union")) break;
+    }
+    return textOf(tokens, 0, k);
+}
+
+// An ORDER BY key "Table.field" names the column of the first SELECT that
+// shows that field under its own name ("SELECT Weapons.Name ... ORDER BY
+// Weapons.Name"): the key becomes that column's name. Any other key stays.
+// Empty when the key names a field no column shows so.
+std::string unionKey(const std::string& key, std::string_view firstSide) {
+    const auto named = qualifiedName(key);
+    if (!named) return key;
+    const auto first = firstSelect(firstSide);
+    if (!first) return {};
+    const StatementRows parts = selectRows(*first);
+    int matches = 0, sameName = 0;
+    for (const QueryRow& row : parts.rows) {
+        if (row.attribute != 6) continue;
+        const auto column = qualifiedName(row.expression);
+        const std::string shown = !row.name1.empty() ? row.name1
+                                  : column           ? column->second
+                                                     : row.expression;
+        if (equalsIgnoringAsciiCase(shown, named->second)) ++sameName;
+        if (column && row.name1.empty() && equalsIgnoringAsciiCase(column->first, named->first) &&
+            equalsIgnoringAsciiCase(column->second, named->second))
+            ++matches;
+    }
+    if (matches != 1 || sameName != 1) return {};
+    return "[" + named->second + "]";
 }
 
 } // namespace
@@ -67,7 +123,11 @@ Reconstruction reconstructUnion(const std::vector<QueryRow>& rows) {
         order.emplace_back(o->expression, o->name1 == "D" || o->name1 == "d");
     for (const auto& [text, descending] : order) {
         // The keys name the union's columns: those of its first SELECT.
-        Translation t = translateExpression(text);
+        const std::string key = unionKey(text, sides[0]->expression);
+        if (key.empty())
+            return refuse("the ORDER BY key " + text +
+                          ", which is no column of its first SELECT, is not supported");
+        Translation t = translateExpression(key);
         if (!t.ok()) return refuse(t.error + " (in ORDER BY)");
         if (!t.sources.empty()) return refuse("a subquery in ORDER BY is not supported");
         plan.orderKeys.push_back(t.sql + " COLLATE " + kAccessCollation +

@@ -231,6 +231,10 @@ TEST_F(SubqueriesTest, UnionQueriesGiveAccesssRowsColumnsAndOrder) {
     db.queries.push_back(unionQuery("Ordered in text", "SELECT Label AS Title FROM Types ",
                                     "SELECT Name FROM Weapons WHERE TypeId = 2 ORDER BY Title DESC",
                                     1));
+    // A key Table.field stands for the first part's column of that field.
+    db.queries.push_back(unionQuery("Ordered by a table's field",
+                                    "SELECT [Weapons].Name FROM Weapons WHERE TypeId = 1 ",
+                                    "SELECT Label FROM Types ORDER BY weapons.[Name] DESC", 1));
     // A select query over a union query.
     Q over;
     over.name = "Over the union";
@@ -255,6 +259,9 @@ TEST_F(SubqueriesTest, UnionQueriesGiveAccesssRowsColumnsAndOrder) {
         {"Parts in turn", {"Label"}, {{"Ranged"}, {"Unused"}, {"Blade"}, {"Dagger"}}},
         {"Mixed", {"Expr1000"}, {{"axe"}, {"BLADE"}, {"club"}, {"RANGED"}, {"UNUSED"}, {"Dagger"}}},
         {"Ordered in text", {"Title"}, {{"Unused"}, {"Ranged"}, {"Epee"}, {"Bow"}, {"Blade"}}},
+        {"Ordered by a table's field",
+         {"Name"},
+         {{"Unused"}, {"Ranged"}, {"Club"}, {"Blade"}, {"Axe"}}},
         {"Over the union", {"Name"}, {{"Club"}, {"Axe"}}},
     };
     for (const auto& c : cases) {
@@ -306,6 +313,11 @@ TEST_F(SubqueriesTest, RefusalsNameWhatIsNotRead) {
         db.queries.push_back(jet::selectQuery(namesWhere("Where " + std::to_string(++n), c.where)));
     db.queries.push_back(
         unionQuery("Catalog", "SELECT Name FROM Weapons ", "TABLE sqlite_master", 3));
+    // Keys Table.field that no column of the first part shows under its name.
+    db.queries.push_back(unionQuery("Key elsewhere", "SELECT Name FROM Weapons ",
+                                    "SELECT Label FROM Types", 3, {{"Types.Label", false}}));
+    db.queries.push_back(unionQuery("Key renamed", "SELECT Weapons.Name AS N FROM Weapons ",
+                                    "SELECT Label FROM Types ORDER BY Weapons.Name", 3));
     jet::Query asked = unionQuery("Asked", "SELECT Name FROM Weapons ",
                                   "SELECT Label FROM Types WHERE Id = [Which]", 3);
     jet::QueryRow parameter;
@@ -326,6 +338,11 @@ TEST_F(SubqueriesTest, RefusalsNameWhatIsNotRead) {
     const QueryOutcome catalog = run("Catalog");
     EXPECT_NE(catalog.error.find("the table sqlite_master is missing"), std::string::npos)
         << catalog.error;
+    for (const char* name : {"Key elsewhere", "Key renamed"}) {
+        const QueryOutcome r = run(name);
+        EXPECT_NE(r.error.find("which is no column of its first SELECT"), std::string::npos)
+            << name << ": " << r.error;
+    }
     const QueryOutcome parameters = run("Asked");
     EXPECT_NE(parameters.error.find("the parameter [Which] is not supported"), std::string::npos)
         << parameters.error;

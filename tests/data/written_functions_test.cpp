@@ -64,6 +64,15 @@ jet::Database weapons() {
     priced.orderBy = {{"Format([Price], \"000000.00\")", true}};
     db.queries.push_back(jet::selectQuery(priced));
 
+    // Like compares texts: a Yes/No as "True" or "False", a date as shown.
+    Q like;
+    like.name = "Like";
+    like.from = {{"Weapons", ""}};
+    like.columns = {{"Name", ""}, {"[Magic] Like \"T*\"", "IsTrue"}};
+    like.where = "[Magic] Like \"T*\" Or [Found] Like \"12/24/2023 *\"";
+    like.orderBy = {{"Name", false}};
+    db.queries.push_back(jet::selectQuery(like));
+
     Q clock;
     clock.name = "Clock";
     clock.from = {{"Weapons", ""}};
@@ -88,6 +97,11 @@ TEST_F(WrittenFunctionsTest, YesNoAndDatesJoinAsAccessShowsThem) {
                                          {"Club: False, never"}}));
     EXPECT_EQ(rowsOf("OverBase"), (Rows{{"Axe", "True", "Jan 31"}, {"Bow", "False", "Dec 24"}}));
     EXPECT_EQ(rowsOf("Joined"), (Rows{{"True/-1"}, {"False/0"}}));
+}
+
+TEST_F(WrittenFunctionsTest, LikeTakesYesNoAndDatesAsTheirTexts) {
+    ASSERT_FALSE(jet::writeFile(weapons(), file));
+    EXPECT_EQ(rowsOf("Like"), (Rows{{"Axe", "-1"}, {"Bow", "0"}}));
 }
 
 TEST_F(WrittenFunctionsTest, ConditionsAndSortsOnFunctions) {
