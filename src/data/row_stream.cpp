@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace zarn::data {
@@ -82,54 +83,61 @@ int hexDigit(char c) {
     return -1;
 }
 
-// Appends the field's text to out.
-bool unescapeAppend(std::string_view in, std::string& out) {
-    std::size_t plain = 0;
+// Writes the field's text at out, which has room for in.size() bytes (a
+// text is never longer than its escaped form); returns its length, or
+// nothing for a badly escaped field.
+std::optional<std::size_t> unescapeInto(std::string_view in, char* out) {
+    std::size_t plain = plainPrefix(in);
     while (plain < in.size() && !needsEscape(static_cast<unsigned char>(in[plain])))
         ++plain;
-    out.append(in, 0, plain); // most fields hold nothing escaped
+    if (plain > 0) std::memcpy(out, in.data(), plain); // most fields hold nothing escaped
+    char* at = out + plain;
     for (std::size_t i = plain; i < in.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
-        if (c < 0x20 || c == 0x7F) return false; // raw control characters never appear
+        if (c < 0x20 || c == 0x7F) return std::nullopt; // raw control characters never appear
         if (c != '\\') {
-            out.push_back(in[i]);
+            *at++ = in[i];
             continue;
         }
-        if (++i >= in.size()) return false;
+        if (++i >= in.size()) return std::nullopt;
         switch (in[i]) {
         case '\\':
-            out.push_back('\\');
+            *at++ = '\\';
             break;
         case 't':
-            out.push_back('\t');
+            *at++ = '\t';
             break;
         case 'n':
-            out.push_back('\n');
+            *at++ = '\n';
             break;
         case 'r':
-            out.push_back('\r');
+            *at++ = '\r';
             break;
         case 'x': {
-            if (i + 2 >= in.size()) return false;
+            if (i + 2 >= in.size()) return std::nullopt;
             const int hi = hexDigit(in[i + 1]), lo = hexDigit(in[i + 2]);
-            if (hi < 0 || lo < 0) return false;
+            if (hi < 0 || lo < 0) return std::nullopt;
             const int v = hi * 16 + lo;
-            if (v >= 0x20 && v != 0x7F) return false; // only control characters are escaped so
-            if (v == '\t' || v == '\n' || v == '\r') return false; // these have their own
-            out.push_back(static_cast<char>(v));
+            if (v >= 0x20 && v != 0x7F)
+                return std::nullopt; // only control characters are escaped so
+            if (v == '\t' || v == '\n' || v == '\r') return std::nullopt; // these have their own
+            *at++ = static_cast<char>(v);
             i += 2;
             break;
         }
         default:
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return static_cast<std::size_t>(at - out);
 }
 
 bool unescape(std::string_view in, std::string& out) {
-    out.clear();
-    return unescapeAppend(in, out);
+    out.resize(in.size());
+    const std::optional<std::size_t> n = unescapeInto(in, out.data());
+    if (!n) return false;
+    out.resize(*n);
+    return true;
 }
 
 // Splits "tag\tf1\tf2" into the tag and the unescaped fields.
@@ -155,7 +163,7 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<std::st
 
 void TextTable::addRow(const std::vector<std::string>& cells) {
     for (const std::string& cell : cells) {
-        text_ += cell;
+        text_.append(cell.data(), cell.size());
         ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     }
 }
@@ -280,25 +288,33 @@ void RowSetsDecoder::garbage(const std::string& why) {
     sets_.push_back(std::move(bad));
 }
 
-// A row's fields go straight into the table's text, without a string each.
+// A row's fields go straight into the table's text, without a string each:
+// room for the whole line is made once, and each field is unescaped into it.
 bool RowSetsDecoder::addRow(std::string_view fields) {
-    std::size_t count = 0;
+    char* const start = table_.text_.appendSpace(fields.size());
+    const std::size_t base = table_.text_.size();
+    std::size_t written = 0, count = 0;
+    const std::size_t width = table_.names.size();
+    table_.ends_.reserveMore(width);
     for (std::size_t from = 0;;) {
         const std::size_t tab = fields.find('\t', from);
-        if (!unescapeAppend(fields.substr(from, tab == std::string_view::npos ? tab : tab - from),
-                            table_.text_)) {
+        const std::optional<std::size_t> n = unescapeInto(
+            fields.substr(from, tab == std::string_view::npos ? tab : tab - from), start + written);
+        if (!n) {
             garbage("a badly escaped field");
             return false;
         }
-        table_.ends_.push_back(static_cast<std::uint32_t>(table_.text_.size()));
-        ++count;
+        written += *n;
+        if (++count > width) break;
+        table_.ends_.push_back(static_cast<std::uint32_t>(base + written));
         if (tab == std::string_view::npos) break;
         from = tab + 1;
     }
-    if (count != table_.names.size()) {
+    if (count != width) {
         garbage("a row of the wrong width");
         return false;
     }
+    table_.text_.grow(written);
     return true;
 }
 

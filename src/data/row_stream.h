@@ -21,6 +21,8 @@
 // Inside a field '\' is written "\\", tab "\t", line feed "\n", carriage
 // return "\r" and any other control character "\xHH".
 
+#include "data/growing_block.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -95,7 +97,7 @@ public:
     std::string_view cell(std::size_t row, std::size_t column) const {
         const std::size_t k = row * names.size() + column;
         const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
-        return std::string_view(text_).substr(begin, ends_[k] - begin);
+        return std::string_view(text_.data() + begin, ends_[k] - begin);
     }
     // A row of exactly names.size() cells.
     void addRow(const std::vector<std::string>& cells);
@@ -104,10 +106,11 @@ public:
 
 private:
     friend class RowSetsDecoder;
-    std::string text_;
+    // Both grow in place as rows arrive (thousands of rows, a few MiB).
+    GrowingBlock<char> text_;
     // Where each cell ends in text_, row by row; four bytes each, as the
     // reader's output is far smaller than 4 GiB (a read stops at 64 MiB).
-    std::vector<std::uint32_t> ends_;
+    GrowingBlock<std::uint32_t> ends_;
 };
 
 struct DecodedRows {

@@ -145,6 +145,29 @@ TEST(RowStream, SeveralListsDecodeInOrderFromAnyPieces) {
     EXPECT_TRUE(cut[1].garbage);
 }
 
+// A list of thousands of rows grows its table many times over while it is
+// fed in the reader's pieces; every cell keeps its text, and a copy of the
+// table holds the same.
+TEST(RowStream, ThousandsOfRowsKeepEveryCellAcrossGrowth) {
+    ResultTable t;
+    t.names = {"Weapon Name", "Proc", "Damage"};
+    for (int k = 0; k < 20000; ++k)
+        t.rows.push_back({"Brûlé's Fang " + std::to_string(k),
+                          k % 12 == 0 ? "burns\tfor\n" + std::string(k % 300, 'x') : "",
+                          std::to_string(k * 7)});
+    const std::string text = encodeRows(t);
+    RowSetsDecoder decoder;
+    for (std::size_t at = 0; at < text.size(); at += 65536)
+        decoder.feed(std::string_view(text).substr(at, 65536));
+    std::vector<DecodedRows> sets = decoder.finish();
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_TRUE(sets[0].table);
+    EXPECT_EQ(sets[0].table->rows(), t.rows);
+    const TextTable copy = *sets[0].table;
+    EXPECT_EQ(copy.cell(19999, 0), "Brûlé's Fang 19999");
+    EXPECT_EQ(copy.rows(), t.rows);
+}
+
 // Damaged output: every byte flip, cut or insertion decodes to rows of the
 // right shape or to garbage, never to anything in between.
 TEST(RowStream, DamagedOutputIsRowsOrGarbage) {
