@@ -14,11 +14,11 @@
 
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
-#include "ui/FrmWeapon.h"
-#include "ui/WeaponCursor.h"
-#include "ui/WeaponList.h"
+#include "ui/frm_weapon.h"
 #include "ui/message.h"
 #include "ui/program.h"
+#include "ui/weapon_cursor.h"
+#include "ui/weapon_list.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "core/app_info.h"
 #include "core/numbers.h"
 #include "data/reader_client.h"
-#include "ui/WeaponCursor.h"
 #include "ui/app_icon.h"
+#include "ui/weapon_cursor.h"
 
 #include <QApplication>
 #include <QFont>

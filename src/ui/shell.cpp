@@ -1,12 +1,12 @@
 #include "ui/shell.h"
 
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/FrmDamageResults.h"
-#include "ui/FrmWeapon.h"
-#include "ui/frmAbout.h"
-#include "ui/frmShortWeaponDamageResults.h"
-#include "ui/frmWepInfo1.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/frm_about.h"
+#include "ui/frm_damage_results.h"
+#include "ui/frm_short_weapon_damage_results.h"
+#include "ui/frm_weapon.h"
+#include "ui/frm_wep_info1.h"
 #include "ui/message.h"
 
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 #include "ui/start_report.h"
 
-#include "ui/FrmWeapon.h"
-#include "ui/WeaponList.h"
+#include "ui/frm_weapon.h"
 #include "ui/shell.h"
+#include "ui/weapon_list.h"
 
 #include <QCoreApplication>
 #include <QDir>

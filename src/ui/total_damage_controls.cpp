@@ -2,14 +2,14 @@
 
 #include "core/history_line.h"
 #include "platform/clock.h"
-#include "ui/FrmDamageResults.h"
-#include "ui/FrmWeapon.h"
-#include "ui/WeaponList.h"
 #include "ui/caption_frame.h"
 #include "ui/controls.h"
-#include "ui/frmShortWeaponDamageResults.h"
+#include "ui/frm_damage_results.h"
+#include "ui/frm_short_weapon_damage_results.h"
+#include "ui/frm_weapon.h"
 #include "ui/results_window.h"
 #include "ui/twips.h"
+#include "ui/weapon_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>

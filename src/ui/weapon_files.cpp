@@ -2,9 +2,9 @@
 
 #include "files/calculator_files.h"
 #include "files/saved_run.h"
-#include "ui/FrmWeapon.h"
-#include "ui/WeaponList.h"
+#include "ui/frm_weapon.h"
 #include "ui/total_damage_controls.h"
+#include "ui/weapon_list.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 
 #include "ui_fixture.h"
 
-#include "ui/FrmDamageResults.h"
-#include "ui/FrmWeapon.h"
+#include "ui/frm_damage_results.h"
+#include "ui/frm_weapon.h"
 #include "ui/total_damage_controls.h"
 
 namespace zarn::testing {

@@ -1,9 +1,9 @@
 #include "main_window_test.h"
 
 #include "core/history_line.h"
-#include "ui/FrmDamageResults.h"
-#include "ui/FrmWeapon.h"
-#include "ui/frmShortWeaponDamageResults.h"
+#include "ui/frm_damage_results.h"
+#include "ui/frm_short_weapon_damage_results.h"
+#include "ui/frm_weapon.h"
 #include "ui/total_damage_controls.h"
 
 #include <QCheckBox>

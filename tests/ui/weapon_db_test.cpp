@@ -1,9 +1,9 @@
 #include "ui_fixture.h"
 
 #include "support/jet_pages.h"
-#include "ui/FrmWeapon.h"
-#include "ui/WeaponList.h"
+#include "ui/frm_weapon.h"
 #include "ui/twips.h"
+#include "ui/weapon_list.h"
 #include "weapon_csv.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/WeaponList.h"
+#include "ui/weapon_list.h"
 
 #include <QLineEdit>
 #include <QTest>

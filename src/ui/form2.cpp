@@ -1,4 +1,4 @@
-#include "ui/Form2.h"
+#include "ui/form2.h"
 
 #include "ui/twips.h"
 

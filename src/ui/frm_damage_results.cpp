@@ -1,4 +1,4 @@
-#include "ui/FrmDamageResults.h"
+#include "ui/frm_damage_results.h"
 
 #include "core/history_line.h"
 #include "ui/controls.h"

@@ -1,7 +1,7 @@
-#include "ui/WeaponCursor.h"
+#include "ui/weapon_cursor.h"
 
 #include "core/weapon_schema.h"
-#include "ui/WeaponList.h"
+#include "ui/weapon_list.h"
 
 #include <QDir>
 #include <QLineEdit>

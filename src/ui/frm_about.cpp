@@ -1,4 +1,4 @@
-#include "ui/frmAbout.h"
+#include "ui/frm_about.h"
 
 #include "core/app_info.h"
 #include "core/sysinfo.h"

@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/form1.h"
 
 #include "core/mana.h"
 #include "ui/caption_frame.h"

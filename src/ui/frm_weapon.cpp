@@ -1,14 +1,14 @@
-#include "ui/FrmWeapon.h"
+#include "ui/frm_weapon.h"
 
 #include "core/slot_figures.h"
 #include "core/weapon_schema.h"
-#include "ui/WeaponCursor.h"
-#include "ui/WeaponList.h"
 #include "ui/caption_frame.h"
 #include "ui/controls.h"
 #include "ui/total_damage_controls.h"
 #include "ui/twips.h"
+#include "ui/weapon_cursor.h"
 #include "ui/weapon_files.h"
+#include "ui/weapon_list.h"
 
 #include <QAction>
 #include <QLabel>

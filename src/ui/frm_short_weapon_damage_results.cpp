@@ -1,4 +1,4 @@
-#include "ui/frmShortWeaponDamageResults.h"
+#include "ui/frm_short_weapon_damage_results.h"
 
 namespace zarn::ui {
 

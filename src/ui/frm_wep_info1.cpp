@@ -1,10 +1,10 @@
-#include "ui/frmWepInfo1.h"
+#include "ui/frm_wep_info1.h"
 
 #include "core/weapon_schema.h"
-#include "ui/WeaponCursor.h"
-#include "ui/WeaponList.h"
 #include "ui/controls.h"
 #include "ui/twips.h"
+#include "ui/weapon_cursor.h"
+#include "ui/weapon_list.h"
 
 #include <QLabel>
 
