@@ -5,6 +5,7 @@
 #include "reader/jet_reader.h"
 #include "reader/page_bytes.h"
 
+#include "support/temp_dir.h"
 #include "support/weapon_seed.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace zarn::data;
 namespace fs = std::filesystem;
@@ -72,8 +72,7 @@ TEST(DamagedRows, AValueStartingPastThePageIsNotRead) {
     bytes[end - 4] = static_cast<char>(28263 >> 8);
     bytes[end - 3] = 3;
 
-    const fs::path dir = fs::temp_directory_path() / ("zarn-damaged-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const zarn::testing::TempDir dir("zarn-damaged");
     const fs::path damaged = dir / "damaged.mdb", whole = dir / "whole.mdb";
     std::ofstream(damaged, std::ios::binary) << bytes;
     std::ofstream(whole, std::ios::binary) << original;
@@ -93,7 +92,6 @@ TEST(DamagedRows, AValueStartingPastThePageIsNotRead) {
     ReaderClient reader({ZARN_DBREAD_PATH});
     const ReaderResult r = reader.read(damaged.string(), "2Handed All");
     const ReaderResult expected = reader.read(whole.string(), "2Handed All");
-    fs::remove_all(dir);
     ASSERT_TRUE(r.table) << r.reason;
     ASSERT_TRUE(expected.table) << expected.reason;
     EXPECT_EQ(r.table->names, expected.table->names);

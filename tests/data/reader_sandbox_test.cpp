@@ -4,6 +4,7 @@
 // "no rows" with a reason.
 
 #include "data/reader_client.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,9 @@ class ReaderSandboxTest : public ::testing::Test {};
 TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
     // Run from a folder of our own, so that a file the stand-in manages to
     // create would be seen (and nothing else gets written).
-    const fs::path dir = fs::temp_directory_path() / ("zarn-sandbox-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const zarn::testing::TempDir dir("zarn-sandbox");
     const fs::path before = fs::current_path();
-    fs::current_path(dir);
+    fs::current_path(dir.path());
     const struct {
         const char* what;
         bool relaxedWhenSanitized;
@@ -71,8 +71,7 @@ TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
             << c.what << ": " << r.reason;
     }
     fs::current_path(before);
-    EXPECT_TRUE(fs::is_empty(dir));
-    fs::remove_all(dir);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(ReaderSandboxTest, AWellBehavedReaderAnswersWithNothingInheritedAndTightLimits) {
@@ -100,9 +99,7 @@ TEST_F(ReaderSandboxTest, AWellBehavedReaderAnswersWithNothingInheritedAndTightL
 
 TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
     if (!kSanitized) GTEST_SKIP() << "a build without sanitizers";
-    const fs::path dir =
-        fs::temp_directory_path() / ("zarn-sandbox-report-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const zarn::testing::TempDir dir("zarn-sandbox-report");
     const char* was = std::getenv("ASAN_OPTIONS");
     const std::string kept = was ? was : "";
     ::setenv("ASAN_OPTIONS",
@@ -116,14 +113,13 @@ TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
     EXPECT_FALSE(r.table);
     EXPECT_NE(r.reason.find("crashed"), std::string::npos) << r.reason;
     std::string report;
-    for (const auto& entry : fs::directory_iterator(dir)) {
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
         std::ifstream in(entry.path());
         report.append(std::istreambuf_iterator<char>(in), {});
     }
     EXPECT_NE(report.find("ERROR: AddressSanitizer: heap-use-after-free"), std::string::npos)
         << report;
     EXPECT_NE(report.find("reader_standin.cpp"), std::string::npos) << report; // symbolized
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 #include "jet/writer.h"
 #include "reader/saved_query.h"
 #include "reader/sql_engine.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace zarn::data;
 namespace jet = zarn::jet;
@@ -161,8 +161,8 @@ TEST(SqlGuardThroughTheReader, SavedQueriesCraftedToEscapeAreRefused) {
     for (const auto& q : escapes)
         db.queries.push_back(jet::selectQuery(q));
 
-    const fs::path file =
-        fs::temp_directory_path() / ("zarn-escape-" + std::to_string(::getpid()) + ".mdb");
+    const zarn::testing::TempDir dir("zarn-escape");
+    const fs::path file = dir / "escape.mdb";
     ASSERT_FALSE(jet::writeFile(db, file));
     ReaderClient reader({ZARN_DBREAD_PATH});
     std::vector<std::string> everything = {"Alias", "All"};
@@ -182,7 +182,6 @@ TEST(SqlGuardThroughTheReader, SavedQueriesCraftedToEscapeAreRefused) {
     ASSERT_TRUE(whole.table) << whole.reason;
     EXPECT_EQ(whole.table->rows(), kBoth);
     EXPECT_EQ(reader.runCount(), 1); // all of them in the one run
-    fs::remove(file);
 }
 
 } // namespace

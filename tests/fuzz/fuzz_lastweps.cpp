@@ -7,34 +7,19 @@
 #include "files/cp1252.h"
 
 #include "fuzz_check.h"
+#include "support/temp_dir.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace zarn;
 using namespace zarn::files;
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path& scratchDir() {
-    static const fs::path dir = [] {
-        fs::path d =
-            fs::temp_directory_path() / ("zarn-fuzz-lastweps-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(scratchDir(), ec);
-        });
-        return d;
-    }();
-    return dir;
-}
 
 void checkFigureText(const std::string& text) {
     const double v = parseLeading(text);
@@ -74,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same through real files: reading stops after five lines yet sees
     // them all. Writing syncs to the disk, so only every 16th length does it.
+    // Its folder lasts this input alone, so that however the run ends (its
+    // time up, a timeout, a replay) none is left but a broken input's.
     if (size % 16 != 0) return 0;
-    const fs::path file = scratchDir() / kLastWeaponsFile;
+    const zarn::testing::TempDir scratch("zarn-fuzz-lastweps");
+    const fs::path file = scratch / kLastWeaponsFile;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -29,7 +29,9 @@
 #include "data/reader_client.h"
 #include "support/weapon_seed.h"
 
+#include "command_output.h"
 #include "fuzz_check.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,11 +43,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 using namespace zarn;
@@ -63,7 +65,8 @@ struct Seed {
 
 struct Harness {
     std::vector<Seed> seeds;
-    fs::path dir;
+    std::unique_ptr<zarn::testing::TempDir> scratch;
+    fs::path dir; // the scratch folder
     fs::path logs;
     ReaderSettings reader; // the real reader, under the fuzz run's time limit
     std::map<std::string, long> outcomes;
@@ -111,13 +114,13 @@ Harness& harness() {
         }
         std::fprintf(stderr, "reader fuzz: %zu seed databases\n", h->seeds.size());
 
-        h->dir = fs::temp_directory_path() / ("zarn-fuzz-reader-" + std::to_string(::getpid()));
+        // Removed when the run ends by exit (its time or its runs up, a
+        // replay's end); a timeout or a broken property leaves it behind.
+        h->scratch = std::make_unique<zarn::testing::TempDir>("zarn-fuzz-reader");
+        h->dir = h->scratch->path();
         h->logs = h->dir / "reports";
         fs::create_directories(h->logs);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(harness().dir, ec);
-        });
+        std::atexit([] { harness().scratch.reset(); });
 
         const char* ms = std::getenv("ZARN_FUZZ_READER_MS");
         h->reader = {ZARN_DBREAD_PATH, std::chrono::milliseconds(ms ? std::atoi(ms) : 3000)};
@@ -193,15 +196,14 @@ std::string symbolized(const std::string& report) {
         std::string command = "llvm-symbolizer --obj='" + module + "'";
         for (const auto& f : frames)
             command += " " + f.second;
-        FILE* p = ::popen(command.c_str(), "r");
-        if (!p) continue;
-        std::string out;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        ::pclose(p);
+        const zarn::fuzz::CommandOutput out = zarn::fuzz::commandOutput(command);
+        // A report it could not finish is blamed on no one: said here, for
+        // the frames left bare would make any fault look like a library's.
+        if (!out.ok())
+            std::fprintf(stderr, "reader fuzz: llvm-symbolizer %s, %zu frames of %s asked for\n",
+                         out.ending().c_str(), frames.size(), module.c_str());
         // Each address: the function, its place, then a blank line.
-        std::istringstream answer(out);
+        std::istringstream answer(out.text);
         std::string function, where, blank;
         for (const auto& f : frames) {
             if (!std::getline(answer, function) || !std::getline(answer, where)) break;
