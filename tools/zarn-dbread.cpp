@@ -13,11 +13,11 @@
 // could not be written); 3 all queries gave rows, but the file is damaged and
 // some rows may be missing (a warning on standard error says where); 2 usage.
 
-#include "data/row_stream.h"
-#include "reader/fresh_pages.h"
-#include "reader/jet_reader.h"
-#include "reader/reader_sandbox.h"
-#include "reader/sql_engine.h"
+#include "boundary/row_stream.h"
+#include "reader/engine/sql_engine.h"
+#include "reader/reader_runs.h"
+#include "reader/sandbox/reader_sandbox.h"
+#include "reader/values/fresh_pages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     // Nothing inherited is kept: descriptors, environment (an empty MDBPATH
     // entry makes libmdb hang); no core dump, no child, no file growth.
-    if (const std::string error = zarn::data::limitReaderProcess(); !error.empty()) {
+    if (const std::string error = zarn::reader::limitReaderProcess(); !error.empty()) {
         std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
         return 1;
     }
@@ -87,15 +87,15 @@ int main(int argc, char** argv) {
 
     // The file is opened before the filter (libmdb opens by path); from then
     // on the process can read that file and write its answer, nothing else.
-    zarn::data::OpenedDatabase database(file);
-    zarn::data::SqlEngine::seedBeforeConfinement();
+    zarn::reader::OpenedDatabase database(file);
+    zarn::reader::SqlEngine::seedBeforeConfinement();
     // Room on the heap, in huge pages, for the file's bytes, the rows read
     // from them and their order: for a file of thousands of rows (a small
     // one would pay more for zeroing a huge page than it saves).
     if (struct stat st{}; ::fstat(database.descriptor(), &st) == 0 && st.st_size >= (1 << 20))
-        zarn::data::growHeapInHugePages(std::min<std::size_t>(
+        zarn::reader::growHeapInHugePages(std::min<std::size_t>(
             3 * static_cast<std::size_t>(st.st_size) + (4u << 20), 128u << 20));
-    if (const std::string error = zarn::data::confineReader(database.descriptor(), {out, 1, 2});
+    if (const std::string error = zarn::reader::confineReader(database.descriptor(), {out, 1, 2});
         !error.empty()) {
         std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
         return 1;
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     // that every query gave its rows but the file is damaged, so that some
     // rows may be missing.
     bool failed = false, damaged = false, written = true;
-    auto warn = [&](const zarn::data::QueryOutcome& outcome) {
+    auto warn = [&](const zarn::reader::QueryOutcome& outcome) {
         if (outcome.damage.empty()) return;
         damaged = true;
         std::fprintf(stderr, "zarn-dbread: warning: the file is damaged, rows are missing (%s)\n",
@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
     auto emit = [&](std::string_view piece) { written = written && writeAll(out, piece); };
     if (table || printSql) {
         for (const auto& name : queries) {
-            const zarn::data::QueryOutcome outcome =
-                table ? zarn::data::readTable(database, name)
-                      : std::move(zarn::data::runSavedQueries(database, {name}).front());
+            const zarn::reader::QueryOutcome outcome =
+                table ? zarn::reader::readTable(database, name)
+                      : std::move(zarn::reader::runSavedQueries(database, {name}).front());
             if (!outcome.ok()) {
                 failed = true;
                 std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         return status();
     }
     // The rows go out as they come, so that the program reads while we work.
-    for (const auto& outcome : zarn::data::runSavedQueries(database, queries, emit))
+    for (const auto& outcome : zarn::reader::runSavedQueries(database, queries, emit))
         if (!outcome.ok()) {
             failed = true;
             std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());

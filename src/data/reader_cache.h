@@ -3,7 +3,7 @@
 // child process here: this is the policy alone, so that it can be tried with
 // made-up runs.
 
-#include "data/row_stream.h"
+#include "boundary/row_stream.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "data/reader_client.h"
 
-#include "data/jet_file_check.h"
+#include "boundary/jet_file_check.h"
+#include "boundary/row_stream.h"
 #include "data/reader_run.h"
-#include "data/row_stream.h"
 
 #include <algorithm>
 #include <sys/wait.h>

@@ -3,7 +3,7 @@
 // environment and default signal handling, its output fed to a decoder as it
 // comes, killed at the time limit or when it writes far too much.
 
-#include "data/row_stream.h"
+#include "boundary/row_stream.h"
 
 #include <chrono>
 #include <string>

@@ -2,7 +2,7 @@
 // One saved query of the weapon database opened read-only, with a current
 // row: what a weapon slot's cursor and the weapon information window hold.
 
-#include "data/row_stream.h"
+#include "boundary/row_stream.h"
 
 #include <cstdint>
 #include <functional>

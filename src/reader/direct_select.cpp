@@ -1,13 +1,13 @@
 #include "reader/direct_select.h"
 
 #include "core/ascii_case.h"
-#include "reader/access_expr.h"
-#include "reader/fresh_pages.h"
+#include "reader/query/expression.h"
+#include "reader/values/fresh_pages.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace zarn::data {
+namespace zarn::reader {
 namespace {
 
 // Reads the SQL the reconstruction writes, piece by piece; any piece that is
@@ -348,4 +348,4 @@ void DirectTable::run(const DirectSelect& select, TextOrder order, RowSink& sink
     flush();
 }
 
-} // namespace zarn::data
+} // namespace zarn::reader

@@ -5,10 +5,10 @@
 // and names SQLite gives for the same select; a select it cannot answer so
 // is left to SQLite.
 
-#include "reader/saved_query.h"
-#include "reader/sql_engine.h"
-#include "reader/stored_rows.h"
-#include "reader/text_order.h"
+#include "reader/engine/sql_engine.h"
+#include "reader/query/saved_query.h"
+#include "reader/values/stored_rows.h"
+#include "reader/values/text_order.h"
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,10 @@
 #include <utility>
 #include <vector>
 
-namespace zarn::data {
+namespace zarn::reader {
+
+// The rows' text format, shared with the program.
+using data::RowSink;
 
 // What a select asks of its table's columns (by their index).
 struct DirectSelect {
@@ -57,4 +60,4 @@ private:
     void inOrder(const std::vector<std::uint32_t>* sorted, Visit visit) const;
 };
 
-} // namespace zarn::data
+} // namespace zarn::reader

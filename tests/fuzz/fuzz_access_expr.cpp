@@ -3,8 +3,8 @@
 // and evaluates (unknown names and misplaced aggregates aside: those are the
 // query's faults, not the translator's).
 
-#include "reader/access_expr.h"
-#include "reader/sql_engine.h"
+#include "reader/engine/sql_engine.h"
+#include "reader/query/expression.h"
 
 #include "fuzz_check.h"
 #include "sql_errors.h"
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-using namespace zarn::data;
+using namespace zarn::reader;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // writes for it (one spelling per content, so nothing slips through loosely).
 // Any texts, encoded, decode to themselves.
 
-#include "data/row_stream.h"
+#include "boundary/row_stream.h"
 
 #include "fuzz_check.h"
 

@@ -9,8 +9,8 @@
 // words, and a select is SQL that SQLite parses. A subquery or a union
 // query's text reads only what it names.
 
-#include "reader/saved_query.h"
-#include "reader/sql_engine.h"
+#include "reader/engine/sql_engine.h"
+#include "reader/query/saved_query.h"
 
 #include "fuzz_check.h"
 #include "sql_errors.h"
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-using namespace zarn::data;
+using namespace zarn::reader;
 
 namespace {
 

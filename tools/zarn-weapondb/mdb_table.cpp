@@ -1,6 +1,6 @@
 #include "mdb_table.h"
 
-#include "reader/mdb_file.h"
+#include "reader/file/mdb_file.h"
 
 #include <cstdlib>
 #include <memory>

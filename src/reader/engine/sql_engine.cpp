@@ -1,0 +1,412 @@
+// The engine's own work: the tables and views it loads, and the statements
+// it runs and turns into rows of display texts (its guards and setup are in
+// sql_guards.cpp).
+
+#include "reader/engine/sql_engine.h"
+
+#include "core/ascii_case.h"
+#include "reader/engine/union_columns.h"
+#include "reader/functions/arguments.h"
+#include "reader/functions/registration.h"
+#include "reader/query/expression.h"
+#include "reader/values/access_text.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zarn::reader {
+namespace {
+
+const char* declaredType(ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Integer:
+        return "INTEGER";
+    case ColumnKind::Real:
+        return "REAL";
+    case ColumnKind::Currency:
+        return "CURRENCY REAL";
+    case ColumnKind::YesNo:
+        return "YESNO";
+    case ColumnKind::Text:
+        return "TEXT COLLATE ACCESS";
+    case ColumnKind::Date:
+        return "DATETEXT";
+    case ColumnKind::Other:
+        return "BLOB";
+    }
+    return "BLOB";
+}
+
+// The display text of one value of the current row, written into `out` so
+// that its storage is reused row after row.
+void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
+    const int type = sqlite3_column_type(st, col);
+    if (yesNo && type == SQLITE_INTEGER) {
+        out.assign(sqlite3_column_int64(st, col) != 0 ? "True" : "False");
+        return;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        out = displayInteger(sqlite3_column_int64(st, col));
+        return;
+    case SQLITE_FLOAT:
+        out = displayDouble(sqlite3_column_double(st, col));
+        return;
+    case SQLITE_TEXT:
+        out.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                   static_cast<size_t>(sqlite3_column_bytes(st, col)));
+        return;
+    default:
+        out.clear();
+    }
+}
+
+} // namespace
+
+// The authorizer's phase for the statements prepared and stepped meanwhile.
+class PhaseScope {
+public:
+    PhaseScope(SqlEngine& engine, SqlEngine::Phase phase) : engine_(engine), was_(engine.phase_) {
+        engine_.phase_ = phase;
+        engine_.refusal_.clear();
+    }
+    ~PhaseScope() { engine_.phase_ = was_; }
+    PhaseScope(const PhaseScope&) = delete;
+    PhaseScope& operator=(const PhaseScope&) = delete;
+
+private:
+    SqlEngine& engine_;
+    SqlEngine::Phase was_;
+};
+
+std::string SqlEngine::lastError() const {
+    return db_ ? std::string(sqlite3_errmsg(db_)) : std::string("no database");
+}
+
+std::string SqlEngine::prepare(const std::string& sql, sqlite3_stmt*& st, const char** tail) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, tail) == SQLITE_OK)
+        return {};
+    std::string error = refusal_.empty() ? lastError() : refusal_;
+    sqlite3_finalize(st);
+    st = nullptr;
+    return error.empty() ? "the query could not be prepared" : error;
+}
+
+// How the steps of a statement ended: nothing when it ran to its end.
+std::string SqlEngine::stepError(int rc) const {
+    if (rc == SQLITE_DONE) return {};
+    if (rc == SQLITE_INTERRUPT && workLimit_ && workDone_ >= workLimit_)
+        return "the query needs more work than allowed";
+    return refusal_.empty() ? lastError() : refusal_;
+}
+
+// One statement, run to its end; text after it is refused, not run.
+std::string SqlEngine::execOne(const std::string& sql, Phase phase) {
+    PhaseScope scope(*this, phase);
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (std::string error = prepare(sql, st, &tail); !error.empty()) return error;
+    if (tail && tail[std::strspn(tail, " \t\r\n")] != '\0') {
+        sqlite3_finalize(st);
+        return "the query was refused: it is more than one statement";
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return refusal_.empty() ? lastError() : refusal_;
+    return {};
+}
+
+std::string SqlEngine::createTable(const std::string& name, const std::vector<ColumnDef>& columns) {
+    if (!db_) return "no database";
+    if (columns.empty()) return "the table " + name + " has no fields";
+    std::string sql = "CREATE TABLE " + quoteName(name) + " (";
+    std::string params;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        sql += (k ? ", " : "") + quoteName(columns[k].name) + " " + declaredType(columns[k].kind);
+        params += k ? ", ?" : "?";
+    }
+    sql += ")";
+    if (auto error = execOne(sql, Phase::Load); !error.empty())
+        return "the table " + name + ": " + error;
+    // Ours from here on: the loader may fill it, queries may read it.
+    own_.insert(asciiLowered(name));
+    if (loading_) *loading_ = asciiLowered(name);
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    const std::string insert = "INSERT INTO " + quoteName(name) + " VALUES (" + params + ")";
+    PhaseScope scope(*this, Phase::Load);
+    if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
+        return "the table " + name + ": " + lastError();
+    return {};
+}
+
+std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
+    if (!insert_) return "no table to insert into";
+    sqlite3_reset(insert_);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const int i = static_cast<int>(k) + 1;
+        const Cell& c = cells[k];
+        switch (c.kind) {
+        case Cell::Kind::Null:
+            sqlite3_bind_null(insert_, i);
+            break;
+        case Cell::Kind::Integer:
+            sqlite3_bind_int64(insert_, i, c.integer);
+            break;
+        case Cell::Kind::Real:
+            sqlite3_bind_double(insert_, i, c.real);
+            break;
+        case Cell::Kind::Text:
+            sqlite3_bind_text(insert_, i, c.text.data(), static_cast<int>(c.text.size()),
+                              SQLITE_STATIC);
+            break;
+        }
+    }
+    PhaseScope scope(*this, Phase::Load); // a changed schema prepares it again
+    if (sqlite3_step(insert_) != SQLITE_DONE) return lastError();
+    return {};
+}
+
+std::string SqlEngine::beginLoad() {
+    if (!db_) return "no database";
+    if (auto error = execOne("BEGIN", Phase::Load); !error.empty()) return error;
+    loading_.emplace();
+    return {};
+}
+
+std::string SqlEngine::endLoad(bool keep) {
+    if (!db_) return "no database";
+    // The insert statement would hold the table open past its end.
+    sqlite3_reset(insert_);
+    const std::string error = execOne(keep ? "COMMIT" : "ROLLBACK", Phase::Load);
+    if (loading_ && (!keep || !error.empty())) own_.erase(*loading_);
+    loading_.reset();
+    return error;
+}
+
+void SqlEngine::indexSortKey(const SelectPlan& plan) {
+    if (!db_ || plan.sortTable.empty() || !textOrder_.order) return;
+    const std::string name = "zarn_sort_" + std::to_string(indexes_++);
+    // Fails harmlessly when the name is an alias or a view.
+    const std::string sql = "CREATE INDEX " + quoteName(name) + " ON " + quoteName(plan.sortTable) +
+                            " (" + quoteName(plan.sortColumn) + " COLLATE " + kAccessCollation +
+                            ")";
+    if (!indexed_.insert({plan.sortTable, plan.sortColumn}).second) return;
+    execOne(sql, Phase::Load);
+}
+
+std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
+    if (!db_) {
+        error = "no database";
+        return {};
+    }
+    for (const auto& source : plan.sources)
+        if (!own_.contains(asciiLowered(source))) {
+            error = "the table " + source + " is missing";
+            return {};
+        }
+    std::vector<std::string> partLists;
+    if (!plan.unionSteps.empty()) {
+        partLists = unionPartLists(plan, *this, error);
+        if (!error.empty()) return {};
+    }
+    int columns = 0;
+    if (plan.sortByAllColumns || !plan.unionSteps.empty()) {
+        PhaseScope scope(*this, Phase::Query);
+        sqlite3_stmt* st = nullptr;
+        if (error = prepare(sqlText(plan, 0, partLists), st); !error.empty()) return {};
+        columns = sqlite3_column_count(st);
+        sqlite3_finalize(st);
+    }
+    return sqlText(plan, columns, partLists);
+}
+
+std::string SqlEngine::probeColumns(const std::string& sql, std::vector<ProbedColumn>& out) {
+    out.clear();
+    if (!db_) return "no database";
+    PhaseScope scope(*this, Phase::Query);
+    sqlite3_stmt* st = nullptr;
+    if (std::string error = prepare(sql, st); !error.empty()) return error;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const char* name = sqlite3_column_name(st, c);
+        const char* declared = sqlite3_column_decltype(st, c);
+        out.push_back(
+            {name ? name : "", declared ? std::optional<std::string>(declared) : std::nullopt});
+    }
+    sqlite3_finalize(st);
+    return {};
+}
+
+std::string SqlEngine::seenValues(const std::string& sql, std::vector<SeenValues>& out) {
+    out.clear();
+    if (!db_) return "no database";
+    PhaseScope scope(*this, Phase::Query);
+    sqlite3_stmt* st = nullptr;
+    if (std::string error = prepare(sql, st); !error.empty()) return error;
+    const int n = sqlite3_column_count(st);
+    out.resize(static_cast<std::size_t>(n));
+    int rc;
+    watchWork(true);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            SeenValues& seen = out[static_cast<std::size_t>(c)];
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                seen.number = true;
+                break;
+            case SQLITE_TEXT:
+                seen.text = true;
+                if (!seen.dateText)
+                    seen.dateText =
+                        looksLikeDate({reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(st, c))});
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    watchWork(false);
+    std::string error = stepError(rc);
+    sqlite3_finalize(st);
+    return error;
+}
+
+std::string SqlEngine::createView(const std::string& name, const SelectPlan& plan) {
+    std::string error;
+    const std::string sql = sqlOf(plan, error);
+    if (!error.empty()) return "the query " + name + ": " + error;
+    // The body is prepared as the query it is, and so authorized as one.
+    {
+        PhaseScope scope(*this, Phase::Query);
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc =
+            sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
+        const bool more = rc == SQLITE_OK && tail && tail[std::strspn(tail, " \t\r\n")] != '\0';
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK)
+            return "the query " + name + ": " + (refusal_.empty() ? lastError() : refusal_);
+        if (more)
+            return "the query " + name + ": the query was refused: it is more than one statement";
+    }
+    const std::string ddl = "CREATE VIEW " + quoteName(name) + " AS " + sql;
+    if (auto failed = execOne(ddl, Phase::Load); !failed.empty())
+        return "the query " + name + ": " + failed;
+    own_.insert(asciiLowered(name));
+    if (plan.sortByAllColumns) sortedViews_.insert(asciiLowered(name));
+    return {};
+}
+
+bool SqlEngine::sortedByAllColumns(const std::string& source) {
+    return sortedViews_.contains(asciiLowered(source));
+}
+
+std::string SqlEngine::run(const SelectPlan& plan, ResultTable& out) {
+    std::string error;
+    const std::string sql = sqlOf(plan, error);
+    if (!error.empty()) return error;
+    return runSql(sql, out);
+}
+
+std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
+    struct TableSink : RowSink {
+        ResultTable& table;
+        explicit TableSink(ResultTable& t) : table(t) {}
+        void names(const std::vector<std::string>& names) override { table.names = names; }
+        void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
+    } sink(out);
+    out = {};
+    std::string error = runSql(sql, sink);
+    if (!error.empty()) out = {};
+    return error;
+}
+
+std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
+    if (!db_) return "no database";
+    textsCompared_ = false;
+    const std::string unknownOrder = "the database sorts texts by the sort order " +
+                                     textOrder_.name +
+                                     ", which is not supported for sorting or comparing texts";
+    PhaseScope scope(*this, Phase::Query);
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) !=
+        SQLITE_OK) {
+        std::string error = refusal_.empty() ? lastError() : refusal_;
+        sqlite3_finalize(st);
+        if (error.starts_with("no such column: "))
+            return "the name " + error.substr(16) +
+                   " is no field of the query's tables "
+                   "(a parameter is not supported)";
+        return error;
+    }
+    if (tail && tail[std::strspn(tail, " \t\r\n")] != '\0') {
+        sqlite3_finalize(st);
+        return "the query was refused: it is more than one statement";
+    }
+    const int n = sqlite3_column_count(st);
+    std::vector<std::string> names;
+    for (int c = 0; c < n; ++c) {
+        const char* name = sqlite3_column_name(st, c);
+        names.push_back(name ? name : "");
+    }
+    // Fields of one name from two tables are told apart by their table, as
+    // Access does ("Table1.col1", "Table2.col1").
+    const std::vector<std::string> plainNames = names;
+    for (int c = 0; c < n; ++c) {
+        const auto same = std::count(plainNames.begin(), plainNames.end(), plainNames[c]);
+        const char* table = sqlite3_column_table_name(st, c);
+        const char* origin = sqlite3_column_origin_name(st, c);
+        if (same > 1 && table && origin && names[c] == origin)
+            names[c] = std::string(table) + "." + origin;
+    }
+    sink.names(names);
+    // Which columns show Yes/No: the declared type is the same for every row.
+    std::vector<bool> yesNo(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        const char* decl = sqlite3_column_decltype(st, c);
+        yesNo[static_cast<std::size_t>(c)] = decl && std::strcmp(decl, "YESNO") == 0;
+    }
+    std::vector<std::string> row(static_cast<std::size_t>(n));
+    int rc;
+    watchWork(true);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW && !textsCompared_) {
+        for (int c = 0; c < n; ++c)
+            cellText(st, c, yesNo[static_cast<std::size_t>(c)], row[static_cast<std::size_t>(c)]);
+        sink.row(row);
+    }
+    watchWork(false);
+    std::string error = textsCompared_ ? unknownOrder : stepError(rc);
+    sqlite3_finalize(st);
+    return error;
+}
+
+std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std::string& field) {
+    if (!db_ || !own_.contains(asciiLowered(source))) return std::nullopt;
+    const auto key = std::make_pair(asciiLowered(source), asciiLowered(field));
+    if (const auto it = kinds_.find(key); it != kinds_.end()) return it->second;
+    PhaseScope scope(*this, Phase::Query);
+    const std::string sql = "SELECT " + quoteName(field) + " FROM " + quoteName(source);
+    sqlite3_stmt* st = nullptr;
+    std::optional<FieldKind> kind;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_column_count(st) == 1) {
+        const char* decl = sqlite3_column_decltype(st, 0);
+        const std::string_view type = decl ? decl : "";
+        kind = type == declaredType(ColumnKind::YesNo)      ? FieldKind::YesNo
+               : type == declaredType(ColumnKind::Date)     ? FieldKind::Date
+               : type == declaredType(ColumnKind::Currency) ? FieldKind::Currency
+                                                            : FieldKind::Other;
+    }
+    sqlite3_finalize(st);
+    kinds_[key] = kind;
+    return kind;
+}
+
+} // namespace zarn::reader

@@ -1,0 +1,278 @@
+#include "reader/engine/union_columns.h"
+
+#include "core/ascii_case.h"
+#include "reader/engine/sql_engine.h"
+#include "reader/query/select_parser.h"
+#include "reader/query/statement_tokens.h"
+#include "reader/query/union_query.h"
+
+#include <algorithm>
+#include <set>
+
+namespace zarn::reader {
+namespace {
+
+using namespace access;
+
+// Functions whose result is of one type whatever their arguments.
+constexpr const char* kTextFunctions[] = {"Left",    "Right", "Mid",   "UCase", "LCase",
+                                          "Trim",    "LTrim", "RTrim", "Space", "String",
+                                          "Replace", "Chr",   "CStr",  "Str",   "Format"};
+constexpr const char* kNumberFunctions[] = {
+    "Len",    "InStr",   "Asc",      "Sgn",      "Sqr",   "CInt", "CLng", "CDbl",
+    "CCur",   "CSng",    "Val",      "Year",     "Month", "Day",  "Hour", "Minute",
+    "Second", "Weekday", "DateDiff", "DatePart", "Count", "Sum",  "Avg"};
+constexpr const char* kOperatorWords[] = {"And", "Or",   "Not", "Xor", "Eqv",
+                                          "Imp", "Like", "In",  "Is",  "Between"};
+constexpr const char* kDateFunctions[] = {"CDate",   "DateSerial", "TimeSerial", "DateValue",
+                                          "DateAdd", "Now",        "Date",       "Time"};
+
+template <std::size_t N> bool named(const Token& t, const char* const (&names)[N]) {
+    return std::any_of(std::begin(names), std::end(names),
+                       [&t](const char* n) { return isWordToken(t, n); });
+}
+
+std::string columnName(const std::string& name) {
+    return name.empty() ? "a column" : "the column " + name;
+}
+
+} // namespace
+
+std::optional<PartColumn> columnFromDeclared(std::string_view declared) {
+    if (equalsIgnoringAsciiCase(declared, "TEXT")) return PartColumn::Text;
+    if (equalsIgnoringAsciiCase(declared, "INTEGER") || equalsIgnoringAsciiCase(declared, "REAL") ||
+        equalsIgnoringAsciiCase(declared, "CURRENCY REAL"))
+        return PartColumn::Number;
+    if (equalsIgnoringAsciiCase(declared, "YESNO")) return PartColumn::YesNo;
+    if (equalsIgnoringAsciiCase(declared, "DATETEXT")) return PartColumn::Date;
+    return PartColumn::Other;
+}
+
+std::optional<PartColumn> columnFromExpression(std::string_view access) {
+    std::vector<Token> t;
+    if (tokenize(access, t) || t.size() < 2) return std::nullopt;
+    unwrapParentheses(t);
+    if (t.size() == 2) {
+        switch (t[0].kind) {
+        case Tok::Number:
+            return PartColumn::Number;
+        case Tok::String:
+            return PartColumn::Text;
+        case Tok::Date:
+            return PartColumn::Date;
+        default:
+            return isWordToken(t[0], "Null") ? std::optional(PartColumn::None) : std::nullopt;
+        }
+    }
+    // The operators outside parentheses.
+    bool concatenated = false, arithmetic = false, other = false;
+    int depth = 0;
+    std::size_t closedAt = 0; // where the first '(' at the top closes
+    for (std::size_t k = 0; t[k].kind != Tok::End; ++k) {
+        if (isOpToken(t[k], "(")) ++depth;
+        if (isOpToken(t[k], ")") && --depth == 0 && closedAt == 0) closedAt = k;
+        if (depth != 0 || t[k].kind == Tok::End) continue;
+        if (isOpToken(t[k], "&")) {
+            concatenated = true;
+        } else if (isOpToken(t[k], "*") || isOpToken(t[k], "/") || isOpToken(t[k], "\\") ||
+                   isOpToken(t[k], "^") || isWordToken(t[k], "Mod")) {
+            arithmetic = true;
+        } else if ((t[k].kind == Tok::Op && !isOpToken(t[k], "(") && !isOpToken(t[k], ")") &&
+                    !isOpToken(t[k], ".")) ||
+                   named(t[k], kOperatorWords)) {
+            // Another operator: + and - (texts, dates), comparisons, And, Like...
+            other = true;
+        }
+    }
+    // & joins texts whatever stands beside it (a Null too).
+    if (concatenated) return PartColumn::Text;
+    // A lone call: Name ( ... ) to the end.
+    if (t[0].kind == Tok::Name && !t[0].bracketed && t.size() >= 4 && isOpToken(t[1], "(") &&
+        closedAt == t.size() - 2) {
+        if (named(t[0], kTextFunctions)) return PartColumn::Text;
+        if (named(t[0], kNumberFunctions)) return PartColumn::Number;
+        if (named(t[0], kDateFunctions)) return PartColumn::Date;
+        return std::nullopt;
+    }
+    if (arithmetic && !other && !isOpToken(t[0], "-") && !isOpToken(t[0], "+"))
+        return PartColumn::Number;
+    return std::nullopt;
+}
+
+UnionColumnPlan planUnionColumn(const std::vector<PartColumn>& parts, bool compares) {
+    UnionColumnPlan out;
+    out.parts.assign(parts.size(), Conversion::Keep);
+    std::set<PartColumn> kinds;
+    bool none = false;
+    for (PartColumn p : parts) {
+        if (p == PartColumn::None)
+            none = true;
+        else
+            kinds.insert(p);
+    }
+    auto uncertain = [&](const char* why) {
+        if (compares) out.error = why;
+        return out;
+    };
+    // A Yes/No field as the last part shows every value of the column as
+    // True or False: beside values that are not made texts, or after it a
+    // part of no known type, it is refused even in turn.
+    if (kinds.contains(PartColumn::YesNo)) {
+        if (kinds.contains(PartColumn::Unsure) || kinds.contains(PartColumn::Numbers) ||
+            kinds.contains(PartColumn::Other) ||
+            (!kinds.contains(PartColumn::Text) && kinds.size() > 1)) {
+            out.error = "numbers, dates and Yes/No values together";
+            return out;
+        }
+        if (parts.back() == PartColumn::None) {
+            out.error = "a Yes/No field before a last part without values of a known type";
+            return out;
+        }
+    }
+    if (kinds.contains(PartColumn::Unsure))
+        return uncertain("a part's expression of a type not known gives values of several kinds");
+    if (kinds.contains(PartColumn::Other) && kinds.size() > 1)
+        return uncertain("a binary field beside values of other kinds");
+    if (kinds.contains(PartColumn::Text)) {
+        if (kinds.contains(PartColumn::Numbers))
+            return uncertain("a part's expression of a type not known gives numbers beside texts");
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            switch (parts[k]) {
+            case PartColumn::Number:
+                out.parts[k] = Conversion::NumberText;
+                break;
+            case PartColumn::YesNo:
+                out.parts[k] = Conversion::YesNoText;
+                break;
+            case PartColumn::Date:
+                out.parts[k] = Conversion::DateText;
+                break;
+            default:
+                break;
+            }
+        return out;
+    }
+    // Without a text: one kind, or numbers of both sorts, keep their values.
+    kinds.erase(PartColumn::Numbers);
+    if (parts.end() != std::find(parts.begin(), parts.end(), PartColumn::Numbers))
+        kinds.insert(PartColumn::Number);
+    // Shown by the first part's type even in turn: a 5 as "True", a date as
+    // a number.
+    if (kinds.size() > 1) {
+        out.error = "numbers, dates and Yes/No values together";
+        return out;
+    }
+    if (none && !kinds.empty())
+        return uncertain("a part without values, of a type not known, beside values of one kind");
+    return out;
+}
+
+std::vector<std::string> unionPartLists(const SelectPlan& plan, SqlEngine& engine,
+                                        std::string& error) {
+    std::vector<const UnionStep*> parts;
+    for (const UnionStep& step : plan.unionSteps)
+        if (step.kind == UnionStep::Kind::Part) parts.push_back(&step);
+    std::vector<std::vector<SqlEngine::ProbedColumn>> columns(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (auto e = engine.probeColumns(selectAllFrom(parts[p]->sql), columns[p]); !e.empty()) {
+            error = e;
+            return {};
+        }
+        // Parts of different widths are SQLite's to refuse, by name.
+        if (columns[p].size() != columns[0].size()) return {};
+    }
+    const std::size_t width = columns.empty() ? 0 : columns[0].size();
+    // Each part's columns: from the field read, else from the expression.
+    std::vector<std::vector<PartColumn>> kinds(width, std::vector<PartColumn>(parts.size()));
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        std::vector<std::string> expressions;
+        const StatementRows rows = selectRows(parts[p]->accessText);
+        for (const QueryRow& r : rows.rows) {
+            if (r.attribute == 3 && r.flag && (*r.flag & 1)) expressions.clear();
+            if (r.attribute == 6) expressions.push_back(r.expression);
+        }
+        // "*" stands for several: the expressions no longer line up.
+        if (std::any_of(expressions.begin(), expressions.end(),
+                        [](const std::string& e) { return e == "*" || e.ends_with(". *"); }) ||
+            expressions.size() != width)
+            expressions.clear();
+        std::vector<SqlEngine::SeenValues> seen;
+        bool looked = false;
+        for (std::size_t c = 0; c < width; ++c) {
+            const auto& probed = columns[p][c];
+            std::optional<PartColumn> kind = probed.declared ? columnFromDeclared(*probed.declared)
+                                             : c < expressions.size()
+                                                 ? columnFromExpression(expressions[c])
+                                                 : std::nullopt;
+            if (!kind) {
+                if (!looked) {
+                    looked = true;
+                    if (auto e = engine.seenValues(selectAllFrom(parts[p]->sql), seen);
+                        !e.empty()) {
+                        error = e;
+                        return {};
+                    }
+                }
+                const SqlEngine::SeenValues v = c < seen.size() ? seen[c] : SqlEngine::SeenValues{};
+                kind = v.dateText || (v.number && v.text) ? PartColumn::Unsure
+                       : v.text                           ? PartColumn::Text
+                       : v.number                         ? PartColumn::Numbers
+                                                          : PartColumn::None;
+            }
+            kinds[c][p] = *kind;
+        }
+    }
+    std::vector<std::string> lists(parts.size());
+    std::vector<std::vector<Conversion>> conversions(parts.size(), std::vector<Conversion>(width));
+    for (std::size_t c = 0; c < width; ++c) {
+        const UnionColumnPlan column = planUnionColumn(kinds[c], plan.unionCompares);
+        if (!column.error.empty()) {
+            error = "a union query: " + columnName(columns[0][c].name) +
+                    ", whose type Access takes from its parts, is not supported (" + column.error +
+                    ")";
+            return {};
+        }
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            conversions[p][c] = column.parts[p];
+    }
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto& convert = conversions[p];
+        if (std::all_of(convert.begin(), convert.end(),
+                        [](Conversion c) { return c == Conversion::Keep; }))
+            continue;
+        std::string list;
+        for (std::size_t c = 0; c < width; ++c) {
+            const std::string& name = columns[p][c].name;
+            for (std::size_t d = 0; d < c; ++d)
+                if (equalsIgnoringAsciiCase(columns[p][d].name, name)) {
+                    error = "a union query: a part with two columns named " + name +
+                            " is not supported";
+                    return {};
+                }
+            const std::string q = quoteName(name);
+            std::string value;
+            switch (convert[c]) {
+            case Conversion::Keep:
+                value = q;
+                break;
+            case Conversion::NumberText:
+                value = q;
+                break;
+            case Conversion::YesNoText:
+                value = "zarn_yesno(" + q + ")";
+                break;
+            case Conversion::DateText:
+                value = "zarn_date(" + q + ")";
+                break;
+            }
+            if (convert[c] != Conversion::Keep)
+                value = "(CASE WHEN " + q + " IS NULL THEN NULL ELSE zarn_cstr(" + value +
+                        ") END) COLLATE " + kAccessCollation + " AS " + q;
+            list += (c ? ", " : "") + value;
+        }
+        lists[p] = std::move(list);
+    }
+    return lists;
+}
+
+} // namespace zarn::reader

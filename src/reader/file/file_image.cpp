@@ -1,0 +1,112 @@
+#include "reader/file/file_image.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <unistd.h>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+namespace zarn::reader {
+namespace {
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kReadWhole = 64u << 20;
+
+} // namespace
+
+FileImage::FileImage(int fd) {
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    // A weapon database of some megabytes is read nearly whole: read at
+    // once into memory of our own, which costs less than a map of it (each
+    // page of a map is a fault of its own the first time it is touched).
+    // A large file is mapped and read as it is touched.
+    if (size <= kReadWhole && readWhole(fd, size)) return;
+    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+        data_ = static_cast<const unsigned char*>(m);
+        size_ = size;
+        mapped_ = true;
+    }
+}
+
+bool FileImage::readWhole(int fd, std::size_t size) {
+    // Read from the start, then back where libmdb left the descriptor.
+    const off_t was = ::lseek(fd, 0, SEEK_CUR);
+    if (was < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (::lseek(fd, was, SEEK_SET) != was || done != size) return false;
+    data_ = bytes.release();
+    size_ = size;
+    return true;
+}
+
+FileImage::~FileImage() {
+    if (mapped_)
+        ::munmap(const_cast<unsigned char*>(data_), size_);
+    else
+        delete[] data_;
+}
+
+const unsigned char* FileImage::page(std::uint32_t number) const {
+    if (!data_ || number >= size_ / kPage) return nullptr;
+    return data_ + std::size_t{number} * kPage;
+}
+
+bool FileImage::row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const {
+    constexpr std::size_t kRowCount = 12, kOffsetMask = 0x1FFF;
+    const std::size_t row = pageRow & 0xFF;
+    const unsigned char* p = (pageRow >> 8) == 0 ? nullptr : page(pageRow >> 8);
+    if (!p) return false;
+    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(p[at] | (p[at + 1] << 8)); };
+    if (row >= u16(kRowCount) || kRowCount + 2 + row * 2 + 2 > kPage) return false;
+    const std::size_t start = u16(kRowCount + 2 + row * 2) & kOffsetMask;
+    const std::size_t end = row == 0 ? kPage : u16(kRowCount + row * 2) & kOffsetMask;
+    if (start > end || end > kPage) return false;
+    bytes = p + start;
+    length = end - start;
+    return true;
+}
+
+bool memoBytes(const FileImage& image, const unsigned char* field, std::size_t fieldLength,
+               std::string& raw) {
+    raw.clear();
+    if (fieldLength < 12) return false;
+    auto u32 = [](const unsigned char* q) {
+        return static_cast<std::uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16)) |
+               (static_cast<std::uint32_t>(q[3]) << 24);
+    };
+    const std::uint32_t head = u32(field), size = head & 0x3FFFFFFF;
+    if (head & 0x80000000) {
+        if (size > fieldLength - 12) return false;
+        raw.assign(reinterpret_cast<const char*>(field + 12), size);
+        return true;
+    }
+    std::uint32_t pageRow = u32(field + 4);
+    const unsigned char* bytes = nullptr;
+    std::size_t length = 0;
+    if (head & 0x40000000) {
+        if (!image.row(pageRow, bytes, length)) return false;
+        raw.assign(reinterpret_cast<const char*>(bytes), std::min<std::size_t>(size, length));
+        return true;
+    }
+    for (int hops = 0; pageRow != 0; ++hops) {
+        if (hops > 65536 || !image.row(pageRow, bytes, length) || length < 4) return false;
+        if (raw.size() + length - 4 > size) break;
+        raw.append(reinterpret_cast<const char*>(bytes + 4), length - 4);
+        pageRow = u32(bytes);
+    }
+    return true;
+}
+
+} // namespace zarn::reader

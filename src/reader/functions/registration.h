@@ -1,0 +1,20 @@
+#pragma once
+// Access's functions and operators that have no SQLite equivalent, as SQLite
+// functions the expression translator calls. Each gives Access's result
+// (Null handling, rounding, types) or fails the query with a message naming
+// what it refused; none guesses.
+
+#include <string_view>
+
+struct sqlite3;
+
+namespace zarn::reader {
+
+// Whether `name` (any case) is one of the SQL names registered here, every
+// one a pure function of its arguments.
+bool isAccessFunction(std::string_view name);
+
+// Registers them on `db` (deterministic and innocuous).
+void registerAccessFunctions(sqlite3* db);
+
+} // namespace zarn::reader

@@ -1,0 +1,393 @@
+#include "reader/query/select_parser.h"
+
+#include "core/ascii_case.h"
+#include "core/query_codes.h"
+#include "reader/query/statement_tokens.h"
+#include "reader/query/union_query.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace zarn::reader {
+namespace {
+
+using namespace access;
+
+class StatementParser {
+public:
+    explicit StatementParser(const std::vector<Token>& tokens) : t_(tokens) {}
+
+    // SELECT ... up to the end, a ')' at its own depth, or UNION.
+    bool select(std::vector<QueryRow>& rows) {
+        if (!isWord("Select")) return fail("a statement other than SELECT is not supported");
+        ++p_;
+        int options = 0;
+        std::string top;
+        for (;;) {
+            if (isWord("All")) {
+                ++p_;
+            } else if (isWord("Distinct")) {
+                options |= 2;
+                ++p_;
+            } else if (isWord("DistinctRow")) {
+                options |= 8;
+                ++p_;
+            } else if (isWord("Top")) {
+                ++p_;
+                if (peek().kind != Tok::Number) return fail("TOP without its number");
+                options |= 16;
+                top = peek().text;
+                ++p_;
+                if (isWord("Percent")) {
+                    options |= 32;
+                    ++p_;
+                }
+            } else {
+                break;
+            }
+        }
+        if (isOp("*") && isWord("From", 1)) {
+            options |= 1;
+            ++p_;
+        } else {
+            for (;;) {
+                const std::size_t start = p_;
+                const std::size_t end = expressionEnd(true, {"As"});
+                if (end == start) return fail("an empty field in a SELECT");
+                QueryRow column = row(6, textOf(t_, start, end));
+                p_ = end;
+                if (isWord("As")) {
+                    ++p_;
+                    if (peek().kind != Tok::Name && peek().kind != Tok::String)
+                        return fail("AS without a name");
+                    column.name1 = peek().text;
+                    ++p_;
+                }
+                rows.push_back(std::move(column));
+                if (!isOp(",")) break;
+                ++p_;
+            }
+        }
+        if (isWord("Into")) return fail("SELECT ... INTO (a make-table query) is not supported");
+        if (!isWord("From")) return fail("a SELECT without FROM is not supported");
+        ++p_;
+        for (;;) {
+            std::string first;
+            if (!joined(rows, first)) return false;
+            if (!isOp(",")) break;
+            ++p_;
+        }
+        if (isWord("Where")) {
+            ++p_;
+            if (!clause(rows, 8, false)) return false;
+        }
+        if (isWord("Group") && isWord("By", 1)) {
+            p_ += 2;
+            if (!clause(rows, 9, true)) return false;
+        }
+        if (isWord("Having")) {
+            ++p_;
+            if (!clause(rows, 10, false)) return false;
+        }
+        if (isWord("Order") && isWord("By", 1)) {
+            p_ += 2;
+            for (;;) {
+                const std::size_t start = p_;
+                const std::size_t end = expressionEnd(true, {"Asc", "Desc"});
+                if (end == start) return fail("an empty key in ORDER BY");
+                QueryRow key = row(11, textOf(t_, start, end));
+                p_ = end;
+                if (isWord("Desc")) key.name1 = "D";
+                if (isWord("Asc") || isWord("Desc")) ++p_;
+                rows.push_back(std::move(key));
+                if (!isOp(",")) break;
+                ++p_;
+            }
+        }
+        if (isWord("With")) return fail("WITH OWNERACCESS OPTION is not supported");
+        if (peek().kind != Tok::End && !isOp(")") && !isWord("Union"))
+            return fail("unexpected '" + peek().text + "' in a SELECT");
+        if (options) {
+            QueryRow o = row(3, {});
+            o.flag = options;
+            o.name1 = top;
+            rows.push_back(std::move(o));
+        }
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+    std::size_t position() const { return p_; }
+
+private:
+    const std::vector<Token>& t_;
+    std::size_t p_ = 0;
+    std::uint32_t order_ = 0;
+    std::string error_;
+    int depth_ = 0; // of parentheses around joins
+    static constexpr int kMostJoinNesting = 64;
+
+    const Token& peek(std::size_t ahead = 0) const {
+        return t_[std::min(p_ + ahead, t_.size() - 1)];
+    }
+    bool isWord(const char* w, std::size_t ahead = 0) const { return isWordToken(peek(ahead), w); }
+    bool isOp(const char* op, std::size_t ahead = 0) const { return isOpToken(peek(ahead), op); }
+    bool fail(std::string message) {
+        if (error_.empty()) error_ = std::move(message);
+        return false;
+    }
+    QueryRow row(int attribute, std::string expression) {
+        QueryRow r;
+        r.attribute = attribute;
+        r.expression = std::move(expression);
+        r.order = ++order_;
+        return r;
+    }
+
+    // Whether the token at k begins the next clause or join of the statement.
+    bool clauseAt(std::size_t k) const {
+        const Token& t = t_[std::min(k, t_.size() - 1)];
+        const Token& next = t_[std::min(k + 1, t_.size() - 1)];
+        static const char* const words[] = {"From", "Where", "Having", "Union",
+                                            "Into", "With",  "Join",   "On"};
+        for (const char* w : words)
+            if (isWordToken(t, w)) return true;
+        if ((isWordToken(t, "Group") || isWordToken(t, "Order")) && isWordToken(next, "By"))
+            return true;
+        for (const char* w : {"Inner", "Left", "Right", "Full", "Cross"})
+            if (isWordToken(t, w) && (isWordToken(next, "Join") || isWordToken(next, "Outer")))
+                return true;
+        return false;
+    }
+
+    // Where the expression from here ends: at the end, at a ')' that closes
+    // what holds it, at the next clause, at one of `words`, and at a ',' when
+    // commas end it (an expression holds one only inside parentheses).
+    std::size_t expressionEnd(bool commaEnds, std::initializer_list<const char*> words) const {
+        int depth = 0;
+        for (std::size_t k = p_; k < t_.size(); ++k) {
+            const Token& t = t_[k];
+            if (t.kind == Tok::End) return k;
+            if (isOpToken(t, "(")) {
+                ++depth;
+                continue;
+            }
+            if (isOpToken(t, ")")) {
+                if (depth == 0) return k;
+                --depth;
+                continue;
+            }
+            if (depth > 0) continue;
+            if (commaEnds && isOpToken(t, ",")) return k;
+            if (clauseAt(k)) return k;
+            for (const char* w : words)
+                if (isWordToken(t, w)) return k;
+        }
+        return t_.size() - 1;
+    }
+
+    // WHERE, HAVING (one expression) or GROUP BY (a list).
+    bool clause(std::vector<QueryRow>& rows, int attribute, bool list) {
+        for (;;) {
+            const std::size_t start = p_;
+            const std::size_t end = expressionEnd(list, {});
+            if (end == start) return fail("an empty expression in a SELECT");
+            rows.push_back(row(attribute, textOf(t_, start, end)));
+            p_ = end;
+            if (!list || !isOp(",")) return true;
+            ++p_;
+        }
+    }
+
+    // A table, a saved query or a subquery with its name, or joins of them;
+    // `first` is the name the first of them goes by.
+    bool joined(std::vector<QueryRow>& rows, std::string& first) {
+        if (!source(rows, first)) return false;
+        for (;;) {
+            int kind = 0;
+            if (isWord("Inner") && isWord("Join", 1)) {
+                kind = 1;
+                p_ += 2;
+            } else if ((isWord("Left") || isWord("Right")) &&
+                       (isWord("Join", 1) || (isWord("Outer", 1) && isWord("Join", 2)))) {
+                kind = isWord("Left") ? 2 : 3;
+                p_ += isWord("Outer", 1) ? 3 : 2;
+            } else if (isWord("Full") || isWord("Cross") || isWord("Join")) {
+                return fail("a " + peek().text + " join is not supported");
+            } else {
+                return true;
+            }
+            std::string right;
+            if (!source(rows, right)) return false;
+            if (!isWord("On")) return fail("a join without ON");
+            ++p_;
+            const std::size_t start = p_;
+            const std::size_t end = expressionEnd(true, {});
+            if (end == start) return fail("a join without its condition");
+            QueryRow join = row(7, textOf(t_, start, end));
+            join.name1 = first;
+            join.name2 = right;
+            join.flag = kind;
+            rows.push_back(std::move(join));
+            p_ = end;
+        }
+    }
+
+    bool source(std::vector<QueryRow>& rows, std::string& name) {
+        QueryRow input = row(5, {});
+        if (isOp("(") && isWord("Select", 1)) {
+            ++p_;
+            const std::size_t start = p_;
+            // Its own clauses are inside: its ')' is found by depth alone.
+            std::size_t k = start;
+            int depth = 0;
+            for (; t_[k].kind != Tok::End; ++k) {
+                if (isOpToken(t_[k], "(")) ++depth;
+                if (isOpToken(t_[k], ")") && depth-- == 0) break;
+            }
+            if (t_[k].kind == Tok::End) return fail("an unclosed subquery in FROM");
+            input.expression = textOf(t_, start, k);
+            p_ = k + 1;
+        } else if (isOp("(")) {
+            ++p_;
+            if (++depth_ > kMostJoinNesting) return fail("joins in FROM nested too deeply");
+            if (!joined(rows, name)) return false;
+            --depth_;
+            if (!isOp(")")) return fail("a missing ')' in FROM");
+            ++p_;
+            return true;
+        } else if (peek().kind == Tok::Name && peek().bracketed && isOp(".", 1) &&
+                   asciiLowered(peek().text).starts_with("select ")) {
+            // The older form of a subquery in FROM: [SELECT ...]. AS name
+            input.expression = peek().text;
+            p_ += 2;
+        } else if (peek().kind == Tok::Name && !clauseAt(p_)) {
+            input.name1 = peek().text;
+            ++p_;
+            if (isOp(".")) return fail("the table name " + input.name1 + "... has too many parts");
+            if (isWord("In")) return fail("a table in another database (IN) is not supported");
+        } else {
+            return fail("unexpected '" + peek().text + "' in FROM");
+        }
+        if (isWord("As")) {
+            ++p_;
+            if (peek().kind != Tok::Name) return fail("AS without a name in FROM");
+            input.name2 = peek().text;
+            ++p_;
+        } else if (peek().kind == Tok::Name && !clauseAt(p_) && !isWord("Inner") &&
+                   !isWord("Left") && !isWord("Right") && !isWord("Full") && !isWord("Cross")) {
+            input.name2 = peek().text;
+            ++p_;
+        }
+        if (input.name1.empty() && input.name2.empty())
+            return fail("a subquery in FROM without a name is not supported");
+        name = input.name2.empty() ? input.name1 : input.name2;
+        rows.push_back(std::move(input));
+        return true;
+    }
+};
+
+} // namespace
+
+StatementRows selectRows(std::string_view text) {
+    StatementRows out;
+    std::vector<Token> tokens;
+    if (auto error = statementTokens(text, tokens)) {
+        out.error = *error;
+        return out;
+    }
+    unwrapParentheses(tokens);
+    StatementParser parser(tokens);
+    if (!parser.select(out.rows)) {
+        out.error = parser.error();
+    } else if (tokens[parser.position()].kind != Tok::End) {
+        out.error = "unexpected '" + tokens[parser.position()].text + "' after a SELECT";
+    }
+    if (!out.error.empty()) out.rows.clear();
+    return out;
+}
+
+Translation translateSelect(std::string_view text, SelectUse use) {
+    std::vector<Token> tokens;
+    if (auto error = statementTokens(text, tokens)) return {{}, *error};
+    return translateSelect(std::move(tokens), use);
+}
+
+Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
+    NestingScope scope;
+    if (scope.tooDeep()) return {{}, "subqueries nested too deeply"};
+    unwrapParentheses(tokens);
+    std::vector<QueryRow> rows;
+    StatementParser parser(tokens);
+    if (!parser.select(rows)) return {{}, parser.error()};
+    if (isWordToken(tokens[parser.position()], "Union")) {
+        // A union's value, or its column for ANY and ALL, would need its
+        // one column under a name of ours.
+        if (use == SelectUse::Value || use == SelectUse::Column)
+            return {{}, "a union query as a subquery's value is not supported"};
+        return translateUnionSubquery(tokens, use == SelectUse::Table);
+    }
+    if (tokens[parser.position()].kind != Tok::End)
+        return {{}, "unexpected '" + tokens[parser.position()].text + "' after a subquery"};
+
+    std::size_t fields = 0;
+    bool allFields = false;
+    for (auto& r : rows) {
+        if (r.attribute == querycodes::code(querycodes::Attribute::Column)) {
+            ++fields;
+            const bool star = isAllFieldsColumn(r);
+            allFields = allFields || star;
+            // The one field of a value, under a name of ours.
+            if ((use == SelectUse::Value || use == SelectUse::Column) && !star)
+                r.name1 = kQuantifiedField;
+        }
+    }
+    if (optionsOf(rows) & querycodes::kAllFields) allFields = true;
+    if (use == SelectUse::Value && (fields != 1 || allFields))
+        return {{}, "a subquery used as a value must give one field"};
+    if (use == SelectUse::Column && (fields != 1 || allFields))
+        return {{}, "a subquery after ANY, SOME or ALL must give one field"};
+
+    Reconstruction r = reconstructSelect(std::move(rows), 0);
+    if (!r.ok()) return {{}, r.error};
+    const SelectPlan& plan = r.plan;
+    if (!plan.recordSources.empty()) return {{}, "DISTINCTROW in a subquery is not supported"};
+    // Only the order DISTINCT gives TOP needs the count of fields; the rows
+    // of a subquery have no order of their own.
+    if (plan.sortByAllColumns && plan.top && allFields)
+        return {{}, "TOP with DISTINCT over all fields in a subquery is not supported"};
+    std::string sql = sqlText(plan, allFields ? 0 : static_cast<int>(fields));
+    // SQLite may leave out a sort of a subquery in FROM without a LIMIT.
+    const bool sorted = !plan.orderKeys.empty() || !plan.implicitKeys.empty() ||
+                        (plan.sortByAllColumns && !allFields);
+    if (use == SelectUse::Table && sorted && !plan.top) sql += " LIMIT -1";
+    if (use == SelectUse::Value)
+        sql = std::string("SELECT ") + kSingleValueFunction + "(" + quoteName(kQuantifiedField) +
+              ") FROM (SELECT * FROM (" + sql + ") LIMIT 2)";
+    if (sql.size() > kLongestStatementSql) return {{}, "a subquery too long"};
+    Translation out{sql, {}};
+    out.sources = plan.sources;
+    return out;
+}
+
+int optionsOf(const std::vector<QueryRow>& rows) {
+    for (const QueryRow& r : rows)
+        if (r.attribute == querycodes::code(querycodes::Attribute::Options) && r.flag)
+            return *r.flag;
+    return 0;
+}
+
+bool isAllFieldsColumn(const QueryRow& row) {
+    return row.attribute == querycodes::code(querycodes::Attribute::Column) &&
+           (row.expression == "*" || row.expression.ends_with(". *"));
+}
+
+Translation derivedTable(const QueryRow& input) {
+    if (input.name2.empty()) return {{}, "a subquery in FROM without a name is not supported"};
+    Translation t = translateSelect(input.expression, SelectUse::Table);
+    if (!t.ok()) return {{}, t.error + " (in a subquery in FROM)"};
+    t.sql = "(" + t.sql + ") AS " + quoteName(input.name2);
+    return t;
+}
+
+} // namespace zarn::reader

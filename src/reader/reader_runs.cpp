@@ -1,0 +1,321 @@
+// The reader's entry points: a file opened and checked, its saved queries
+// run one after another over one engine (each answered without SQLite when
+// it can be, else through the loader), a table read whole, an index's keys.
+
+#include "reader/reader_runs.h"
+
+#include "boundary/jet_file_check.h"
+#include "reader/direct_select.h"
+#include "reader/file/column_values.h"
+#include "reader/file/mdb_file.h"
+#include "reader/file/msys_queries.h"
+#include "reader/query/expression.h"
+#include "reader/source_loader.h"
+#include "reader/values/text_order.h"
+
+// glib first: mdbtools.h uses its types without including it.
+#include <glib.h>
+#include <mdbtools.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+namespace zarn::reader {
+
+using data::checkJetFile;
+using data::JetFileCheck;
+
+namespace {
+
+using namespace jetvalues;
+
+using mdbfile::findEntry;
+using mdbfile::Handle;
+using mdbfile::openTable;
+using mdbfile::Table;
+
+// The file opened: checked, then opened by libmdb, which reads its first page.
+// checked: when given, receives what the file check found.
+Handle openFile(const std::string& path, std::string& error, JetFileCheck* checked = nullptr) {
+    const JetFileCheck check = checkJetFile(path);
+    if (checked) *checked = check;
+    if (!check.ok()) {
+        error = check.error;
+        return nullptr;
+    }
+    // Room for a memo of Access's 65,535 characters typed in by hand (libmdb's
+    // default is a quarter of it).
+    Handle mdb = mdbfile::openFile(path, 4 * 65536);
+    if (!mdb) error = "the database cannot be opened";
+    return mdb;
+}
+
+bool readCatalog(MdbHandle* mdb, std::string& error) {
+    if (!mdbfile::readCatalog(mdb)) {
+        error = "the database's list of objects cannot be read";
+        return false;
+    }
+    return true;
+}
+
+Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* checked = nullptr) {
+    Handle mdb = openFile(path, error, checked);
+    if (mdb && !readCatalog(mdb.get(), error)) return nullptr;
+    return mdb;
+}
+
+// Keeps a result's rows, as SqlEngine::runSql does.
+struct TableSink : RowSink {
+    ResultTable& table;
+    explicit TableSink(ResultTable& t) : table(t) { table = {}; }
+    void names(const std::vector<std::string>& names) override { table.names = names; }
+    void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
+};
+
+} // namespace
+
+struct OpenedDatabase::Parts {
+    Handle mdb;
+    std::string error;
+    JetFileCheck check; // what the file check found: its format and text order
+    bool catalogRead = false;
+    bool direct = true; // plain selects answered without SQLite
+
+    // The handle with its list of objects read (once), or null with error set.
+    MdbHandle* catalogued() {
+        if (mdb && !catalogRead) {
+            catalogRead = true;
+            if (!readCatalog(mdb.get(), error)) mdb.reset();
+        }
+        return mdb.get();
+    }
+};
+
+OpenedDatabase::OpenedDatabase(const std::string& path) : parts_(std::make_unique<Parts>()) {
+    parts_->mdb = openFile(path, parts_->error, &parts_->check);
+}
+
+OpenedDatabase::~OpenedDatabase() = default;
+
+const std::string& OpenedDatabase::error() const {
+    return parts_->error;
+}
+
+int OpenedDatabase::descriptor() const {
+    return parts_->mdb ? ::fileno(parts_->mdb->f->stream) : -1;
+}
+
+void OpenedDatabase::answerPlainSelectsDirectly(bool on) {
+    parts_->direct = on;
+}
+
+QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
+    QueryDefinition def;
+    Handle mdb = openDatabase(path, def.error);
+    if (!mdb) return def;
+    MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+    if (!query) {
+        def.error = "the database has no saved query " + queryName;
+        return def;
+    }
+    def.rows = savedQueryRows(mdb.get(), query);
+    def.objectFlags = query->flags;
+    if (def.rows.empty()) def.error = "the saved query " + queryName + " has no definition";
+    return def;
+}
+
+std::vector<QueryOutcome> runSavedQueries(const std::string& path,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit) {
+    OpenedDatabase database(path);
+    return runSavedQueries(database, queryNames, emit);
+}
+
+std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
+                                          const std::vector<std::string>& queryNames,
+                                          const RowsWriter::Emit& emit) {
+    std::vector<QueryOutcome> outs(queryNames.size());
+    MdbHandle* mdb = database.parts().catalogued();
+    const std::string& error = database.error();
+    const JetFileCheck& check = database.parts().check;
+    // One engine for all: a table that several queries read is loaded once.
+    SqlEngine engine;
+    const DatabaseTextOrder textOrder =
+        textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion);
+    engine.setTextOrder(textOrder);
+    std::optional<Loader> loader;
+    if (mdb) loader.emplace(mdb, engine);
+    // A query answered without SQLite: its table and what it asks of it.
+    Loader::Direct* direct = nullptr;
+    std::optional<DirectSelect> select;
+
+    // The select of one query, or why there is none.
+    auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
+        direct = nullptr;
+        if (!mdb) return error;
+        MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
+        if (!query) return "the database has no saved query " + queryName;
+        std::vector<QueryRow> rows = savedQueryRows(mdb, query);
+        if (rows.empty()) return "the saved query " + queryName + " has no definition";
+        Reconstruction r = reconstructSelect(rows, query->flags);
+        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
+        if (textOrder.order && database.parts().direct &&
+            (direct = loader->direct(r.plan, select))) {
+            out.direct = true;
+            out.damage = direct->damage;
+            out.sql = sqlText(r.plan, 0);
+            return std::string();
+        }
+        for (const auto& source : r.plan.sources)
+            if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
+        // Once its sources are loaded, it is read knowing their fields' kinds.
+        r = reconstructSelect(std::move(rows), query->flags, &engine);
+        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
+        if (auto why = loader->checkRecordSources(r.plan); !why.empty())
+            return "the saved query " + queryName + ": " + why;
+        out.damage = loader->damageOf(r.plan.sources);
+        engine.indexSortKey(r.plan);
+        std::string why;
+        out.sql = engine.sqlOf(r.plan, why);
+        return why;
+    };
+    for (std::size_t k = 0; k < queryNames.size(); ++k) {
+        QueryOutcome& out = outs[k];
+        out.error = prepare(queryNames[k], out);
+        if (!emit) {
+            if (out.error.empty() && direct) {
+                TableSink sink(out.table);
+                direct->table.run(*select, *textOrder.order, sink);
+            } else if (out.error.empty()) {
+                out.error = engine.runSql(out.sql, out.table);
+            }
+            continue;
+        }
+        RowsWriter writer(emit);
+        if (out.error.empty() && direct)
+            direct->table.run(*select, *textOrder.order, writer);
+        else if (out.error.empty())
+            out.error = engine.runSql(out.sql, writer);
+        if (out.error.empty() && !out.damage.empty()) writer.damaged(out.damage);
+        if (out.error.empty())
+            writer.end();
+        else
+            writer.fail(out.error);
+    }
+    return outs;
+}
+
+QueryOutcome runSavedQuery(const std::string& path, const std::string& queryName) {
+    return std::move(runSavedQueries(path, {queryName}).front());
+}
+
+QueryOutcome readTable(const std::string& path, const std::string& tableName) {
+    OpenedDatabase database(path);
+    return readTable(database, tableName);
+}
+
+QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName) {
+    QueryOutcome out;
+    MdbHandle* mdb = database.parts().catalogued();
+    if (!mdb) {
+        out.error = database.error();
+        return out;
+    }
+    const JetFileCheck& check = database.parts().check;
+    MdbCatalogEntry* table = findEntry(mdb, tableName, MDB_TABLE);
+    if (!table) {
+        out.error = "the database has no table " + tableName;
+        return out;
+    }
+    SqlEngine engine;
+    engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
+    Loader loader(mdb, engine);
+    SelectPlan all;
+    all.sources = {table->object_name};
+    all.from = quoteName(table->object_name);
+    all.columns = {"*"};
+    std::optional<DirectSelect> select;
+    Loader::Direct* direct = database.parts().direct ? loader.direct(all, select) : nullptr;
+    if (direct) {
+        out.direct = true;
+        out.damage = direct->damage;
+        out.sql = "SELECT * FROM " + quoteName(table->object_name);
+        TableSink sink(out.table);
+        direct->table.run(*select, TextOrder::GeneralLegacy, sink); // no text is compared
+        return out;
+    }
+    out.error = loader.loadSource(table->object_name, 1);
+    if (!out.error.empty()) return out;
+    out.damage = loader.damageOf(table->object_name);
+    out.sql = "SELECT * FROM " + quoteName(table->object_name);
+    out.error = engine.runSql(out.sql, out.table);
+    return out;
+}
+
+} // namespace zarn::reader
+
+namespace zarn::reader {
+
+std::vector<IndexKeys> readIndexKeys(const std::string& path, const std::string& tableName,
+                                     std::string& error) {
+    std::vector<IndexKeys> out;
+    Handle mdb = openDatabase(path, error);
+    if (!mdb) return out;
+    MdbCatalogEntry* entry = findEntry(mdb.get(), tableName, MDB_TABLE);
+    Table table = entry ? openTable(entry) : nullptr;
+    // mdb_read_indices answers NULL even when it succeeds: its table tells.
+    if (table) mdb_read_indices(table.get());
+    if (!table || (table->num_idxs > 0 && !table->indices)) {
+        error = "the table " + tableName + " or its indexes cannot be read";
+        return out;
+    }
+    MdbTableDef* t = table.get();
+    // Every row's fields as texts, by where the row lies (page << 8 | row).
+    std::map<std::uint32_t, std::vector<std::string>> rows;
+    {
+        Bindings bound(mdb.get(), t);
+        std::vector<Cell> cells(t->num_cols);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            std::vector<std::string> texts;
+            for (unsigned i = 0; i < t->num_cols; ++i) {
+                const Cell c = cellOf(mdb.get(), columnAt(t, i), bound.text(i), cells[i]);
+                texts.push_back(c.kind == Cell::Kind::Text      ? c.text
+                                : c.kind == Cell::Kind::Integer ? std::to_string(c.integer)
+                                                                : std::string());
+            }
+            rows[(t->cur_phys_pg << 8) | (t->cur_row - 1)] = std::move(texts);
+        }
+    }
+    for (unsigned k = 0; k < t->num_idxs; ++k) {
+        auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, k));
+        if (idx->index_type == 2 || idx->num_keys == 0) continue; // a relationship's reference
+        IndexKeys keys;
+        keys.name = idx->name;
+        for (unsigned f = 0; f < idx->num_keys; ++f) {
+            const MdbColumn* col = columnAt(t, static_cast<unsigned>(idx->key_col_num[f] - 1));
+            keys.textField.push_back(isBound(col->col_type));
+            keys.descending.push_back(idx->key_col_order[f] == MDB_DESC);
+        }
+        auto chain = std::make_unique<MdbIndexChain>();
+        guint32 page = 0;
+        guint16 row = 0;
+        while (mdb_index_find_next(mdb.get(), idx, chain.get(), &page, &row)) {
+            // An entry of a row that is gone (a deleted record) has no key to read.
+            auto found = rows.find((page << 8) | row);
+            if (found == rows.end()) continue;
+            std::vector<std::string> key;
+            for (unsigned f = 0; f < idx->num_keys; ++f)
+                key.push_back(found->second[static_cast<std::size_t>(idx->key_col_num[f] - 1)]);
+            keys.keys.push_back(std::move(key));
+        }
+        out.push_back(std::move(keys));
+    }
+    return out;
+}
+
+} // namespace zarn::reader
