@@ -112,23 +112,27 @@ bool Loader::readDirect(Direct& direct) {
     for (const auto& column : direct.table.columns)
         kinds.push_back(column.kind);
     direct.table.rows = StoredRows(std::move(kinds));
-    std::size_t rowsRead = 0;
-    if (!scanTableRows(mdb_, t, image(), direct.table.rows, rowsRead)) return false;
-    if (rowsRead < t->num_rows)
-        direct.damage = "the table " + direct.name + ": " + std::to_string(rowsRead) + " of its " +
-                        std::to_string(t->num_rows) + " rows could be read";
+    const std::optional<ScanResult> scan = scanTableRows(mdb_, t, image(), direct.table.rows);
+    // A table whose map cannot be read, or with a row this scan cannot
+    // decode, goes the general way, which tells what it could read.
+    if (scan && !scan->undecoded.empty()) undecoded_[foldedName(direct.name)] = scan->undecoded;
+    if (!scan || !scan->mapRead || !scan->undecoded.empty()) return false;
+    direct.damage = scan->failure;
     return true;
 }
 
 std::string Loader::loadFresh(const std::string& name, int depth) {
     if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) return loadTable(table, name);
     if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
-        Reconstruction r = reconstructSelect(savedQueryRows(mdb_, query), query->flags);
+        SavedQueryRows definition = savedQueryRows(mdb_, query, image());
+        if (!definition.failure.empty())
+            return "the saved query " + name + " that it reads: " + definition.failure;
+        Reconstruction r = reconstructSelect(definition.rows, query->flags);
         if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
         for (const auto& source : r.plan.sources)
             if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
         // Once its sources are loaded, it is read knowing their fields' kinds.
-        r = reconstructSelect(savedQueryRows(mdb_, query), query->flags, &engine_);
+        r = reconstructSelect(std::move(definition.rows), query->flags, &engine_);
         if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
         if (auto why = checkRecordSources(r.plan); !why.empty())
             return "the saved query " + name + " that it reads: " + why;
@@ -160,7 +164,10 @@ Cell Loader::ownText(const MdbColumn* c, Cell& reuse) {
     if (c->col_type == MDB_TEXT) {
         jet4Text(bytes, static_cast<std::size_t>(len), cell.text);
     } else {
-        if (!memoBytes(*image_, bytes, static_cast<std::size_t>(len), raw_)) return Cell::null();
+        if (!memoBytes(*image_, bytes, static_cast<std::size_t>(len), raw_)) {
+            memoFailed_ = true;
+            return Cell::null();
+        }
         jet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(), cell.text);
     }
     return cell;
@@ -199,9 +206,16 @@ std::string Loader::loadRows(MdbTableDef* t, const std::string& storedName,
     // page, which libmdb knows.
     const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
     const bool ownTexts = !jet3 && image().ok();
+    // The checked walk of its pages first: libmdb must not walk a map that
+    // cannot be read, and its rows are checked against the live ones.
+    std::optional<ScanResult> walk = image().ok() ? countTableRows(mdb_, t, image()) : std::nullopt;
+    if (auto seen = undecoded_.find(foldedName(name)); walk && seen != undecoded_.end())
+        walk->undecoded = seen->second;
+    if (walk && !walk->mapRead) return "the table " + name + ": " + walk->failure;
     Bindings bound(mdb_, t, !ownTexts);
     std::vector<Cell> cells(t->num_cols);
     std::size_t rowsRead = 0;
+    memoFailed_ = false;
     mdb_rewind_table(t);
     while (mdb_fetch_row(t)) {
         ++rowsRead;
@@ -219,11 +233,11 @@ std::string Loader::loadRows(MdbTableDef* t, const std::string& storedName,
             return "the table " + name + ": " + error;
     }
     // libmdb passes over a page or a row it cannot make sense of without
-    // a word; the table's own count of its rows tells that some are gone.
-    if (rowsRead < t->num_rows)
-        damage_[foldedName(name)] = "the table " + name + ": " + std::to_string(rowsRead) +
-                                    " of its " + std::to_string(t->num_rows) +
-                                    " rows could be read";
+    // a word; the walk tells what failed, or how many rows it found.
+    std::string damage = walk ? walk->damageAfter(rowsRead, t) : std::string();
+    if (damage.empty() && memoFailed_)
+        damage = std::string("a memo of a row of ") + t->name + " cannot be followed";
+    if (!damage.empty()) damage_[foldedName(name)] = damage;
     return {};
 }
 
