@@ -81,8 +81,8 @@ TEST(SavedQueryRows, ADamagedMapOfSavedQueriesIsNamedNotACrash) {
          },
          "is not a data page of MSysQueries"},
     };
-    const std::string original = testing::seedWeaponDatabase();
-    const testing::TempDir dir("zarn-msysqueries");
+    const std::string original = zarn::testing::seedWeaponDatabase();
+    const zarn::testing::TempDir dir("zarn-msysqueries");
     const fs::path whole = dir / "whole.mdb";
     std::ofstream(whole, std::ios::binary) << original;
     const std::uint32_t definition = queriesDefinition(whole);
@@ -112,10 +112,10 @@ TEST(SavedQueryRows, TheFuzzSeedOfADamagedMapGivesNoRowsWithAReason) {
     const auto recipe = fuzzing::readerRecipe(input);
     ASSERT_TRUE(recipe);
     ASSERT_EQ(recipe->seed, "weapons");
-    const testing::TempDir dir("zarn-msysqueries");
+    const zarn::testing::TempDir dir("zarn-msysqueries");
     const fs::path file = dir / "damaged.mdb";
     std::ofstream(file, std::ios::binary)
-        << fuzzing::damagedSeed(testing::seedWeaponDatabase(), recipe->rest, kPage);
+        << fuzzing::damagedSeed(zarn::testing::seedWeaponDatabase(), recipe->rest, kPage);
     ReaderClient reader({ZARN_DBREAD_PATH});
     // The seed's second query.
     const ReaderResult r = reader.read(file.string(), weapons::kOneHandedQuery);

@@ -142,7 +142,7 @@ TEST(TableWalk, EditedTablesReadWholeBothWays) {
         {"MovedRows", {std::nullopt, {}, {1, 30, 31, 60}}},
         {"MovedDeletedAndStale", {200, {2, 5}, {4, 10, 94}}},
     };
-    const testing::TempDir dir("zarn-walk");
+    const zarn::testing::TempDir dir("zarn-walk");
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         const jet::Table t = killsTable(c.edits);
@@ -172,10 +172,6 @@ struct DamageCase {
     std::string direct, general;
     bool rows = true; // false: the table cannot be read at all
 };
-
-std::string slotRow(unsigned row, std::uint32_t page) {
-    return "row " + std::to_string(row) + " of page " + std::to_string(page) + " of " + kTable;
-}
 
 TEST(TableWalk, EachFailedReadIsClaimedWithItsReason) {
     // Filled in as the layout is known; the cases read it when they run.
@@ -243,7 +239,7 @@ TEST(TableWalk, EachFailedReadIsClaimedWithItsReason) {
          "a memo of row 10 of page {0} of " + kTable + " cannot be followed",
          "a memo of a row of " + kTable + " cannot be followed"},
     };
-    const testing::TempDir dir("zarn-walk");
+    const zarn::testing::TempDir dir("zarn-walk");
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path whole = dir / "whole.mdb", file = dir / (std::string(c.name) + ".mdb");
@@ -265,7 +261,9 @@ TEST(TableWalk, EachFailedReadIsClaimedWithItsReason) {
             const QueryOutcome out = readBack(file, direct);
             const std::string& said = c.rows ? out.damage : out.error;
             EXPECT_NE(said.find(reason), std::string::npos) << said;
-            if (c.rows) EXPECT_EQ(out.error, "");
+            if (c.rows) {
+                EXPECT_EQ(out.error, "");
+            }
         }
     }
 }
