@@ -115,7 +115,6 @@ bool Loader::readDirect(Direct& direct) {
     const std::optional<ScanResult> scan = scanTableRows(mdb_, t, image(), direct.table.rows);
     // A table whose map cannot be read, or with a row this scan cannot
     // decode, goes the general way, which tells what it could read.
-    if (scan && !scan->undecoded.empty()) undecoded_[foldedName(direct.name)] = scan->undecoded;
     if (!scan || !scan->mapRead || !scan->undecoded.empty()) return false;
     direct.damage = scan->failure;
     return true;
@@ -208,9 +207,8 @@ std::string Loader::loadRows(MdbTableDef* t, const std::string& storedName,
     const bool ownTexts = !jet3 && image().ok();
     // The checked walk of its pages first: libmdb must not walk a map that
     // cannot be read, and its rows are checked against the live ones.
-    std::optional<ScanResult> walk = image().ok() ? countTableRows(mdb_, t, image()) : std::nullopt;
-    if (auto seen = undecoded_.find(foldedName(name)); walk && seen != undecoded_.end())
-        walk->undecoded = seen->second;
+    const std::optional<ScanResult> walk =
+        image().ok() ? countTableRows(mdb_, t, image()) : std::nullopt;
     if (walk && !walk->mapRead) return "the table " + name + ": " + walk->failure;
     Bindings bound(mdb_, t, !ownTexts);
     std::vector<Cell> cells(t->num_cols);

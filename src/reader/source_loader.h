@@ -58,8 +58,6 @@ private:
     SqlEngine& engine_;
     std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
     std::map<std::string, std::string> damage_; // folded name: what was left out
-    std::map<std::string, std::string>
-        undecoded_; // folded name: a row the direct read could not decode
     std::unique_ptr<FileImage> image_;
     std::string raw_;         // a memo's stored bytes, reused
     bool memoFailed_ = false; // a memo of the table being loaded could not be followed

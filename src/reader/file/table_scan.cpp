@@ -86,6 +86,11 @@ private:
     Cell cell_; // a value of any other kind, its text's storage reused
 };
 
+// Jet 3 rows and texts differ.
+bool directlyRead(MdbHandle* mdb, MdbTableDef* t) {
+    return mdb->f->jet_version != MDB_VER_JET3 && mdb->fmt->pg_size == kPage && t->num_cols > 0;
+}
+
 } // namespace
 
 std::string ScanResult::damageAfter(std::size_t rowsRead, const MdbTableDef* t) const {
@@ -98,16 +103,23 @@ std::string ScanResult::damageAfter(std::size_t rowsRead, const MdbTableDef* t) 
 
 std::optional<ScanResult> countTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image) {
     if (!walkable(mdb, t, image)) return std::nullopt;
-    const WalkResult walk = walkTable(mdb, t, image, [](const RowPlace&) {});
-    return ScanResult{walk.liveRows, walk.failure, {}, walk.mapRead};
+    // A Jet 4 row is cracked too, so that one libmdb passes over is named.
+    std::optional<RowCracker> cracker;
+    if (directlyRead(mdb, t)) cracker.emplace(t);
+    ScanResult scan;
+    const WalkResult walk = walkTable(mdb, t, image, [&](const RowPlace& row) {
+        if (cracker && scan.undecoded.empty() && !cracker->crack(row.page, row.start, row.end))
+            scan.undecoded = rowName(row, t) + " does not decode";
+    });
+    scan.liveRows = walk.liveRows;
+    scan.failure = walk.failure;
+    scan.mapRead = walk.mapRead;
+    return scan;
 }
 
 std::optional<ScanResult> scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image,
                                         StoredRows& rows) {
-    // Jet 3 texts differ; an encrypted file's pages need decoding.
-    if (mdb->f->jet_version == MDB_VER_JET3 || mdb->fmt->pg_size != kPage || t->num_cols == 0 ||
-        !walkable(mdb, t, image))
-        return std::nullopt;
+    if (!directlyRead(mdb, t) || !walkable(mdb, t, image)) return std::nullopt;
     RowReader reader(t, image);
     // Room for the rows the table says it has (within reason: the count
     // of a damaged file may be anything, and need not be exact in a whole

@@ -209,7 +209,7 @@ TEST(TableWalk, EachFailedReadIsClaimedWithItsReason) {
              put16(b, slots(pageOf(0)) + 2 * last, u16(b, slots(pageOf(0)) + 2 * (last - 1)));
          },
          "of page {0} of " + kTable + " does not decode",
-         "only 95 of the 96 rows of " + kTable + " could be read"},
+         "of page {0} of " + kTable + " does not decode"},
         {"MovedRowPointsNowhere",
          {std::nullopt, {}, {1, 30}},
          [&](std::string& b, const Layout& l) {
