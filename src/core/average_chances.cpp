@@ -1,0 +1,155 @@
+#include "core/average_chances.h"
+
+#include "core/press_steps.h"
+
+#include <limits>
+
+namespace zarn {
+
+namespace {
+
+// A cumulative chance this close under a quantile counts as reaching it, so
+// that 0.5 summed from halves in another order still gives the lower median.
+constexpr double kQuantileSlack = 1e-12;
+
+// The chances of an average, value by value over the whole 16-bit range.
+class ValueChances {
+public:
+    ValueChances() : byValue_(kValues, 0.0) {}
+
+    void add(std::int16_t value, double chance) {
+        const int at = value - kLowest;
+        byValue_[at] += chance;
+        low_ = std::min(low_, at);
+        high_ = std::max(high_, at);
+    }
+
+    AverageDistribution finish(double dropped) const {
+        AverageDistribution d;
+        d.droppedMass = dropped;
+        for (int at = low_; at <= high_; ++at) {
+            if (byValue_[at] <= 0.0) continue;
+            d.values.push_back(static_cast<std::int16_t>(at + kLowest));
+            d.probabilities.push_back(byValue_[at]);
+        }
+        describe(d);
+        return d;
+    }
+
+private:
+    static constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
+    static constexpr int kValues = 65536;
+
+    // Mean, quantiles and range of the kept values, their chances taken as
+    // the whole.
+    static void describe(AverageDistribution& d) {
+        if (d.values.empty()) return;
+        double kept = 0, weighted = 0;
+        for (std::size_t i = 0; i < d.values.size(); ++i) {
+            kept += d.probabilities[i];
+            weighted += d.probabilities[i] * d.values[i];
+        }
+        d.mean = weighted / kept;
+        d.lowest = d.values.front();
+        d.highest = d.values.back();
+        d.p5 = quantile(d, kept, 0.05);
+        d.median = quantile(d, kept, 0.5);
+        d.p95 = quantile(d, kept, 0.95);
+    }
+
+    static std::int16_t quantile(const AverageDistribution& d, double kept, double q) {
+        double cumulative = 0;
+        for (std::size_t i = 0; i < d.values.size(); ++i) {
+            cumulative += d.probabilities[i] / kept;
+            if (cumulative >= q - kQuantileSlack) return d.values[i];
+        }
+        return d.values.back();
+    }
+
+    std::vector<double> byValue_;
+    int low_ = kValues;
+    int high_ = -1;
+};
+
+CountChances noCount() {
+    return {0, {1.0}, 0.0};
+}
+
+} // namespace
+
+CountChances twoHandedLoopChances(int rolls, double daChance, bool accountDA2h) {
+    return accountDA2h ? binomialChances(rolls, daChance, kDroppedTermChance) : noCount();
+}
+
+double OneHandedLoopChances::dropped() const {
+    return accountDW1h && accountDA1h ? both.dropped : single.dropped;
+}
+
+OneHandedLoopChances oneHandedLoopChances(int rolls, double dwChance, double daChance,
+                                          bool accountDW1h, bool accountDA1h) {
+    OneHandedLoopChances out;
+    out.accountDW1h = accountDW1h;
+    out.accountDA1h = accountDA1h;
+    if (accountDW1h && accountDA1h)
+        out.both = oneHandedCounts(rolls, dwChance, daChance, kDroppedTermChance);
+    else if (accountDW1h)
+        out.single = binomialChances(rolls, dwChance, kDroppedTermChance);
+    else if (accountDA1h)
+        out.single = binomialChances(rolls, daChance, kDroppedTermChance);
+    else
+        out.single = noCount();
+    return out;
+}
+
+std::optional<AverageDistribution> twoHandedDistribution(const CountChances& numDA2, double p0,
+                                                         double seconds, bool accountDA2h) {
+    ValueChances values;
+    for (std::size_t i = 0; i < numDA2.chances.size(); ++i) {
+        const auto count = static_cast<std::int16_t>(numDA2.first + static_cast<int>(i));
+        auto average = twoHandedAverage(p0, seconds, accountDA2h, count);
+        if (!average) return std::nullopt;
+        values.add(*average, numDA2.chances[i]);
+    }
+    return values.finish(numDA2.dropped);
+}
+
+std::optional<AverageDistribution> oneHandedDistribution(const OneHandedLoopChances& counts,
+                                                         double p1, double p2, double seconds) {
+    ValueChances values;
+    bool inRange = true;
+    counts.forEach([&](std::int16_t numDW, std::int16_t numDA1, double chance) {
+        if (!inRange) return;
+        auto average = oneHandedAverage(p1, p2, seconds, counts.accountDW1h, counts.accountDA1h,
+                                        numDW, numDA1);
+        if (average)
+            values.add(*average, chance);
+        else
+            inRange = false;
+    });
+    if (!inRange) return std::nullopt;
+    return values.finish(counts.dropped());
+}
+
+Comparison compareAverages(const AverageDistribution& first, const AverageDistribution& second) {
+    // The chances of the second below and above each of its values, summed
+    // from each end so that a small chance keeps its digits.
+    const std::size_t n = second.values.size();
+    std::vector<double> under(n + 1, 0.0), over(n + 1, 0.0);
+    for (std::size_t j = 0; j < n; ++j)
+        under[j + 1] = under[j] + second.probabilities[j];
+    for (std::size_t j = n; j > 0; --j)
+        over[j - 1] = over[j] + second.probabilities[j - 1];
+    Comparison c;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < first.values.size(); ++i) {
+        while (j < n && second.values[j] < first.values[i])
+            ++j;
+        const bool equal = j < n && second.values[j] == first.values[i];
+        c.above += first.probabilities[i] * under[j];
+        if (equal) c.tie += first.probabilities[i] * second.probabilities[j];
+        c.below += first.probabilities[i] * over[equal ? j + 1 : j];
+    }
+    return c;
+}
+
+} // namespace zarn
