@@ -78,7 +78,7 @@ CountChances noCount() {
 } // namespace
 
 CountChances twoHandedLoopChances(int rolls, double daChance, bool accountDA2h) {
-    return accountDA2h ? binomialChances(rolls, daChance, kDroppedTermChance) : noCount();
+    return accountDA2h ? binomialChances(rolls, daChance, kDroppedTailChance) : noCount();
 }
 
 double OneHandedLoopChances::dropped() const {
@@ -91,11 +91,11 @@ OneHandedLoopChances oneHandedLoopChances(int rolls, double dwChance, double daC
     out.accountDW1h = accountDW1h;
     out.accountDA1h = accountDA1h;
     if (accountDW1h && accountDA1h)
-        out.both = oneHandedCounts(rolls, dwChance, daChance, kDroppedTermChance);
+        out.both = oneHandedCounts(rolls, dwChance, daChance, kDroppedTailChance);
     else if (accountDW1h)
-        out.single = binomialChances(rolls, dwChance, kDroppedTermChance);
+        out.single = binomialChances(rolls, dwChance, kDroppedTailChance);
     else if (accountDA1h)
-        out.single = binomialChances(rolls, daChance, kDroppedTermChance);
+        out.single = binomialChances(rolls, daChance, kDroppedTailChance);
     else
         out.single = noCount();
     return out;

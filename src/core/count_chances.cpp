@@ -33,7 +33,7 @@ CountChances certain(int count) {
 
 } // namespace
 
-CountChances binomialChances(int trials, double chance, double threshold) {
+CountChances binomialChances(int trials, double chance, double tailChance) {
     if (trials <= 0 || chance <= 0.0) return certain(0);
     if (chance >= 1.0) return certain(trials);
     const double n = trials;
@@ -63,24 +63,21 @@ CountChances binomialChances(int trials, double chance, double threshold) {
     total.add(1.0);
     const double scale = 1.0 / total.value();
 
-    CountChances out;
-    if (scale < threshold) { // even the most likely count is negligible here
-        out.first = peak;
-        out.dropped = 1.0;
-        return out;
-    }
+    // Each tail is cut where what lies beyond stays below the tail chance.
+    auto keptOf = [&](const std::vector<double>& side, CarefulSum& dropped) {
+        std::size_t kept = side.size();
+        double beyond = 0;
+        while (kept > 0 && beyond + side[kept - 1] * scale < tailChance) {
+            beyond += side[kept - 1] * scale;
+            dropped.add(side[--kept] * scale);
+        }
+        return static_cast<int>(kept);
+    };
     CarefulSum dropped;
-    int lowKept = 0; // how many of `below` are kept
-    while (lowKept < static_cast<int>(below.size()) && below[lowKept] * scale >= threshold)
-        ++lowKept;
-    int highKept = 0;
-    while (highKept < static_cast<int>(above.size()) && above[highKept] * scale >= threshold)
-        ++highKept;
-    for (std::size_t i = lowKept; i < below.size(); ++i)
-        dropped.add(below[i] * scale);
-    for (std::size_t i = highKept; i < above.size(); ++i)
-        dropped.add(above[i] * scale);
+    const int lowKept = keptOf(below, dropped);
+    const int highKept = keptOf(above, dropped);
 
+    CountChances out;
     out.first = peak - lowKept;
     out.chances.reserve(lowKept + 1 + highKept);
     for (int i = lowKept - 1; i >= 0; --i)
@@ -92,21 +89,21 @@ CountChances binomialChances(int trials, double chance, double threshold) {
     return out;
 }
 
-OneHandedCounts oneHandedCounts(int rolls, double dwChance, double daChance, double threshold) {
+OneHandedCounts oneHandedCounts(int rolls, double dwChance, double daChance, double tailChance) {
     OneHandedCounts out;
     out.dualWieldOuter = dwChance >= daChance;
     const double higher = std::max(dwChance, daChance);
     const double lower = std::min(dwChance, daChance);
     // A roll below the lower percentage is also below the higher one.
     const double given = higher > 0.0 ? lower / higher : 0.0;
-    out.outer = binomialChances(rolls, higher, threshold);
+    out.outer = binomialChances(rolls, higher, tailChance);
     CarefulSum dropped;
     dropped.add(out.outer.dropped);
     out.inner.reserve(out.outer.chances.size());
     for (std::size_t i = 0; i < out.outer.chances.size(); ++i) {
         const double outerChance = out.outer.chances[i];
         out.inner.push_back(
-            binomialChances(out.outer.first + static_cast<int>(i), given, threshold / outerChance));
+            binomialChances(out.outer.first + static_cast<int>(i), given, tailChance));
         dropped.add(outerChance * out.inner.back().dropped);
     }
     out.dropped = dropped.value();

@@ -12,10 +12,9 @@ namespace zarn {
 // The kept chances of a count, for the counts first, first + 1, ... The
 // chances come from a recurrence outwards from the most likely count and are
 // scaled by the sum over every count that is not negligible, so they are
-// exact up to rounding; the counts whose chance lies below the threshold are
-// left out (a binomial has one peak, so the kept counts are one run) and
-// their chance is `dropped`. When even the most likely count lies below the
-// threshold nothing is kept and `dropped` is 1.
+// exact up to rounding. Each of the two tails is left out as far as its
+// whole chance stays below `tailChance` (a binomial has one peak, so the kept
+// counts are one run); `dropped` is the chance left out.
 struct CountChances {
     int first = 0;
     std::vector<double> chances;
@@ -25,12 +24,14 @@ struct CountChances {
 };
 
 // The count of successes in `trials` rolls, each succeeding with `chance`.
-CountChances binomialChances(int trials, double chance, double threshold);
+CountChances binomialChances(int trials, double chance, double tailChance);
 
 // The two counts of the 1 Handed loop: the count of the higher percentage
 // (`outer`) and, for each of its kept counts, the chances of the other count
-// given it (`inner[i]` belongs to the outer count outer.first + i). A pair of
-// counts whose chance lies below the threshold is left out.
+// given it (`inner[i]` belongs to the outer count outer.first + i). The tails
+// of the outer count, and of the other count given each outer count, are
+// left out as binomialChances leaves them, so all that is left out comes to
+// less than four times the tail chance.
 struct OneHandedCounts {
     bool dualWieldOuter = true; // the outer count is numDW (dwPercent >= daPercent)
     CountChances outer;
@@ -53,6 +54,6 @@ struct OneHandedCounts {
     }
 };
 
-OneHandedCounts oneHandedCounts(int rolls, double dwChance, double daChance, double threshold);
+OneHandedCounts oneHandedCounts(int rolls, double dwChance, double daChance, double tailChance);
 
 } // namespace zarn

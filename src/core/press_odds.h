@@ -11,9 +11,11 @@
 // the higher percentage is binomial over the rolls, and the other count given
 // it is binomial over that many successes.
 //
-// Chances below 1e-15 (a single count, or a single pair of counts in the
-// 1 Handed loop) are left out; droppedMass says how much that was. A press
-// whose counts can take an average out of the 16-bit range for some kept
+// The far tails of each count are left out as far as their whole chance
+// stays below 1e-15 (the tails of numDA2, of the higher count of the 1 Handed
+// loop, and of the other count given each value of it), so at most about
+// 4e-15 is left out; droppedMass says how much. A press whose counts can take
+// an average out of the 16-bit range for some kept
 // count stops there, as a press with those rolls would: the odds report that
 // step and its message rather than the odds of the presses that get through.
 
@@ -26,14 +28,14 @@
 
 namespace zarn {
 
-// Chances below this, per term, are left out of a distribution.
-constexpr double kDroppedTermChance = 1e-15;
+// The far tails of a count are left out while their whole chance stays below this.
+constexpr double kDroppedTailChance = 1e-15;
 
 // One average's distribution.
 struct AverageDistribution {
     std::vector<std::int16_t> values;  // ascending, every value with a kept chance
     std::vector<double> probabilities; // same length; sums to 1 - droppedMass
-    double droppedMass = 0;            // the chance of the terms left out
+    double droppedMass = 0;            // the chance of the tails left out
     double mean = 0;
     // The smallest value whose cumulative chance reaches 50 %, 5 %, 95 %.
     std::int16_t median = 0, p5 = 0, p95 = 0;
