@@ -81,17 +81,13 @@ CountChances twoHandedLoopChances(int rolls, double daChance, bool accountDA2h) 
     return accountDA2h ? binomialChances(rolls, daChance, kDroppedTailChance) : noCount();
 }
 
-double OneHandedLoopChances::dropped() const {
-    return accountDW1h && accountDA1h ? both.dropped : single.dropped;
-}
-
 OneHandedLoopChances oneHandedLoopChances(int rolls, double dwChance, double daChance,
                                           bool accountDW1h, bool accountDA1h) {
     OneHandedLoopChances out;
     out.accountDW1h = accountDW1h;
     out.accountDA1h = accountDA1h;
     if (accountDW1h && accountDA1h)
-        out.both = oneHandedCounts(rolls, dwChance, daChance, kDroppedTailChance);
+        out.both = OneHandedCounts(rolls, dwChance, daChance, kDroppedTailChance);
     else if (accountDW1h)
         out.single = binomialChances(rolls, dwChance, kDroppedTailChance);
     else if (accountDA1h)
@@ -113,21 +109,61 @@ std::optional<AverageDistribution> twoHandedDistribution(const CountChances& num
     return values.finish(numDA2.dropped);
 }
 
+namespace {
+
+// Both boxes with the dual wields as the outer count: the first rounding once
+// per dual wield count, the double attack terms once per double attack count.
+std::optional<double> dualWieldOuterChances(const OneHandedCounts& counts, double p1, double p2,
+                                            double seconds, ValueChances& values) {
+    std::vector<std::optional<double>> terms;
+    bool inRange = true;
+    const double dropped =
+        counts.forEachOuter([&](int numDW, double dwChance, const CountView& numDA1) {
+            if (!inRange) return;
+            auto a = dualWieldSum(p1, p2, seconds, true, static_cast<std::int16_t>(numDW));
+            if (!a) {
+                inRange = false;
+                return;
+            }
+            const std::size_t last = numDA1.first + numDA1.size;
+            for (std::size_t j = terms.size(); j < last; ++j)
+                terms.push_back(doubleAttackTerm(p1, static_cast<std::int16_t>(j)));
+            for (std::size_t j = 0; j < numDA1.size; ++j) {
+                auto average = doubleAttackSum(*a, terms[numDA1.first + j]);
+                if (!average) {
+                    inRange = false;
+                    return;
+                }
+                values.add(*average, dwChance * numDA1.chances[j]);
+            }
+        });
+    if (!inRange) return std::nullopt;
+    return dropped;
+}
+
+} // namespace
+
 std::optional<AverageDistribution> oneHandedDistribution(const OneHandedLoopChances& counts,
                                                          double p1, double p2, double seconds) {
     ValueChances values;
+    if (counts.accountDW1h && counts.accountDA1h && counts.both.dualWieldOuter()) {
+        auto dropped = dualWieldOuterChances(counts.both, p1, p2, seconds, values);
+        if (!dropped) return std::nullopt;
+        return values.finish(*dropped);
+    }
     bool inRange = true;
-    counts.forEach([&](std::int16_t numDW, std::int16_t numDA1, double chance) {
-        if (!inRange) return;
-        auto average = oneHandedAverage(p1, p2, seconds, counts.accountDW1h, counts.accountDA1h,
-                                        numDW, numDA1);
-        if (average)
-            values.add(*average, chance);
-        else
-            inRange = false;
-    });
+    const double dropped =
+        counts.forEach([&](std::int16_t numDW, std::int16_t numDA1, double chance) {
+            if (!inRange) return;
+            auto average = oneHandedAverage(p1, p2, seconds, counts.accountDW1h, counts.accountDA1h,
+                                            numDW, numDA1);
+            if (average)
+                values.add(*average, chance);
+            else
+                inRange = false;
+        });
     if (!inRange) return std::nullopt;
-    return values.finish(counts.dropped());
+    return values.finish(dropped);
 }
 
 Comparison compareAverages(const AverageDistribution& first, const AverageDistribution& second) {

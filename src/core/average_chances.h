@@ -23,16 +23,29 @@ struct OneHandedLoopChances {
     OneHandedCounts both; // with both boxes
     CountChances single;  // with one box: numDW or numDA1; with none: 0
 
-    double dropped() const;
-    // Calls visit(numDW, numDA1, chance) for every kept case; a count that
-    // does not matter is 0.
-    template <class Visit> void forEach(Visit visit) const {
-        if (accountDW1h && accountDA1h) return both.forEach(visit);
+    // Calls visit(numDW, numDA1, chance) for every kept case, a count that
+    // does not matter being 0; gives the chance left out.
+    template <class Visit> double forEach(Visit visit) const {
+        if (accountDW1h && accountDA1h) {
+            return both.forEachOuter(
+                [&](int outerCount, double outerChance, const CountView& other) {
+                    for (std::size_t j = 0; j < other.size; ++j) {
+                        const auto o = static_cast<std::int16_t>(outerCount);
+                        const auto i = static_cast<std::int16_t>(other.first + static_cast<int>(j));
+                        const double chance = outerChance * other.chances[j];
+                        if (both.dualWieldOuter())
+                            visit(o, i, chance);
+                        else
+                            visit(i, o, chance);
+                    }
+                });
+        }
         for (std::size_t i = 0; i < single.chances.size(); ++i) {
             const auto count = static_cast<std::int16_t>(single.first + static_cast<int>(i));
             visit(accountDW1h ? count : std::int16_t{0}, accountDA1h ? count : std::int16_t{0},
                   single.chances[i]);
         }
+        return single.dropped;
     }
 };
 

@@ -4,7 +4,9 @@
 // decides both tests, so the count of the test with the lower percentage,
 // given the count of the other, is binomial over those successes.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zarn {
@@ -26,34 +28,42 @@ struct CountChances {
 // The count of successes in `trials` rolls, each succeeding with `chance`.
 CountChances binomialChances(int trials, double chance, double tailChance);
 
-// The two counts of the 1 Handed loop: the count of the higher percentage
-// (`outer`) and, for each of its kept counts, the chances of the other count
-// given it (`inner[i]` belongs to the outer count outer.first + i). The tails
-// of the outer count, and of the other count given each outer count, are
-// left out as binomialChances leaves them, so all that is left out comes to
-// less than four times the tail chance.
-struct OneHandedCounts {
-    bool dualWieldOuter = true; // the outer count is numDW (dwPercent >= daPercent)
-    CountChances outer;
-    std::vector<CountChances> inner;
-    double dropped = 0; // the chance of every pair left out
-
-    // Calls visit(numDW, numDA1, chance) for every kept pair of counts.
-    template <class Visit> void forEach(Visit visit) const {
-        for (std::size_t i = 0; i < inner.size(); ++i) {
-            const int outerCount = outer.first + static_cast<int>(i);
-            const CountChances& given = inner[i];
-            for (std::size_t j = 0; j < given.chances.size(); ++j) {
-                const int innerCount = given.first + static_cast<int>(j);
-                const double chance = outer.chances[i] * given.chances[j];
-                const auto dw = static_cast<std::int16_t>(dualWieldOuter ? outerCount : innerCount);
-                const auto da = static_cast<std::int16_t>(dualWieldOuter ? innerCount : outerCount);
-                visit(dw, da, chance);
-            }
-        }
-    }
+// A run of kept chances of a count, held elsewhere.
+struct CountView {
+    int first = 0;
+    const double* chances = nullptr;
+    std::size_t size = 0;
 };
 
-OneHandedCounts oneHandedCounts(int rolls, double dwChance, double daChance, double tailChance);
+// The two counts of the 1 Handed loop: the count of the higher percentage
+// (the outer count) and, for each of its kept values, the chances of the
+// other count given it. The tails of the outer count, and of the other count
+// given each outer count, are left out as binomialChances leaves them, so
+// all that is left out comes to less than four times the tail chance.
+//
+// The chances of the other count are worked out one outer count after the
+// other while they are visited, never all kept at once: at the most swings
+// they would be a million numbers.
+class OneHandedCounts {
+public:
+    OneHandedCounts() = default;
+    OneHandedCounts(int rolls, double dwChance, double daChance, double tailChance);
+
+    // The outer count is numDW (dwPercent >= daPercent), else numDA1.
+    bool dualWieldOuter() const { return dualWieldOuter_; }
+    const CountChances& outer() const { return outer_; }
+
+    // Calls visit(outerCount, outerChance, other) for every kept outer count,
+    // lowest first, with the kept chances of the other count given it;
+    // gives the chance of every pair of counts left out.
+    double forEachOuter(const std::function<void(int outerCount, double outerChance,
+                                                 const CountView& other)>& visit) const;
+
+private:
+    bool dualWieldOuter_ = true;
+    CountChances outer_;
+    double given_ = 0; // the chance of the other test given the higher one succeeds
+    double tailChance_ = 0;
+};
 
 } // namespace zarn

@@ -30,12 +30,7 @@ std::string averageOutOfRange(const char* hands) {
 
 // roundToInt16 of a sum of two checked products.
 std::optional<std::int16_t> roundedSum(double a, double b, double c, double d) {
-    auto ab = checkedMul(a, b);
-    auto cd = checkedMul(c, d);
-    if (!ab || !cd) return std::nullopt;
-    auto sum = checkedAdd(*ab, *cd);
-    if (!sum) return std::nullopt;
-    return roundToInt16(*sum);
+    return roundedSumOf(checkedMul(a, b), checkedMul(c, d));
 }
 
 std::optional<std::int16_t> roundedProduct(double a, double b) {
@@ -107,16 +102,11 @@ std::optional<std::int16_t> dualWieldSum(double p1, double p2, double seconds, b
     return accountDW1h ? roundedSum(p1, seconds, p2, numDW) : roundedProduct(p1, seconds);
 }
 
-std::optional<std::int16_t> doubleAttackSum(std::int16_t dualWieldSum, double p1,
-                                            std::int16_t numDA1) {
-    return roundedSum(1.0, dualWieldSum, p1, numDA1);
-}
-
 std::optional<std::int16_t> oneHandedAverage(double p1, double p2, double seconds, bool accountDW1h,
                                              bool accountDA1h, std::int16_t numDW,
                                              std::int16_t numDA1) {
     auto a = dualWieldSum(p1, p2, seconds, accountDW1h, numDW);
-    if (a && accountDA1h) a = doubleAttackSum(*a, p1, numDA1);
+    if (a && accountDA1h) a = doubleAttackSum(*a, doubleAttackTerm(p1, numDA1));
     return a;
 }
 

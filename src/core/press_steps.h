@@ -4,6 +4,7 @@
 // count the rolls can give. Each step either gives its figures or says where
 // and why a press stops.
 
+#include "core/numbers.h"
 #include "core/total_damage.h"
 
 #include <cstdint>
@@ -59,10 +60,27 @@ std::optional<std::int16_t> twoHandedAverage(double p0, double seconds, bool acc
 std::optional<std::int16_t> dualWieldSum(double p1, double p2, double seconds, bool accountDW1h,
                                          std::int16_t numDW);
 
-// Step 8's second rounding, with double attack: the first sum plus the right
-// hand's damage per second for each double attack.
-std::optional<std::int16_t> doubleAttackSum(std::int16_t dualWieldSum, double p1,
-                                            std::int16_t numDA1);
+// roundToInt16 of the sum of two checked figures; nothing when either is missing.
+inline std::optional<std::int16_t> roundedSumOf(std::optional<double> first,
+                                                std::optional<double> second) {
+    if (!first || !second) return std::nullopt;
+    auto sum = checkedAdd(*first, *second);
+    if (!sum) return std::nullopt;
+    return roundToInt16(*sum);
+}
+
+// Step 8's double attack term: the right hand's damage per second for each
+// double attack.
+inline std::optional<double> doubleAttackTerm(double p1, std::int16_t numDA1) {
+    return checkedMul(p1, numDA1);
+}
+
+// Step 8's second rounding, with double attack: the first sum plus the term.
+// Inline: the odds of a long press run it for a million pairs of counts.
+inline std::optional<std::int16_t> doubleAttackSum(std::int16_t dualWieldSum,
+                                                   std::optional<double> term) {
+    return roundedSumOf(checkedMul(1.0, dualWieldSum), term);
+}
 
 // Step 8 whole: both roundings as the boxes ask.
 std::optional<std::int16_t> oneHandedAverage(double p1, double p2, double seconds, bool accountDW1h,
