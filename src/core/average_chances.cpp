@@ -12,24 +12,30 @@ namespace {
 // that 0.5 summed from halves in another order still gives the lower median.
 constexpr double kQuantileSlack = 1e-12;
 
-// The chances of an average, value by value over the whole 16-bit range.
+// The chances of an average, value by value over the values seen so far.
 class ValueChances {
 public:
-    ValueChances() : byValue_(kValues, 0.0) {}
-
     void add(std::int16_t value, double chance) {
-        const int at = value - kLowest;
+        if (byValue_.empty()) {
+            low_ = value;
+        } else if (value < low_) {
+            // Room below for as many values again, so that values that come
+            // downwards do not move the others every time.
+            const int more = std::max(low_ - value, static_cast<int>(byValue_.size()));
+            byValue_.insert(byValue_.begin(), static_cast<std::size_t>(more), 0.0);
+            low_ -= more;
+        }
+        const auto at = static_cast<std::size_t>(value - low_);
+        if (at >= byValue_.size()) byValue_.resize(at + 1, 0.0);
         byValue_[at] += chance;
-        low_ = std::min(low_, at);
-        high_ = std::max(high_, at);
     }
 
     AverageDistribution finish(double dropped) const {
         AverageDistribution d;
         d.droppedMass = dropped;
-        for (int at = low_; at <= high_; ++at) {
+        for (std::size_t at = 0; at < byValue_.size(); ++at) {
             if (byValue_[at] <= 0.0) continue;
-            d.values.push_back(static_cast<std::int16_t>(at + kLowest));
+            d.values.push_back(static_cast<std::int16_t>(low_ + static_cast<int>(at)));
             d.probabilities.push_back(byValue_[at]);
         }
         describe(d);
@@ -37,9 +43,6 @@ public:
     }
 
 private:
-    static constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
-    static constexpr int kValues = 65536;
-
     // Mean, quantiles and range of the kept values, their chances taken as
     // the whole.
     static void describe(AverageDistribution& d) {
@@ -66,9 +69,8 @@ private:
         return d.values.back();
     }
 
-    std::vector<double> byValue_;
-    int low_ = kValues;
-    int high_ = -1;
+    std::vector<double> byValue_; // the chance of low_ + i at i
+    int low_ = 0;
 };
 
 CountChances noCount() {

@@ -59,6 +59,16 @@ StepResult<HitPercentages> hitPercentages(const std::string& levelText) {
     return hit;
 }
 
+StepResult<std::int16_t> swingCount(double seconds, const std::string& delaySecondsText,
+                                    const char* weapon) {
+    const double delay = parseLeading(delaySecondsText);
+    if (delay == 0.0) return PressStop{RunStep::SwingCounts, delayZeroMessage(weapon)};
+    auto quotient = checkedDiv(seconds, delay);
+    auto swings = quotient ? roundToInt16(*quotient) : std::nullopt;
+    if (!swings) return PressStop{RunStep::SwingCounts, swingsOutOfRange(weapon)};
+    return *swings;
+}
+
 StepResult<SwingCounts> swingCounts(const TotalDamageInputs& in) {
     SwingCounts counts;
     counts.secondsValue = parseLeading(in.seconds);
@@ -66,26 +76,23 @@ StepResult<SwingCounts> swingCounts(const TotalDamageInputs& in) {
         int slot;
         const char* weapon;
         std::int16_t& swings;
-    } loops[] = {{1, "1 Handed (Right Hand)", counts.swings1h}, {0, "2 Handed", counts.swings2h}};
+    } loops[] = {{1, kRightHandWeapon, counts.swings1h}, {0, kTwoHandedWeapon, counts.swings2h}};
     for (const auto& loop : loops) {
-        const double delay = parseLeading(in.delaySeconds[loop.slot]);
-        if (delay == 0.0) return PressStop{RunStep::SwingCounts, delayZeroMessage(loop.weapon)};
-        auto quotient = checkedDiv(counts.secondsValue, delay);
-        auto swings = quotient ? roundToInt16(*quotient) : std::nullopt;
-        if (!swings) return PressStop{RunStep::SwingCounts, swingsOutOfRange(loop.weapon)};
-        loop.swings = *swings;
+        auto step = swingCount(counts.secondsValue, in.delaySeconds[loop.slot], loop.weapon);
+        if (auto* stop = std::get_if<PressStop>(&step)) return std::move(*stop);
+        loop.swings = std::get<std::int16_t>(step);
     }
     return counts;
 }
 
 std::optional<PressStop> twoHandedLoopStop(std::int16_t swings2h) {
     if (swings2h <= kMostSwings) return std::nullopt;
-    return PressStop{RunStep::TwoHandedLoop, swingsOutOfRange("2 Handed")};
+    return PressStop{RunStep::TwoHandedLoop, swingsOutOfRange(kTwoHandedWeapon)};
 }
 
 std::optional<PressStop> oneHandedLoopStop(std::int16_t swings1h) {
     if (swings1h <= kMostSwings) return std::nullopt;
-    return PressStop{RunStep::OneHandedLoop, swingsOutOfRange("1 Handed (Right Hand)")};
+    return PressStop{RunStep::OneHandedLoop, swingsOutOfRange(kRightHandWeapon)};
 }
 
 int rollsOf(std::int16_t swings) {

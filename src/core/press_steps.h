@@ -20,6 +20,10 @@ struct PressStop {
     std::string message;
 };
 
+// The weapons as the press's messages name them.
+inline constexpr const char* kTwoHandedWeapon = "2 Handed";
+inline constexpr const char* kRightHandWeapon = "1 Handed (Right Hand)";
+
 template <class Figures> using StepResult = std::variant<Figures, PressStop>;
 
 struct HitPercentages {
@@ -40,6 +44,11 @@ struct SwingCounts {
 // Step 4, from the text of txtSeconds and the delay in seconds labels; the
 // right hand's count is worked out first.
 StepResult<SwingCounts> swingCounts(const TotalDamageInputs& inputs);
+
+// One weapon's part of step 4: its swing count over the seconds from the text
+// of its delay in seconds label; `weapon` names it in the message.
+StepResult<std::int16_t> swingCount(double seconds, const std::string& delaySecondsText,
+                                    const char* weapon);
 
 // Steps 5 and 6 before their first roll: the 16-bit loop counter cannot pass
 // 32767, so a loop may end at 32766 at most.
