@@ -12,10 +12,6 @@ const char* const kTotalDamageCheckMessage =
 
 namespace {
 
-bool numericText(const std::string& text) {
-    return !text.empty() && looksNumeric(text);
-}
-
 // One loop of rolls: swings + 1 passes, none when swings is negative.
 template <class Test> void rollLoop(std::int16_t swings, RollSource& rolls, Test test) {
     for (int pass = 0; pass <= swings; ++pass)
@@ -137,10 +133,14 @@ private:
 
 } // namespace
 
+bool numericInput(const std::string& text) {
+    return !text.empty() && looksNumeric(text);
+}
+
 bool totalDamageInputsPass(const TotalDamageInputs& in) {
-    bool pass = numericText(in.level) && numericText(in.seconds);
+    bool pass = numericInput(in.level) && numericInput(in.seconds);
     for (int slot = 0; slot < kSlotCount; ++slot)
-        pass = pass && numericText(in.delaySeconds[slot]) && numericText(in.perSecond[slot]);
+        pass = pass && numericInput(in.delaySeconds[slot]) && numericInput(in.perSecond[slot]);
     return pass;
 }
 
