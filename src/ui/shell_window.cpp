@@ -1,11 +1,14 @@
 #include "ui/shell_window.h"
 
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace zarn::ui {
@@ -25,6 +28,25 @@ Qt::WindowFlags flagsFor(FrameStyle frame) {
                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     }
     return Qt::Window;
+}
+
+// The border and title bar the window system puts around a window, none
+// while it has not framed it yet.
+QMargins frameMargins(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame of another shown window of the program: the best guess for a
+// window that the window system has not framed yet.
+QMargins frameOfAnotherWindow(const QWidget* window) {
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || !qobject_cast<ShellWindow*>(other)) continue;
+        if (const QMargins frame = frameMargins(other); !frame.isNull()) return frame;
+    }
+    return {};
 }
 
 } // namespace
@@ -95,6 +117,41 @@ QAction* ShellWindow::addCheckItem(QMenu* menu, const QString& name, const QStri
 void ShellWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!closingByShell_) shell_.close(id_); // the title bar's close button
+}
+
+} // namespace zarn::ui
+
+namespace zarn::ui {
+
+// A window opens at its design position wherever that fits its screen; the
+// frame is first guessed from the program's other windows, then placed again
+// once the window system has drawn it.
+void ShellWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    const QMargins frame = frameMargins(this);
+    if (!frame.isNull()) placedFramed_ = true;
+    keepOnScreen(frame.isNull() ? frameOfAnotherWindow(this) : frame);
+}
+
+void ShellWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!placed_ || placedFramed_ || !isVisible()) return;
+    const QMargins frame = frameMargins(this);
+    if (frame.isNull()) return;
+    placedFramed_ = true;
+    keepOnScreen(frame);
+}
+
+void ShellWindow::keepOnScreen(const QMargins& frame) {
+    // pos() is where the frame's top-left corner stands, or is to stand.
+    const QRect outer(pos(), size().grownBy(frame));
+    QScreen* screen = QGuiApplication::screenAt(outer.center());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QPoint to = placeWithin(screen->availableGeometry(), outer);
+    if (to != outer.topLeft()) move(to);
 }
 
 } // namespace zarn::ui
