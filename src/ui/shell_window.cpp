@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zarn::ui {
 
@@ -119,39 +120,39 @@ void ShellWindow::closeEvent(QCloseEvent* event) {
     if (!closingByShell_) shell_.close(id_); // the title bar's close button
 }
 
-} // namespace zarn::ui
-
-namespace zarn::ui {
-
-// A window opens at its design position wherever that fits its screen; the
-// frame is first guessed from the program's other windows, then placed again
-// once the window system has drawn it.
+// A window opens at its design position wherever that fits its screen. Its
+// frame is first guessed from the program's other windows, then known once
+// the window system has framed the window and shows it: it is placed again then.
 void ShellWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    const QMargins frame = frameMargins(this);
-    if (!frame.isNull()) placedFramed_ = true;
-    keepOnScreen(frame.isNull() ? frameOfAnotherWindow(this) : frame);
+    // Its own frame is not asked for yet: the window system keeps the first
+    // answer, and before the window is mapped that is none.
+    if (windowHandle()) windowHandle()->installEventFilter(this);
+    keepOnScreen(frameOfAnotherWindow(this));
 }
 
-void ShellWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (!placed_ || placedFramed_ || !isVisible()) return;
-    const QMargins frame = frameMargins(this);
-    if (frame.isNull()) return;
-    placedFramed_ = true;
-    keepOnScreen(frame);
+bool ShellWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        keepOnScreen(frameMargins(this));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ShellWindow::keepOnScreen(const QMargins& frame) {
-    // pos() is where the frame's top-left corner stands, or is to stand.
-    const QRect outer(pos(), size().grownBy(frame));
+    // The inside of the window, as placed or to be placed, and the frame around it.
+    const QRect inside = geometry();
+    const QRect outer = inside.marginsAdded(frame);
     QScreen* screen = QGuiApplication::screenAt(outer.center());
     if (!screen) screen = this->screen();
     if (!screen) return;
     const QPoint to = placeWithin(screen->availableGeometry(), outer);
-    if (to != outer.topLeft()) move(to);
+    // Moved by its inside: that means the same before and after the window
+    // system has framed the window.
+    if (to != outer.topLeft()) setGeometry(inside.translated(to - outer.topLeft()));
 }
 
 } // namespace zarn::ui

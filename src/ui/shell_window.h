@@ -53,7 +53,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Moves the window just enough that its frame, of these margins around
@@ -66,8 +66,7 @@ private:
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
     bool closingByShell_ = false;
-    bool placed_ = false;       // kept on the screen when first shown
-    bool placedFramed_ = false; // and again once the window system has framed it
+    bool placed_ = false; // kept on the screen when first shown
 };
 
 } // namespace zarn::ui

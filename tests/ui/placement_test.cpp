@@ -44,8 +44,9 @@ TEST(PlaceWithin, MovesAFrameJustEnoughToLieWithinTheArea) {
         const QPoint at = placeWithin(c.available, c.frame);
         EXPECT_EQ(at, c.expected);
         if (!c.available.isEmpty() && c.frame.width() <= c.available.width() &&
-            c.frame.height() <= c.available.height())
+            c.frame.height() <= c.available.height()) {
             EXPECT_TRUE(c.available.contains(QRect(at, c.frame.size())));
+        }
     }
 }
 
@@ -102,7 +103,11 @@ TEST_F(WindowPlacement, WindowsOpenWithinTheScreen) {
         EXPECT_TRUE(available.contains(outer))
             << "frame " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
             << outer.height() << " on " << available.width() << "x" << available.height();
-        if (available.contains(design)) EXPECT_EQ(outer.topLeft(), design.topLeft());
+        // The design position is the frame's or the inside's, as the platform takes it.
+        if (available.contains(design)) {
+            EXPECT_TRUE(outer.topLeft() == design.topLeft() ||
+                        w->geometry().topLeft() == design.topLeft());
+        }
         if (d.id != WindowId::FrmWeapon) shell().close(d.id);
     }
 }
