@@ -40,11 +40,14 @@ QMargins frameMargins(const QWidget* window) {
             outer.bottom() - inner.bottom()};
 }
 
-// The frame of another shown window of the program: the best guess for a
-// window that the window system has not framed yet.
+// The frame of another window of the program on the screen: the best guess
+// for a window that the window system has not framed yet. Only windows
+// already drawn are asked (see showEvent).
 QMargins frameOfAnotherWindow(const QWidget* window) {
     for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() || !qobject_cast<ShellWindow*>(other)) continue;
+        if (other == window || !qobject_cast<ShellWindow*>(other) || !other->windowHandle() ||
+            !other->windowHandle()->isExposed())
+            continue;
         if (const QMargins frame = frameMargins(other); !frame.isNull()) return frame;
     }
     return {};
