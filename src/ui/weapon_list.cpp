@@ -13,6 +13,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace zarn::ui {
 
@@ -208,16 +210,31 @@ void WeaponList::updateTip() {
     setToolTip(plainTip(hint_.isEmpty() ? name : name + QLatin1Char('\n') + hint_));
 }
 
+// A list holds thousands of weapons: each name's width is first summed from
+// the widths of its letters (fast, and within a few per cent of the width
+// as drawn); only the names near the widest sum are measured whole.
 int WeaponList::widestEntry() const {
-    if (widest_ < 0) {
-        const QFontMetrics metrics = view()->fontMetrics();
-        int most = -1;
-        for (int i = 0; i < count(); ++i) {
-            const int width = metrics.horizontalAdvance(itemText(i));
-            if (width > most) {
-                most = width;
-                widest_ = i;
-            }
+    if (widest_ >= 0 || count() == 0) return widest_;
+    const QFontMetrics metrics = view()->fontMetrics();
+    std::unordered_map<char16_t, int> letters;
+    std::vector<int> sums(static_cast<std::size_t>(count()));
+    int widestSum = 0;
+    for (int i = 0; i < count(); ++i) {
+        int sum = 0;
+        for (QChar letter : itemText(i)) {
+            auto [at, added] = letters.try_emplace(letter.unicode(), 0);
+            if (added) at->second = metrics.horizontalAdvance(letter);
+            sum += at->second;
+        }
+        sums[static_cast<std::size_t>(i)] = sum;
+        widestSum = std::max(widestSum, sum);
+    }
+    int most = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (sums[static_cast<std::size_t>(i)] * 10 < widestSum * 9) continue;
+        if (const int width = metrics.horizontalAdvance(itemText(i)); width > most) {
+            most = width;
+            widest_ = i;
         }
     }
     return widest_;

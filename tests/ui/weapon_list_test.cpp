@@ -252,6 +252,10 @@ TEST(WeaponListPopup, IsAsWideAsTheWidestEntryUpToTheScreen) {
              return names;
          }(),
          false},
+        {"the widest name has fewer letters than a narrower one",
+         {"Illimitable lilliputian flintlock of the little still hill",
+          "WAMMOW WHOMM WOWM MAWW MOWW", "Axe"},
+         false},
         {"a name wider than the screen", {"Axe", wider.repeated(12), "Club"}, false},
     };
     for (const auto& c : cases) {
