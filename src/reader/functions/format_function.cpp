@@ -17,11 +17,6 @@
 namespace zarn::reader {
 namespace {
 
-std::string_view rawText(sqlite3_value* v) {
-    return {reinterpret_cast<const char*>(sqlite3_value_text(v)),
-            static_cast<std::size_t>(sqlite3_value_bytes(v))};
-}
-
 const char* const kDateNames[] = {"General Date", "Long Date",   "Medium Date", "Short Date",
                                   "Long Time",    "Medium Time", "Short Time"};
 

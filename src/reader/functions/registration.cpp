@@ -31,12 +31,12 @@ void failWith(sqlite3_context* ctx, std::string_view what, std::string_view mess
     sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
 }
 
-namespace {
-
 std::string_view rawText(sqlite3_value* v) {
     return {reinterpret_cast<const char*>(sqlite3_value_text(v)),
             static_cast<std::size_t>(sqlite3_value_bytes(v))};
 }
+
+namespace {
 
 // A plain decimal: [+-]digits[.digits][E[+-]digits], spaces around it.
 bool parseDecimal(std::string_view s, double& out) {
