@@ -29,6 +29,10 @@ bool isNullValue(sqlite3_value* v);
 // A text value's bytes as SQLite keeps them (UTF-8), without a copy.
 std::string_view rawText(sqlite3_value* v);
 
+// A plain decimal, [+-]digits[.digits][E[+-]digits] with spaces around it,
+// read whatever the locale; false for anything else.
+bool plainDecimal(std::string_view text, double& out);
+
 // Whether a text has the shape dates are kept in ('YYYY-MM-DD', with a time,
 // or a time alone): Access would read it as a date, whose text and number
 // differ from ours, so the functions refuse it.

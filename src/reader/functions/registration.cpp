@@ -36,10 +36,7 @@ std::string_view rawText(sqlite3_value* v) {
             static_cast<std::size_t>(sqlite3_value_bytes(v))};
 }
 
-namespace {
-
-// A plain decimal: [+-]digits[.digits][E[+-]digits], spaces around it.
-bool parseDecimal(std::string_view s, double& out) {
+bool plainDecimal(std::string_view s, double& out) {
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ')
@@ -59,8 +56,6 @@ bool parseDecimal(std::string_view s, double& out) {
     return true;
 }
 
-} // namespace
-
 bool numberOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, Number& out) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -76,7 +71,7 @@ bool numberOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, Num
             return false;
         }
         out = {};
-        if (parseDecimal(t, out.d)) return true;
+        if (plainDecimal(t, out.d)) return true;
         failWith(ctx, what, "the text '" + std::string(t.substr(0, 40)) + "' is no number");
         return false;
     }
