@@ -1,6 +1,7 @@
 #include "reader/values/access_text.h"
 
 #include "core/utf8.h"
+#include "reader/values/dates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -199,29 +200,6 @@ void plainFromScientific(std::string_view sci, std::string& out) {
     }
 }
 
-// Days from 1970-01-01 to a civil date and back (proleptic Gregorian).
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
 } // namespace
 
 char32_t accessLowerCase(char32_t c) {
@@ -306,13 +284,10 @@ std::string displayDate(double days) {
         seconds -= 86400;
         dayNumber += days < 0 ? -1 : 1;
     }
-    long long y;
-    unsigned m, d;
-    civilFromDays(daysFromCivil(1899, 12, 30) + dayNumber, y, m, d);
+    const CivilDate date = civilOf(dayNumber);
     const bool timeOnly = dayNumber == 0 && seconds != 0;
-    return dateText(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d),
-                    static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                    static_cast<int>(seconds % 60), timeOnly);
+    return dateText(date.year, date.month, date.day, static_cast<int>(seconds / 3600),
+                    static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60), timeOnly);
 }
 
 } // namespace zarn::reader
