@@ -68,14 +68,6 @@ Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* c
     return mdb;
 }
 
-// Keeps a result's rows, as SqlEngine::runSql does.
-struct TableSink : RowSink {
-    ResultTable& table;
-    explicit TableSink(ResultTable& t) : table(t) { table = {}; }
-    void names(const std::vector<std::string>& names) override { table.names = names; }
-    void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
-};
-
 } // namespace
 
 struct OpenedDatabase::Parts {
