@@ -98,6 +98,12 @@ std::span<const Registered> dateIntervalFunctions();
 std::span<const Registered> conversionFunctions();
 // Format.
 std::span<const Registered> formatFunctions();
+// Like and &.
+std::span<const Registered> textOperators();
+// The aggregate that gives a subquery's one value (kSingleValueFunction):
+// Null without a row, Access's error past one.
+void singleValueStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+void singleValueFinal(sqlite3_context* ctx);
 
 // Reads the clock Now, Date and Time give: once, before the reader confines
 // itself; every row of the run sees this one reading.

@@ -317,9 +317,9 @@ namespace {
 // Every function of ours, table by table.
 std::span<const std::span<const Registered>> allTables() {
     static const std::span<const Registered> tables[] = {
-        kOperators,       textFunctions(),         numberFunctions(),
-        dateFunctions(),  dateIntervalFunctions(), conversionFunctions(),
-        formatFunctions()};
+        kOperators,        textFunctions(),         numberFunctions(),
+        dateFunctions(),   dateIntervalFunctions(), conversionFunctions(),
+        formatFunctions(), textOperators()};
     return tables;
 }
 
@@ -375,7 +375,7 @@ template <bool average> void currencySumFinal(sqlite3_context* ctx) {
 } // namespace
 
 bool isAccessFunction(std::string_view name) {
-    for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction})
+    for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction, kSingleValueFunction})
         if (name.size() == std::char_traits<char>::length(aggregate) &&
             sqlite3_strnicmp(aggregate, name.data(), static_cast<int>(name.size())) == 0)
             return true;
@@ -397,6 +397,8 @@ void registerAccessFunctions(sqlite3* db) {
                                currencySumStep, currencySumFinal<false>, nullptr);
     sqlite3_create_function_v2(db, kCurrencyAvgFunction, 1, flags, nullptr, nullptr,
                                currencySumStep, currencySumFinal<true>, nullptr);
+    sqlite3_create_function_v2(db, kSingleValueFunction, 1, flags, nullptr, nullptr,
+                               singleValueStep, singleValueFinal, nullptr);
 }
 
 } // namespace zarn::reader
