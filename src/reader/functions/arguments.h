@@ -100,6 +100,9 @@ std::span<const Registered> conversionFunctions();
 std::span<const Registered> formatFunctions();
 // Like and &.
 std::span<const Registered> textOperators();
+// Every table above, and the operators', that registerAccessFunctions
+// registers (the aggregates besides).
+std::span<const std::span<const Registered>> registeredTables();
 // The aggregate that gives a subquery's one value (kSingleValueFunction):
 // Null without a row, Access's error past one.
 void singleValueStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);

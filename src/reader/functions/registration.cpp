@@ -312,18 +312,7 @@ constexpr Registered kOperators[] = {
 
 } // namespace
 
-namespace {
-
-// Every function of ours, table by table.
-std::span<const std::span<const Registered>> allTables() {
-    static const std::span<const Registered> tables[] = {
-        kOperators,        textFunctions(),         numberFunctions(),
-        dateFunctions(),   dateIntervalFunctions(), conversionFunctions(),
-        formatFunctions(), textOperators()};
-    return tables;
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -374,12 +363,20 @@ template <bool average> void currencySumFinal(sqlite3_context* ctx) {
 
 } // namespace
 
+std::span<const std::span<const Registered>> registeredTables() {
+    static const std::span<const Registered> tables[] = {
+        kOperators,        textFunctions(),         numberFunctions(),
+        dateFunctions(),   dateIntervalFunctions(), conversionFunctions(),
+        formatFunctions(), textOperators()};
+    return tables;
+}
+
 bool isAccessFunction(std::string_view name) {
     for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction, kSingleValueFunction})
         if (name.size() == std::char_traits<char>::length(aggregate) &&
             sqlite3_strnicmp(aggregate, name.data(), static_cast<int>(name.size())) == 0)
             return true;
-    for (const auto& table : allTables())
+    for (const auto& table : registeredTables())
         for (const auto& f : table)
             if (std::char_traits<char>::length(f.name) == name.size() &&
                 sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
@@ -389,7 +386,7 @@ bool isAccessFunction(std::string_view name) {
 
 void registerAccessFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (const auto& table : allTables())
+    for (const auto& table : registeredTables())
         for (const auto& f : table)
             sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                        nullptr);
