@@ -9,7 +9,7 @@
 #include "reader/functions/arguments.h"
 #include "reader/functions/registration.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 

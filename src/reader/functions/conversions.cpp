@@ -5,7 +5,6 @@
 
 #include "reader/functions/arguments.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
 
 #include <sqlite3.h>
 

@@ -7,7 +7,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/functions/arguments.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 
 #include "reader/functions/arguments.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 

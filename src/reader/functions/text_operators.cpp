@@ -3,7 +3,8 @@
 
 #include "reader/functions/arguments.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
+#include "reader/values/like.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 

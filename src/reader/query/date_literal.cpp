@@ -1,7 +1,7 @@
 #include "reader/query/expression.h"
 
 #include "core/ascii_case.h"
-#include "reader/values/access_text.h"
+#include "reader/values/date_text.h"
 #include "reader/values/dates.h"
 
 #include <cctype>

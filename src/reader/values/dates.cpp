@@ -1,6 +1,6 @@
 #include "reader/values/dates.h"
 
-#include "reader/values/access_text.h"
+#include "reader/values/date_text.h"
 
 #include <cmath>
 #include <cstdio>
