@@ -57,18 +57,9 @@ bool isDateLetter(char c) {
 } // namespace
 
 bool isDateFormat(std::string_view f) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (f[i] == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (f[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (isDateLetter(f[i]) || startsNoCase(f, i, "AM/PM") || startsNoCase(f, i, "A/P"))
-            return true;
-    }
-    return false;
+    return anyUnquoted(f, [&](std::size_t i) {
+        return isDateLetter(f[i]) || startsNoCase(f, i, "AM/PM") || startsNoCase(f, i, "A/P");
+    });
 }
 
 namespace {

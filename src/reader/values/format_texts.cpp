@@ -25,20 +25,15 @@ bool textSections(std::string_view f, std::string_view& first, std::string_view&
                   bool& two) {
     two = false;
     first = f;
-    bool quoted = false;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (f[i] == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (f[i] == '\\') {
-            ++i;
-        } else if (f[i] == ';') {
-            if (two) return false;
-            two = true;
-            first = f.substr(0, i);
-            second = f.substr(i + 1);
-        }
-    }
-    return true;
+    const bool third = anyUnquoted(f, [&](std::size_t i) {
+        if (f[i] != ';') return false;
+        if (two) return true;
+        two = true;
+        first = f.substr(0, i);
+        second = f.substr(i + 1);
+        return false;
+    });
+    return !third;
 }
 
 // A section of literal text only: quoted texts, escaped characters and
