@@ -123,18 +123,15 @@ bool Loader::readDirect(Direct& direct) {
 std::string Loader::loadFresh(const std::string& name, int depth) {
     if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) return loadTable(table, name);
     if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
+        const std::string context = "the saved query " + name + " that it reads: ";
         SavedQueryRows definition = savedQueryRows(mdb_, query, image());
-        if (!definition.failure.empty())
-            return "the saved query " + name + " that it reads: " + definition.failure;
+        if (!definition.failure.empty()) return context + definition.failure;
         Reconstruction r = reconstructSelect(definition.rows, query->flags);
-        if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
-        for (const auto& source : r.plan.sources)
-            if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
-        // Once its sources are loaded, it is read knowing their fields' kinds.
-        r = reconstructSelect(std::move(definition.rows), query->flags, &engine_);
-        if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
-        if (auto why = checkRecordSources(r.plan); !why.empty())
-            return "the saved query " + name + " that it reads: " + why;
+        if (!r.ok()) return context + r.error;
+        if (auto error = reconstructWithSources(std::move(definition.rows), query->flags, depth + 1,
+                                                context, r);
+            !error.empty())
+            return error;
         if (auto damage = damageOf(r.plan.sources); !damage.empty())
             damage_[foldedName(name)] = damage;
         return engine_.createView(name, r.plan);
@@ -142,6 +139,17 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
     if (findEntry(mdb_, name, MDB_LINKED_TABLE))
         return "the table " + name + " is linked from another file";
     return "the table " + name + " is missing";
+}
+
+std::string Loader::reconstructWithSources(std::vector<QueryRow> rows, int objectFlags, int depth,
+                                           const std::string& context, Reconstruction& r) {
+    for (const auto& source : r.plan.sources)
+        if (auto error = loadSource(source, depth); !error.empty()) return error;
+    // Once its sources are loaded, it is read knowing their fields' kinds.
+    r = reconstructSelect(std::move(rows), objectFlags, &engine_);
+    if (!r.ok()) return context + r.error;
+    if (auto why = checkRecordSources(r.plan); !why.empty()) return context + why;
+    return {};
 }
 
 std::string Loader::loadTable(MdbCatalogEntry* entry, const std::string& name) {
