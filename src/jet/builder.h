@@ -102,6 +102,12 @@ private:
     }
     std::uint32_t putRow(OpenPage& p, const u8* data, std::size_t bytes);
 
+    // A test fixture's edits: a row's slot flags, and the count of rows kept.
+    static constexpr std::uint32_t kMovedAway = 0x4000, kMovedHere = 0x8000, kDeletedRow = 0xC000;
+    std::size_t rowStart(std::uint32_t at);
+    void markRow(std::uint32_t at, std::uint32_t flags);
+    static std::uint32_t storedRowCount(const TableDef& t);
+
     std::vector<u8> tableDefinition(const TableDef& t) const;
     void writeTableDefinition(const TableDef& t);
     void writeRows(TableDef& t);

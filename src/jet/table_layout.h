@@ -39,6 +39,7 @@ struct TableDef {
     int fixedBytes = 0;
     const std::vector<std::vector<Value>>* rows = nullptr;
     std::vector<std::vector<Value>> ownRows;
+    const Edits* edits = nullptr; // a test fixture's
     std::uint32_t tdefPage = 0;
     int tdefPageCount = 1;
     std::uint32_t usageMapRow = 0; // page << 8 | row

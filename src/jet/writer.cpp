@@ -59,7 +59,7 @@ std::vector<u8> Builder::tableDefinition(const TableDef& t) const {
     d[0] = 0x02;
     d[1] = 0x01;
     put32(&d[12], kFormatStamp);
-    put32(&d[16], static_cast<std::uint32_t>(t.rows->size()));
+    put32(&d[16], storedRowCount(t));
     d[24] = 0x01;
     d[40] = t.system ? 0x53 : 0x4E;
     const auto count = static_cast<std::uint32_t>(t.columns.size());
@@ -123,14 +123,56 @@ void Builder::writeTableDefinition(const TableDef& t) {
 void Builder::writeRows(TableDef& t) {
     OpenPage data;
     OpenPage lval;
-    for (std::size_t r = 0; r < t.rows->size(); ++r) {
-        const std::vector<u8> row = encodeRow(t, r, lval);
+    auto place = [&](const std::vector<u8>& row) {
         if (!fits(data, row.size())) {
             startDataPage(data, t.tdefPage, false);
             t.dataPages.push_back(data.number);
         }
-        putRow(data, row.data(), row.size());
+        return putRow(data, row.data(), row.size());
+    };
+    const std::vector<std::size_t> none;
+    const auto& movedRows = t.edits ? t.edits->moved : none;
+    const auto& deletedRows = t.edits ? t.edits->deleted : none;
+    auto listed = [](const std::vector<std::size_t>& rows, std::size_t r) {
+        return std::find(rows.begin(), rows.end(), r) != rows.end();
+    };
+    // A moved row's old slot and its bytes, placed after all others.
+    std::vector<std::pair<std::uint32_t, std::vector<u8>>> moved;
+    for (std::size_t r = 0; r < t.rows->size(); ++r) {
+        std::vector<u8> row = encodeRow(t, r, lval);
+        if (listed(movedRows, r)) {
+            moved.emplace_back(place(std::vector<u8>(4, 0)), std::move(row));
+            markRow(moved.back().first, kMovedAway);
+            continue;
+        }
+        const std::uint32_t at = place(row);
+        if (listed(deletedRows, r)) markRow(at, kDeletedRow);
     }
+    if (!moved.empty()) {
+        startDataPage(data, t.tdefPage, false);
+        t.dataPages.push_back(data.number);
+    }
+    for (const auto& [slot, row] : moved) {
+        const std::uint32_t at = place(row);
+        markRow(at, kMovedHere);
+        put32(page(slot >> 8) + rowStart(slot), at);
+    }
+}
+
+std::size_t Builder::rowStart(std::uint32_t at) {
+    const u8* p = page(at >> 8) + kDataHeader + 2 * (at & 0xFF);
+    return static_cast<std::size_t>(p[0] | (p[1] << 8)) & 0x1FFF;
+}
+
+void Builder::markRow(std::uint32_t at, std::uint32_t flags) {
+    u8* p = page(at >> 8) + kDataHeader + 2 * (at & 0xFF);
+    put16(p, static_cast<std::uint32_t>(rowStart(at)) | flags);
+}
+
+std::uint32_t Builder::storedRowCount(const TableDef& t) {
+    if (!t.edits) return static_cast<std::uint32_t>(t.rows->size());
+    if (t.edits->storedRowCount) return *t.edits->storedRowCount;
+    return static_cast<std::uint32_t>(t.rows->size() - t.edits->deleted.size());
 }
 
 // Inline map (type 0) when the pages lie within 512 of the first; else a
@@ -243,6 +285,9 @@ std::vector<u8> Builder::build(const Database& db) {
     for (const Table& t : db.tables) {
         tables.push_back(defineTable(t.name, t.columns, false));
         tables.back().rows = &t.rows;
+        const bool edited =
+            t.edits.storedRowCount || !t.edits.deleted.empty() || !t.edits.moved.empty();
+        if (edited) tables.back().edits = &t.edits;
     }
     for (auto& t : tables)
         if (!t.rows) t.rows = &t.ownRows;

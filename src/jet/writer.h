@@ -71,10 +71,26 @@ using Bytes = std::vector<std::uint8_t>;
 // which stays distinct from NULL.
 using Value = std::variant<Null, bool, std::int64_t, double, std::string, Bytes>;
 
+// What Access leaves in a table it has edited, for test fixtures only: the
+// writer's own users never set it, and a table without it is written as
+// always.
+struct Edits {
+    // The count of rows the definition keeps, when not the count of live
+    // rows (Access does not keep it exact).
+    std::optional<std::uint32_t> storedRowCount;
+    // Rows (indexes into rows) kept as deleted slots: flags 0xC000, their
+    // bytes left in place.
+    std::vector<std::size_t> deleted;
+    // Rows moved to a data page after the table's others: their slot holds
+    // the new place (flag 0x4000), the new slot the row's bytes (flag 0x8000).
+    std::vector<std::size_t> moved;
+};
+
 struct Table {
     std::string name;
     std::vector<Column> columns;
     std::vector<std::vector<Value>> rows; // one Value per column, in column order
+    Edits edits;                          // test fixtures only
 };
 
 // One row of the system table MSysQueries. Attribute codes: 0 start, 1 query

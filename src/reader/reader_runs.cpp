@@ -7,6 +7,7 @@
 #include "boundary/jet_file_check.h"
 #include "reader/direct_select.h"
 #include "reader/file/column_values.h"
+#include "reader/file/file_image.h"
 #include "reader/file/mdb_file.h"
 #include "reader/file/msys_queries.h"
 #include "reader/query/expression.h"
@@ -114,9 +115,14 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
         def.error = "the database has no saved query " + queryName;
         return def;
     }
-    def.rows = savedQueryRows(mdb.get(), query);
+    const FileImage image(::fileno(mdb->f->stream));
+    SavedQueryRows definition = savedQueryRows(mdb.get(), query, image);
+    def.rows = std::move(definition.rows);
     def.objectFlags = query->flags;
-    if (def.rows.empty()) def.error = "the saved query " + queryName + " has no definition";
+    if (!definition.failure.empty())
+        def.error = "the saved query " + queryName + " cannot be read: " + definition.failure;
+    else if (def.rows.empty())
+        def.error = "the saved query " + queryName + " has no definition";
     return def;
 }
 
@@ -151,7 +157,10 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
         if (!mdb) return error;
         MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
         if (!query) return "the database has no saved query " + queryName;
-        std::vector<QueryRow> rows = savedQueryRows(mdb, query);
+        SavedQueryRows definition = savedQueryRows(mdb, query, loader->image());
+        if (!definition.failure.empty())
+            return "the saved query " + queryName + " cannot be read: " + definition.failure;
+        std::vector<QueryRow>& rows = definition.rows;
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
         Reconstruction r = reconstructSelect(rows, query->flags);
         if (!r.ok()) return "the saved query " + queryName + ": " + r.error;

@@ -112,11 +112,11 @@ bool Loader::readDirect(Direct& direct) {
     for (const auto& column : direct.table.columns)
         kinds.push_back(column.kind);
     direct.table.rows = StoredRows(std::move(kinds));
-    std::size_t rowsRead = 0;
-    if (!scanTableRows(mdb_, t, image(), direct.table.rows, rowsRead)) return false;
-    if (rowsRead < t->num_rows)
-        direct.damage = "the table " + direct.name + ": " + std::to_string(rowsRead) + " of its " +
-                        std::to_string(t->num_rows) + " rows could be read";
+    const std::optional<ScanResult> scan = scanTableRows(mdb_, t, image(), direct.table.rows);
+    // A table whose map cannot be read, or with a row this scan cannot
+    // decode, goes the general way, which tells what it could read.
+    if (!scan || !scan->mapRead || !scan->undecoded.empty()) return false;
+    direct.damage = scan->failure;
     return true;
 }
 
@@ -124,11 +124,12 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
     if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) return loadTable(table, name);
     if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
         const std::string context = "the saved query " + name + " that it reads: ";
-        std::vector<QueryRow> rows = savedQueryRows(mdb_, query);
-        Reconstruction r = reconstructSelect(rows, query->flags);
+        SavedQueryRows definition = savedQueryRows(mdb_, query, image());
+        if (!definition.failure.empty()) return context + definition.failure;
+        Reconstruction r = reconstructSelect(definition.rows, query->flags);
         if (!r.ok()) return context + r.error;
-        if (auto error =
-                reconstructWithSources(std::move(rows), query->flags, depth + 1, context, r);
+        if (auto error = reconstructWithSources(std::move(definition.rows), query->flags, depth + 1,
+                                                context, r);
             !error.empty())
             return error;
         if (auto damage = damageOf(r.plan.sources); !damage.empty())
@@ -170,7 +171,10 @@ Cell Loader::ownText(const MdbColumn* c, Cell& reuse) {
     if (c->col_type == MDB_TEXT) {
         jet4Text(bytes, static_cast<std::size_t>(len), cell.text);
     } else {
-        if (!memoBytes(*image_, bytes, static_cast<std::size_t>(len), raw_)) return Cell::null();
+        if (!memoBytes(*image_, bytes, static_cast<std::size_t>(len), raw_)) {
+            memoFailed_ = true;
+            return Cell::null();
+        }
         jet4Text(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size(), cell.text);
     }
     return cell;
@@ -209,9 +213,15 @@ std::string Loader::loadRows(MdbTableDef* t, const std::string& storedName,
     // page, which libmdb knows.
     const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
     const bool ownTexts = !jet3 && image().ok();
+    // The checked walk of its pages first: libmdb must not walk a map that
+    // cannot be read, and its rows are checked against the live ones.
+    const std::optional<ScanResult> walk =
+        image().ok() ? countTableRows(mdb_, t, image()) : std::nullopt;
+    if (walk && !walk->mapRead) return "the table " + name + ": " + walk->failure;
     Bindings bound(mdb_, t, !ownTexts);
     std::vector<Cell> cells(t->num_cols);
     std::size_t rowsRead = 0;
+    memoFailed_ = false;
     mdb_rewind_table(t);
     while (mdb_fetch_row(t)) {
         ++rowsRead;
@@ -229,11 +239,11 @@ std::string Loader::loadRows(MdbTableDef* t, const std::string& storedName,
             return "the table " + name + ": " + error;
     }
     // libmdb passes over a page or a row it cannot make sense of without
-    // a word; the table's own count of its rows tells that some are gone.
-    if (rowsRead < t->num_rows)
-        damage_[foldedName(name)] = "the table " + name + ": " + std::to_string(rowsRead) +
-                                    " of its " + std::to_string(t->num_rows) +
-                                    " rows could be read";
+    // a word; the walk tells what failed, or how many rows it found.
+    std::string damage = walk ? walk->damageAfter(rowsRead, t) : std::string();
+    if (damage.empty() && memoFailed_)
+        damage = std::string("a memo of a row of ") + t->name + " cannot be followed";
+    if (!damage.empty()) damage_[foldedName(name)] = damage;
     return {};
 }
 

@@ -56,16 +56,19 @@ public:
     // goes the general way).
     Direct* direct(const SelectPlan& plan, std::optional<DirectSelect>& select);
 
+    // The file's bytes, read once.
+    const FileImage& image();
+
 private:
     MdbHandle* mdb_;
     SqlEngine& engine_;
     std::map<std::string, std::string> loaded_; // folded name: the load's error, if any
     std::map<std::string, std::string> damage_; // folded name: what was left out
     std::unique_ptr<FileImage> image_;
-    std::string raw_;                                       // a memo's stored bytes, reused
+    std::string raw_;         // a memo's stored bytes, reused
+    bool memoFailed_ = false; // a memo of the table being loaded could not be followed
     std::map<std::string, std::unique_ptr<Direct>> direct_; // folded name: null when not read so
 
-    const FileImage& image();
     std::unique_ptr<Direct> describeDirect(const std::string& name);
     bool readDirect(Direct& direct);
     std::string loadFresh(const std::string& name, int depth);

@@ -31,6 +31,7 @@
 
 #include "command_output.h"
 #include "fuzz_check.h"
+#include "reader_recipe.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -289,39 +290,14 @@ void examineReports(Harness& h, const std::string& recipeNote) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Harness& h = harness();
-    const auto* end = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
-    if (!end || end + 3 > data + size) return 0;
-    const std::string_view name(reinterpret_cast<const char*>(data),
-                                static_cast<std::size_t>(end - data));
-    const auto found =
-        std::find_if(h.seeds.begin(), h.seeds.end(), [&](const Seed& s) { return s.name == name; });
+    const auto recipe = fuzzing::readerRecipe({reinterpret_cast<const char*>(data), size});
+    if (!recipe) return 0;
+    const auto found = std::find_if(h.seeds.begin(), h.seeds.end(),
+                                    [&](const Seed& s) { return s.name == recipe->seed; });
     if (found == h.seeds.end()) return 0;
     const Seed& seed = *found;
-    // The rest as its own input: the query, the cut, then the patches.
-    size -= static_cast<std::size_t>(end + 1 - data);
-    data = end + 1;
-    const std::string& query = seed.queries[data[0] % seed.queries.size()];
-    std::string bytes = seed.bytes;
-    if (data[1] != 0) {
-        const std::size_t pages = bytes.size() / seed.page;
-        if (data[1] % 8 != 1)
-            bytes.resize(seed.page * std::max<std::size_t>(1, pages * data[1] / 256));
-        else
-            bytes.resize(bytes.size() * data[1] / 256);
-    }
-    for (std::size_t i = 2; i + 5 <= size && !bytes.empty();) {
-        const std::uint32_t at = data[i] | data[i + 1] << 8 | data[i + 2] << 16 |
-                                 static_cast<std::uint32_t>(data[i + 3]) << 24;
-        const std::size_t n = std::min<std::size_t>(data[i + 4] & 63, size - i - 5);
-        const std::size_t pages = std::max<std::size_t>(1, bytes.size() / seed.page);
-        const std::size_t offset =
-            data[i + 4] & 0x80 ? ((at >> 16) % std::min<std::size_t>(16, pages)) * seed.page +
-                                     (at & 0xFFFF) % seed.page
-                               : at % bytes.size();
-        for (std::size_t k = 0; k < n && offset + k < bytes.size(); ++k)
-            bytes[offset + k] = static_cast<char>(data[i + 5 + k]);
-        i += 5 + n;
-    }
+    const std::string& query = seed.queries[recipe->query % seed.queries.size()];
+    const std::string bytes = fuzzing::damagedSeed(seed.bytes, recipe->rest, seed.page);
 
     const fs::path file = h.dir / "damaged.mdb";
     {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -151,6 +152,46 @@ TEST(JetWriter, TwentyThousandRowsOverManyPages) {
         at(mapPage + 14 + 2 * (mapRow & 0xFF)) | at(mapPage + 15 + 2 * (mapRow & 0xFF)) << 8;
     EXPECT_EQ(at(mapPage + rowStart), 0x01);
     EXPECT_GT(e.bytes.size(), 600u * kPageSize);
+}
+
+// What Access leaves in an edited table, written for the reader's tests:
+// deleted slots, and rows moved to a later page (their old slot pointing
+// there). libmdb and mdb-reader both read the live rows where their bytes
+// lie, in page order: the moved ones last.
+TEST(JetWriter, EditedTablesReadAlikeByBothReaders) {
+    struct Case {
+        const char* name;
+        Edits edits;
+    } cases[] = {
+        {"Deleted", {std::nullopt, {0, 2, 50}, {}}},
+        {"Moved", {std::nullopt, {}, {1, 30, 31, 60}}},
+        {"MovedAndDeleted", {std::nullopt, {5, 6}, {4, 79}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t = table("Kills", {{"Name", ColumnType::Text}, {"Count", ColumnType::Long}});
+        for (int i = 0; i < 80; ++i)
+            t.rows.push_back({text("kill " + std::to_string(i) + repeat(" again", 20)), num(i)});
+        t.edits = c.edits;
+        std::vector<std::vector<Value>> live, moved;
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            auto listed = [&](const std::vector<std::size_t>& rows) {
+                return std::find(rows.begin(), rows.end(), r) != rows.end();
+            };
+            if (!listed(c.edits.deleted))
+                (listed(c.edits.moved) ? moved : live).push_back(t.rows[r]);
+        }
+        live.insert(live.end(), moved.begin(), moved.end());
+        Database db;
+        db.tables.push_back(t);
+        TempDir dir("zarn-jet-edited");
+        const auto file = dir / "edited.mdb";
+        ASSERT_FALSE(writeFile(db, file));
+        const zarn::weapondb::TableData read = zarn::jettest::readWithLibmdb(file, "Kills");
+        EXPECT_EQ(read.rows, live);
+        EXPECT_EQ(zarn::jettest::readWithMdbReader(file, {"Kills"}),
+                  zarn::jettest::canonical({"Kills"}, {{"Kills", read}}));
+    }
 }
 
 TEST(JetWriter, WideTableDefinitionSpansPages) {

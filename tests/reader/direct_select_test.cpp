@@ -216,12 +216,15 @@ TEST_F(DirectSelectTest, ADamagedTableGivesWhatSqliteGives) {
     const struct {
         const char* name;
         void (*damage)(std::string&, std::size_t page, std::size_t rowOffsets);
-        bool direct; // still read directly (else left to libmdb and SQLite)
+        bool direct;  // still read directly (else left to libmdb and SQLite)
+        bool damaged; // a read failed, and the reader says so
     } cases[] = {
-        {"a row marked deleted",
-         [](std::string& b, std::size_t, std::size_t at) { b[at + 3] |= 0x40; }, true},
-        {"a row continued elsewhere",
-         [](std::string& b, std::size_t, std::size_t at) { b[at + 3] |= char(0x80); }, false},
+        // 0x4000 alone: a row moved away, its first bytes no pointer to a moved row.
+        {"a row moved away to nowhere",
+         [](std::string& b, std::size_t, std::size_t at) { b[at + 3] |= 0x40; }, true, true},
+        // 0x8000 alone: a moved row's bytes at their new place, read there.
+        {"a row moved here",
+         [](std::string& b, std::size_t, std::size_t at) { b[at + 3] |= char(0x80); }, true, false},
         {"a row of too many fields",
          [](std::string& b, std::size_t, std::size_t at) {
              const std::size_t start = (at - 14) + ((static_cast<unsigned char>(b[at + 2]) |
@@ -230,11 +233,13 @@ TEST_F(DirectSelectTest, ADamagedTableGivesWhatSqliteGives) {
              b[start] = char(0xFF);
              b[start + 1] = 0x7F;
          },
-         false},
+         false, true},
         {"a page of another table",
-         [](std::string& b, std::size_t p, std::size_t) { b[p + 4] ^= 0x01; }, false},
+         [](std::string& b, std::size_t p, std::size_t) { b[p + 4] ^= 0x01; }, true, true},
+        // Its rows are gone, but no read fails: a page may hold no rows.
         {"a page without rows",
-         [](std::string& b, std::size_t p, std::size_t) { b[p + 12] = b[p + 13] = 0; }, true},
+         [](std::string& b, std::size_t p, std::size_t) { b[p + 12] = b[p + 13] = 0; }, true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,10 +250,7 @@ TEST_F(DirectSelectTest, ADamagedTableGivesWhatSqliteGives) {
             compareBothWays(file, {"2Handed All", "Weapons All Alpha"}, {"Weapons"});
         EXPECT_EQ(compared.direct, c.direct ? 3u : 0u);
         OpenedDatabase db(file);
-        // libmdb reads a row marked as continued elsewhere where it stands.
-        if (std::string(c.name) != "a row continued elsewhere") {
-            EXPECT_NE(readTable(db, "Weapons").damage, "") << "the damage went unseen";
-        }
+        EXPECT_EQ(readTable(db, "Weapons").damage.empty(), !c.damaged);
     }
 }
 

@@ -259,9 +259,9 @@ TEST_F(ReaderTest, AWeaponDatabaseInTheAccess2007FormatGivesTheSameWeapons) {
     }
 }
 
-// A data page of the weapon table overwritten with zeros: libmdb passes over
-// it, the rows of the other pages arrive, and the reader says that some are
-// missing, in its output and in its exit status.
+// A data page of the weapon table overwritten with zeros: the reader passes
+// over it, the rows of the other pages arrive, and the reader names the page
+// that failed, in its output and in its exit status.
 TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
     std::ifstream in(ZARN_SAMPLE_MDB, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -278,10 +278,9 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
     ASSERT_TRUE(r.table) << r.reason;
     EXPECT_GT(r.table->rowCount(), 0u);
     EXPECT_LT(r.table->rowCount(), whole.table->rowCount());
-    EXPECT_NE(r.damage.find("the table Weapons: " + std::to_string(r.table->rowCount()) +
-                            " of its " + std::to_string(whole.table->rowCount()) +
-                            " rows could be read"),
-              std::string::npos)
+    EXPECT_NE(
+        r.damage.find("page " + std::to_string(pages[1] / 4096) + " is not a data page of Weapons"),
+        std::string::npos)
         << r.damage;
     const OpenedQuery opened = WeaponQuery::openQuery(client(), file.string(), "1Handed All");
     ASSERT_TRUE(opened.query) << opened.error;
@@ -299,9 +298,9 @@ TEST_F(ReaderTest, RowsOfADamagedFileArriveWithTheDamageNamed) {
 }
 
 // Found by fuzzing: the start of a data page of our own weapon database
-// overwritten with text makes libmdb misread the table's usage map and crash.
-// The program gets no rows and the reason, and the file's other queries are
-// answered from that without another run.
+// overwritten with text, where the usage map of MSysQueries lies, made
+// libmdb misread that map and crash. The reader's own walk of the map now
+// names the failure, and each query gives no rows with that reason.
 TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
     std::string bytes = zarn::testing::seedWeaponDatabase();
     ASSERT_FALSE(bytes.empty());
@@ -312,14 +311,14 @@ TEST_F(ReaderTest, ADataPageOverwrittenWithTextEndsInNoRows) {
     const fs::path file = dir / "overwritten.mdb";
     std::ofstream(file, std::ios::binary) << bytes;
 
-    const ReaderResult r = read(file.string(), "Weapons All Alpha");
-    EXPECT_FALSE(r.table);
-    EXPECT_NE(r.reason.find("the reader crashed"), std::string::npos) << r.reason;
-    const int runs = client().runCount();
-    const ReaderResult other = read(file.string(), "1Handed All");
-    EXPECT_FALSE(other.table);
-    EXPECT_EQ(other.reason, r.reason);
-    EXPECT_EQ(client().runCount(), runs);
+    for (const char* query : {"Weapons All Alpha", "1Handed All"}) {
+        const ReaderResult r = read(file.string(), query);
+        EXPECT_FALSE(r.table);
+        EXPECT_NE(r.reason.find(std::string("the saved query ") + query +
+                                " cannot be read: the usage map of MSysQueries cannot be read"),
+                  std::string::npos)
+            << r.reason;
+    }
 }
 
 } // namespace

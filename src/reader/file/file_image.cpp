@@ -58,9 +58,9 @@ FileImage::~FileImage() {
         delete[] data_;
 }
 
-const unsigned char* FileImage::page(std::uint32_t number) const {
-    if (!data_ || number >= size_ / kPage) return nullptr;
-    return data_ + std::size_t{number} * kPage;
+const unsigned char* FileImage::page(std::uint32_t number, std::size_t pageSize) const {
+    if (!data_ || pageSize == 0 || number >= size_ / pageSize) return nullptr;
+    return data_ + std::size_t{number} * pageSize;
 }
 
 bool FileImage::row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const {

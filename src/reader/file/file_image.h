@@ -19,8 +19,9 @@ public:
     FileImage& operator=(const FileImage&) = delete;
     bool ok() const { return data_ != nullptr; }
 
-    // The 4096-byte Jet 4 page of that number, or null when the file ends before it.
-    const unsigned char* page(std::uint32_t number) const;
+    // The 4096-byte Jet 4 page of that number (or of pageSize bytes, 2048
+    // for Jet 3), or null when the file ends before it.
+    const unsigned char* page(std::uint32_t number, std::size_t pageSize = 4096) const;
 
     // The bytes of one row of a Jet 4 page, named as a long value's pointer
     // names it (page number << 8 | row); false when it lies outside.

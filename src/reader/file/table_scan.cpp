@@ -1,6 +1,7 @@
 #include "reader/file/table_scan.h"
 
 #include "reader/file/column_values.h"
+#include "reader/file/table_walk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,16 +13,6 @@ namespace {
 using namespace jetvalues;
 
 constexpr std::size_t kPage = 4096;
-constexpr unsigned kOffsetMask = 0x1FFF, kLookupFlag = 0x8000, kDeletedFlag = 0x4000;
-
-unsigned u16(const unsigned char* p, std::size_t at) {
-    return static_cast<unsigned>(p[at] | (p[at + 1] << 8));
-}
-std::uint32_t u32(const unsigned char* p, std::size_t at) {
-    return static_cast<std::uint32_t>(u16(p, at)) |
-           (static_cast<std::uint32_t>(u16(p, at + 2)) << 16);
-}
-
 // A text stored compressed (after its FF FE mark) in printable ASCII
 // without a backslash, as most names and short texts are: its bytes are its
 // UTF-8 text, and the output needs no escape in it.
@@ -33,74 +24,21 @@ bool plainCompressed(const unsigned char* p, std::size_t n) {
     return plain;
 }
 
-// Where one field of a row lies, as libmdb's row cracking finds it.
-struct Field {
-    bool null = true;
-    std::size_t start = 0, size = 0; // within the page
-};
-
 class RowReader {
 public:
-    RowReader(MdbTableDef* t, const FileImage& image) : t_(t), image_(image), fields_(t->num_cols) {
-        for (unsigned i = 0; i < t->num_cols; ++i)
-            columns_.push_back(columnAt(t, i));
-    }
+    RowReader(MdbTableDef* t, const FileImage& image) : t_(t), image_(image), cracker_(t) {}
 
-    // Cracks the row from start to end (exclusive) of the page into fields_:
-    // false when anything in it is out of place.
-    bool crack(const unsigned char* page, std::size_t start, std::size_t end) {
-        const std::size_t size = end - start;
-        if (size < 3) return false;
-        const std::size_t last = end - 1; // the row's last byte
-        const unsigned rowColumns = u16(page, start);
-        const std::size_t maskSize = (rowColumns + 7) / 8;
-        if (start + 2 + maskSize >= last) return false;
-        const unsigned char* nullMask = page + last - maskSize + 1;
-        unsigned varColumns = 0;
-        if (t_->num_var_cols > 0) {
-            // The count, then the offsets of the variable fields, from the
-            // end backwards, all within the row.
-            if (last < maskSize + 1 || last - maskSize - 1 < start + 2) return false;
-            varColumns = u16(page, last - maskSize - 1);
-            const std::size_t needed = maskSize + 3 + std::size_t{varColumns} * 2 + 2;
-            if (needed > size) return false;
-            varOffsets_.resize(varColumns + 1);
-            for (unsigned k = 0; k <= varColumns; ++k)
-                varOffsets_[k] = u16(page, last - maskSize - 3 - k * 2);
-        }
-        if (varColumns > rowColumns) return false;
-        const unsigned fixedColumns = rowColumns - varColumns;
-        unsigned fixedFound = 0;
-        for (unsigned i = 0; i < t_->num_cols; ++i) {
-            const MdbColumn* c = columns_[i];
-            Field& f = fields_[i];
-            const unsigned number = static_cast<unsigned>(c->col_num);
-            if (number / 8 >= maskSize) return false; // a field the row does not have yet
-            f.null = !(nullMask[number / 8] & (1u << (number % 8)));
-            if (c->is_fixed && fixedFound < fixedColumns) {
-                f.start = start + static_cast<std::size_t>(c->fixed_offset) + 2;
-                f.size = static_cast<std::size_t>(c->col_size);
-                ++fixedFound;
-            } else if (!c->is_fixed && static_cast<unsigned>(c->var_col_num) < varColumns) {
-                const unsigned from = varOffsets_[c->var_col_num],
-                               to = varOffsets_[c->var_col_num + 1];
-                if (to < from) return false;
-                f.start = start + from;
-                f.size = to - from;
-            } else {
-                f = {true, 0, 0};
-            }
-            if (f.start + f.size > end) return false;
-        }
-        return true;
-    }
+    // Cracks the row into its fields: false when anything in it is out of place.
+    bool crack(const RowPlace& row) { return cracker_.crack(row.page, row.start, row.end); }
 
     // The cracked row's fields, as the reader's libmdb loop makes them,
     // added to rows.
-    bool add(const unsigned char* page, StoredRows& rows) {
+    // failure: set when a memo's bytes cannot be followed (the value is then Null).
+    bool add(const RowPlace& row, StoredRows& rows, std::string& failure) {
+        const unsigned char* page = row.page;
         for (unsigned i = 0; i < t_->num_cols; ++i) {
-            const MdbColumn* c = columns_[i];
-            const Field& f = fields_[i];
+            const MdbColumn* c = cracker_.column(i);
+            const FieldPlace& f = cracker_.field(i);
             if (c->col_type == MDB_TEXT || c->col_type == MDB_MEMO) {
                 // Access keeps an empty text apart from no value.
                 if (f.null) {
@@ -120,6 +58,8 @@ public:
                     rows.endField(true);
                 } else {
                     rows.endField(false);
+                    if (failure.empty())
+                        failure = "a memo of " + rowName(row, t_) + " cannot be followed";
                 }
                 continue;
             }
@@ -141,81 +81,64 @@ public:
 private:
     MdbTableDef* t_;
     const FileImage& image_;
-    std::vector<const MdbColumn*> columns_;
-    std::vector<Field> fields_;
-    std::vector<unsigned> varOffsets_;
+    RowCracker cracker_;
     std::string raw_;
     Cell cell_; // a value of any other kind, its text's storage reused
 };
 
-// The next page of the table after `after` in its map of pages, as libmdb's
-// mdb_map_find_next finds it: 0 when there is none, -1 when the map cannot
-// be read. A map is a bitmap of pages from a first one (type 0), or a list
-// of pages each a bitmap of a stretch of the file (type 1).
-std::int64_t nextPage(const unsigned char* map, std::size_t size, std::uint32_t after,
-                      const FileImage& image) {
-    if (size == 0) return -1;
-    if (map[0] == 0) {
-        if (size < 5) return 0;
-        const std::uint32_t first = u32(map, 1);
-        const std::size_t bits = (size - 5) * 8;
-        for (std::size_t i = after >= first ? std::size_t{after} - first + 1 : 0; i < bits; ++i)
-            if (map[5 + i / 8] & (1u << (i % 8))) return std::int64_t{first} + std::int64_t(i);
-        return 0;
-    }
-    if (map[0] != 1) return -1;
-    const std::size_t bits = (kPage - 4) * 8, maps = (size - 1) / 4;
-    std::size_t offset = (std::size_t{after} + 1) % bits;
-    for (std::size_t k = (std::size_t{after} + 1) / bits; k < maps; ++k, offset = 0) {
-        const std::uint32_t number = u32(map, k * 4 + 1);
-        if (number == 0) continue;
-        const unsigned char* bitmap = image.page(number);
-        if (!bitmap) return -1;
-        for (std::size_t i = offset; i < bits; ++i)
-            if (bitmap[4 + i / 8] & (1u << (i % 8))) return std::int64_t(k * bits + i);
-    }
-    return 0;
+// Jet 3 rows and texts differ.
+bool directlyRead(MdbHandle* mdb, MdbTableDef* t) {
+    return mdb->f->jet_version != MDB_VER_JET3 && mdb->fmt->pg_size == kPage && t->num_cols > 0;
 }
 
 } // namespace
 
-bool scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image, StoredRows& rows,
-                   std::size_t& rowsRead) {
-    rowsRead = 0;
-    // Jet 3 pages and texts differ; an encrypted file's pages need decoding.
-    if (mdb->f->jet_version == MDB_VER_JET3 || mdb->fmt->pg_size != kPage || mdb->f->db_key != 0 ||
-        !image.ok() || t->num_cols == 0 || !t->usage_map)
-        return false;
-    const std::size_t rowCountAt = static_cast<std::size_t>(mdb->fmt->row_count_offset);
+std::string ScanResult::damageAfter(std::size_t rowsRead, const MdbTableDef* t) const {
+    if (!failure.empty()) return failure;
+    if (rowsRead >= liveRows) return {};
+    if (!undecoded.empty()) return undecoded;
+    return "only " + std::to_string(rowsRead) + " of the " + std::to_string(liveRows) +
+           " rows of " + t->name + " could be read";
+}
+
+std::optional<ScanResult> countTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image) {
+    if (!walkable(mdb, t, image)) return std::nullopt;
+    // A Jet 4 row is cracked too, so that one libmdb passes over is named.
+    std::optional<RowCracker> cracker;
+    if (directlyRead(mdb, t)) cracker.emplace(t);
+    ScanResult scan;
+    const WalkResult walk = walkTable(mdb, t, image, [&](const RowPlace& row) {
+        if (cracker && scan.undecoded.empty() && !cracker->crack(row.page, row.start, row.end))
+            scan.undecoded = rowName(row, t) + " does not decode";
+    });
+    scan.liveRows = walk.liveRows;
+    scan.failure = walk.failure;
+    scan.mapRead = walk.mapRead;
+    return scan;
+}
+
+std::optional<ScanResult> scanTableRows(MdbHandle* mdb, MdbTableDef* t, const FileImage& image,
+                                        StoredRows& rows) {
+    if (!directlyRead(mdb, t) || !walkable(mdb, t, image)) return std::nullopt;
     RowReader reader(t, image);
     // Room for the rows the table says it has (within reason: the count
-    // of a damaged file may be anything), texts of some 64 bytes each.
+    // of a damaged file may be anything, and need not be exact in a whole
+    // one), texts of some 64 bytes each.
     const std::size_t expected = std::min<std::size_t>(t->num_rows, 1u << 20);
     rows.reserve(expected, expected * 64);
-    std::uint32_t current = 0;
-    for (;;) {
-        // The table's pages as libmdb finds them, from its map of them.
-        const std::int64_t next = nextPage(t->usage_map, t->map_sz, current, image);
-        if (next < 0 || next > UINT32_MAX) return false;
-        if (next == 0 || next == current) break;
-        current = static_cast<std::uint32_t>(next);
-        const unsigned char* page = image.page(current);
-        if (!page || page[0] != 0x01 || u32(page, 4) != t->entry->table_pg) return false;
-        const unsigned count = u16(page, rowCountAt);
-        if (count > 1000 || rowCountAt + 2 + count * 2 > kPage) return false;
-        for (unsigned r = 0; r < count; ++r) {
-            const unsigned at = u16(page, rowCountAt + 2 + r * 2);
-            const std::size_t start = at & kOffsetMask;
-            const std::size_t end = r == 0 ? kPage : u16(page, rowCountAt + r * 2) & kOffsetMask;
-            // A row lies between the page's table of rows and its end.
-            if (start < rowCountAt + 2 + count * 2 || start > end || end > kPage) return false;
-            if (at & kDeletedFlag) continue; // a deleted row, which libmdb passes over
-            if ((at & kLookupFlag) || start == end) return false;
-            if (!reader.crack(page, start, end) || !reader.add(page, rows)) return false;
-            ++rowsRead;
-        }
-    }
-    return true;
+    ScanResult scan;
+    std::string memoFailure;
+    const WalkResult walk = walkTable(mdb, t, image, [&](const RowPlace& row) {
+        // After a row that does not decode, libmdb reads the table: only
+        // the rows are counted.
+        if (!scan.undecoded.empty()) return;
+        if (!reader.crack(row) || !reader.add(row, rows, memoFailure))
+            scan.undecoded = rowName(row, t) + " does not decode";
+    });
+    scan.liveRows = walk.liveRows;
+    scan.mapRead = walk.mapRead;
+    scan.failure = walk.failure.empty() ? memoFailure : walk.failure;
+    return scan;
 }
 
 } // namespace zarn::reader

@@ -1,12 +1,14 @@
 #pragma once
 // Every row of a table of a Jet 4 or Access 2007+ file read straight from
-// the mapped file, row by row as libmdb's own loop gives them, without its
-// row calls (a page read and a few allocations for every row).
+// the file through the checked walk of its pages (table_walk.h), row by row
+// as libmdb's own loop gives them, without its row calls (a page read and a
+// few allocations for every row).
 //
-// Only a plainly well-formed table is read so: an encrypted file, a row
-// that continues elsewhere, a page or row that does not lie where it should
-// make it decline, and the caller reads the table through libmdb, which
-// knows what to do with (or pass over) each of those.
+// A step of the walk that fails is damage, named; a row that does not
+// decode leaves the table to libmdb, which knows some shapes of rows this
+// scan does not, and whose rows are then checked against the live rows
+// counted here. The count the table's definition keeps is never a measure:
+// Access does not keep it exact.
 
 #include "reader/file/file_image.h"
 #include "reader/values/stored_rows.h"
@@ -15,11 +17,32 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 namespace zarn::reader {
 
-// Fills rows (a fresh StoredRows of the table's column count) and rowsRead;
-// false when the table is not read this way.
-bool scanTableRows(MdbHandle* mdb, MdbTableDef* table, const FileImage& image, StoredRows& rows,
-                   std::size_t& rowsRead);
+struct ScanResult {
+    std::size_t liveRows = 0; // the rows the walk found
+    std::string failure;      // a step that failed (the map, a page, a row's place, a memo)
+    std::string undecoded;    // the first row that did not decode: the rows are not all read
+    bool mapRead = true;      // false: no row was found, and libmdb must not walk the map either
+
+    // Why the table is damaged when libmdb read rowsRead of its rows after
+    // this walk; empty when it is whole.
+    std::string damageAfter(std::size_t rowsRead, const MdbTableDef* table) const;
+};
+
+// Fills rows (a fresh StoredRows of the table's column count); none when
+// the table is not read this way (Jet 3, an encrypted file). The rows are
+// all there when the result's undecoded is empty and its map was read.
+std::optional<ScanResult> scanTableRows(MdbHandle* mdb, MdbTableDef* table, const FileImage& image,
+                                        StoredRows& rows);
+
+// The walk alone, for a table whose rows libmdb reads: its live rows and
+// what failed; none when its pages cannot be walked here.
+std::optional<ScanResult> countTableRows(MdbHandle* mdb, MdbTableDef* table,
+                                         const FileImage& image);
 
 } // namespace zarn::reader
