@@ -77,6 +77,9 @@ struct OpenedDatabase::Parts {
     JetFileCheck check; // what the file check found: its format and text order
     bool catalogRead = false;
     bool direct = true; // plain selects answered without SQLite
+    // Read as the file is opened, before the reader confines itself: the
+    // clock of Now, Date and Time for all the file's queries.
+    QueryClock clock = readQueryClock();
 
     // The handle with its list of objects read (once), or null with error set.
     MdbHandle* catalogued() {
@@ -141,7 +144,7 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
     const std::string& error = database.error();
     const JetFileCheck& check = database.parts().check;
     // One engine for all: a table that several queries read is loaded once.
-    SqlEngine engine;
+    SqlEngine engine(database.parts().clock);
     const DatabaseTextOrder textOrder =
         textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion);
     engine.setTextOrder(textOrder);
@@ -229,7 +232,7 @@ QueryOutcome readTable(OpenedDatabase& database, const std::string& tableName) {
         out.error = "the database has no table " + tableName;
         return out;
     }
-    SqlEngine engine;
+    SqlEngine engine(database.parts().clock);
     engine.setTextOrder(textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion));
     Loader loader(mdb, engine);
     SelectPlan all;

@@ -37,7 +37,8 @@ struct QueryOutcome {
 
 // A database opened by libmdb and nothing more: libmdb opens a file by its
 // path (and reads its first page doing so), so the reader tool opens it this
-// way before it confines itself, and reads it afterwards.
+// way before it confines itself, and reads it afterwards. The clock that Now,
+// Date and Time give is read then too, once for all the queries run on it.
 class OpenedDatabase {
 public:
     explicit OpenedDatabase(const std::string& path);

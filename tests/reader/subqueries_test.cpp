@@ -408,4 +408,45 @@ TEST(SelectRows, RefusesWhatIsNoSelect) {
     EXPECT_NE(t.error.find("nested too deeply"), std::string::npos) << t.error;
 }
 
+// Sixteen statements may stand one inside another, however they nest: in a
+// condition, in FROM, as a union's part (the union's text a level of its
+// own); the seventeenth is refused.
+TEST(SelectRows, StatementsNestSixteenDeep) {
+    const struct {
+        const char* name;
+        int levelsEach; // Exists (...) is one; a SELECT in FROM inside it, two; a union, three
+        std::string (*wrap)(const std::string& inner);
+    } ways[] = {
+        {"Exists", 1,
+         [](const std::string& in) { return "Exists (SELECT * FROM T WHERE " + in + ")"; }},
+        {"FROM", 2,
+         [](const std::string& in) {
+             return "Exists (SELECT * FROM (SELECT * FROM T WHERE " + in + ") AS d)";
+         }},
+        {"union", 3,
+         [](const std::string& in) {
+             return "Exists (SELECT a FROM T WHERE " + in + " UNION ALL SELECT a FROM U)";
+         }},
+    };
+    for (const auto& way : ways) {
+        const int levelsEach = way.levelsEach;
+        for (const int levels : {16, 17}) {
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(levels));
+            std::string text = "T.a = 1";
+            int built = 0;
+            while (built + levelsEach <= levels) {
+                text = way.wrap(text);
+                built += levelsEach;
+            }
+            for (; built < levels; ++built)
+                text = "Exists (SELECT * FROM T WHERE " + text + ")";
+            const Translation t = translateCondition(text);
+            if (levels <= 16)
+                EXPECT_TRUE(t.ok()) << t.error;
+            else
+                EXPECT_NE(t.error.find("nested too deeply"), std::string::npos) << t.error;
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // habit of reading "x" as a text when no column x exists is switched off.
 
 #include "boundary/row_stream.h"
+#include "reader/functions/query_clock.h"
 #include "reader/query/saved_query.h"
 #include "reader/values/cells.h"
 #include "reader/values/text_order.h"
@@ -36,14 +37,16 @@ struct TableSink : RowSink {
 
 class SqlEngine : public SourceFields {
 public:
-    SqlEngine();
+    // Now, Date and Time give `clock`'s reading, for every row of the run.
+    // The reader tool reads it before it confines itself, when it opens the
+    // database; read now by default.
+    explicit SqlEngine(QueryClock clock = readQueryClock());
     ~SqlEngine();
     SqlEngine(const SqlEngine&) = delete;
 
     // SQLite seeds its random numbers from the system on first use (the
     // process id, /dev/urandom, the clock): the reader does it once before it
-    // confines itself, after which those calls are refused. The clock that
-    // Now, Date and Time give is read then too, once for the run.
+    // confines itself, after which those calls are refused.
     static void seedBeforeConfinement();
     SqlEngine& operator=(const SqlEngine&) = delete;
 
@@ -111,6 +114,7 @@ public:
     enum class Phase { Load, Query };
 
 private:
+    QueryClock clock_; // the user data of Now, Date and Time
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     int indexes_ = 0;

@@ -113,7 +113,7 @@ int SqlEngine::authorize(void* self, int action, const char* a, const char* b, c
     return SQLITE_DENY;
 }
 
-SqlEngine::SqlEngine() {
+SqlEngine::SqlEngine(QueryClock clock) : clock_(clock) {
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db_);
@@ -127,7 +127,7 @@ SqlEngine::SqlEngine() {
     sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, this, collate, nullptr);
     // Ours are pure functions of their arguments: a view may use them with an
     // untrusted schema.
-    registerAccessFunctions(db_);
+    registerAccessFunctions(db_, clock_);
 
     // The SQL run here is made from a stranger's file: it may only read the
     // tables loaded from it, and only so much of it is taken.
@@ -143,7 +143,6 @@ SqlEngine::SqlEngine() {
 }
 
 void SqlEngine::seedBeforeConfinement() {
-    readQueryClock();
     sqlite3_initialize();
     unsigned char byte = 0;
     sqlite3_randomness(1, &byte);

@@ -108,8 +108,4 @@ std::span<const std::span<const Registered>> registeredTables();
 void singleValueStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void singleValueFinal(sqlite3_context* ctx);
 
-// Reads the clock Now, Date and Time give: once, before the reader confines
-// itself; every row of the run sees this one reading.
-void readQueryClock();
-
 } // namespace zarn::reader

@@ -3,12 +3,12 @@
 
 #include "core/ascii_case.h"
 #include "reader/functions/arguments.h"
+#include "reader/functions/query_clock.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <ctime>
-#include <mutex>
 #include <optional>
 
 namespace zarn::reader {
@@ -255,17 +255,15 @@ void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, r);
 }
 
-std::once_flag clockOnce;
-std::optional<Moment> clockReading;
-
-// The local time now, read once.
+// The run's one reading of the clock, which the engine registered the
+// function with.
 bool now(sqlite3_context* ctx, std::string_view what, Moment& out) {
-    readQueryClock();
-    if (!clockReading) {
+    const auto* clock = static_cast<const QueryClock*>(sqlite3_user_data(ctx));
+    if (!clock || !clock->reading) {
         failWith(ctx, what, "the clock could not be read");
         return false;
     }
-    out = *clockReading;
+    out = *clock->reading;
     return true;
 }
 
@@ -298,15 +296,12 @@ constexpr Registered kDateIntervalFunctions[] = {
 
 } // namespace
 
-void readQueryClock() {
-    std::call_once(clockOnce, [] {
-        const std::time_t t = std::time(nullptr);
-        std::tm local{};
-        if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &local)) return;
-        clockReading =
-            Moment{dayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
-                   local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59)};
-    });
+QueryClock readQueryClock() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &local)) return {};
+    return {Moment{dayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
+                   local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59)}};
 }
 
 std::span<const Registered> dateIntervalFunctions() {

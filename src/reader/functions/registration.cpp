@@ -384,11 +384,14 @@ bool isAccessFunction(std::string_view name) {
     return false;
 }
 
-void registerAccessFunctions(sqlite3* db) {
+void registerAccessFunctions(sqlite3* db, const QueryClock& clock) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    // Every function gets the clock as its user data; only the clock's own
+    // read it.
+    void* const clockData = const_cast<QueryClock*>(&clock);
     for (const auto& table : registeredTables())
         for (const auto& f : table)
-            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+            sqlite3_create_function_v2(db, f.name, f.args, flags, clockData, f.fn, nullptr, nullptr,
                                        nullptr);
     sqlite3_create_function_v2(db, kCurrencySumFunction, 1, flags, nullptr, nullptr,
                                currencySumStep, currencySumFinal<false>, nullptr);

@@ -10,11 +10,14 @@ struct sqlite3;
 
 namespace zarn::reader {
 
+struct QueryClock;
+
 // Whether `name` (any case) is one of the SQL names registered here, every
 // one a pure function of its arguments.
 bool isAccessFunction(std::string_view name);
 
-// Registers them on `db` (deterministic and innocuous).
-void registerAccessFunctions(sqlite3* db);
+// Registers them on `db` (deterministic and innocuous). Now, Date and Time
+// give `clock`'s reading, which must outlive `db`.
+void registerAccessFunctions(sqlite3* db, const QueryClock& clock);
 
 } // namespace zarn::reader

@@ -384,21 +384,23 @@ using access::Parser;
 using access::Token;
 
 Translation translate(std::string_view access, bool allowStar, bool asCondition,
-                      const FieldKinds* kinds) {
+                      const FieldKinds* kinds, const TranslationContext& context) {
     std::vector<Token> tokens;
     if (auto error = tokenize(access, tokens)) return {{}, *error + " is not supported"};
     if (tokens.size() == 1) return {{}, "an empty expression is not supported"};
-    return Parser(std::move(tokens), allowStar, kinds).run(asCondition);
+    return Parser(std::move(tokens), allowStar, kinds, context).run(asCondition);
 }
 
 } // namespace
 
-Translation translateExpression(std::string_view access, bool allowStar, const FieldKinds* kinds) {
-    return translate(access, allowStar, false, kinds);
+Translation translateExpression(std::string_view access, bool allowStar, const FieldKinds* kinds,
+                                const TranslationContext& context) {
+    return translate(access, allowStar, false, kinds, context);
 }
 
-Translation translateCondition(std::string_view access, const FieldKinds* kinds) {
-    return translate(access, false, true, kinds);
+Translation translateCondition(std::string_view access, const FieldKinds* kinds,
+                               const TranslationContext& context) {
+    return translate(access, false, true, kinds, context);
 }
 
 } // namespace zarn::reader

@@ -3,6 +3,8 @@
 // into SQLite's. Only a known subset is translated; anything else is refused
 // with a message that names the construct, never guessed.
 
+#include "reader/query/translation_context.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,13 +42,17 @@ public:
 
 // One expression used as a value: a field, an output column, a sort or
 // grouping key. A condition used so is True (-1) or False (0), as in Access.
-// allowStar accepts a lone '*' or 'Table.*' (output columns only).
+// allowStar accepts a lone '*' or 'Table.*' (output columns only). context:
+// that of the statement the expression stands in, which its subqueries
+// stand inside.
 Translation translateExpression(std::string_view access, bool allowStar = false,
-                                const FieldKinds* kinds = nullptr);
+                                const FieldKinds* kinds = nullptr,
+                                const TranslationContext& context = {});
 
 // One expression that decides which rows pass (WHERE, HAVING, a join's ON):
 // the same translation, left as SQLite's own truth value.
-Translation translateCondition(std::string_view access, const FieldKinds* kinds = nullptr);
+Translation translateCondition(std::string_view access, const FieldKinds* kinds = nullptr,
+                               const TranslationContext& context = {});
 
 // An identifier quoted for SQLite ("name", with inner quotes doubled).
 std::string quoteName(std::string_view name);

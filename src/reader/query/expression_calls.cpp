@@ -21,7 +21,7 @@ std::string Parser::subquery(SelectUse use) {
     }
     ++p_;
     inner.push_back(Token{});
-    Translation sub = translateSelect(std::move(inner), use);
+    Translation sub = translateSelect(std::move(inner), use, context_);
     if (!sub.ok()) return fail(sub.error + " (in a subquery)");
     for (auto& s : sub.sources)
         if (std::find(sources_.begin(), sources_.end(), s) == sources_.end())

@@ -22,8 +22,9 @@ std::string quoteText(std::string_view text);
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, bool allowStar, const FieldKinds* kinds)
-        : t_(std::move(tokens)), allowStar_(allowStar), kinds_(kinds) {}
+    Parser(std::vector<Token> tokens, bool allowStar, const FieldKinds* kinds,
+           const TranslationContext& context)
+        : t_(std::move(tokens)), allowStar_(allowStar), kinds_(kinds), context_(context) {}
 
     Translation run(bool asCondition);
 
@@ -32,6 +33,7 @@ private:
     std::size_t p_ = 0;
     bool allowStar_;
     const FieldKinds* kinds_;
+    TranslationContext context_; // of the statement around it
     // The SQL of the Yes/No fields, date fields and date literals met, which
     // are marked where & and the functions take them (never elsewhere:
     // an output column keeps its field's own type, a condition its index).

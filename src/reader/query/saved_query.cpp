@@ -192,32 +192,11 @@ private:
     SourceFields& sources_;
 };
 
-thread_local SourceFields* beingRead = nullptr;
-
-// The sources of the query being read, while it lives; a subquery's own
-// reconstruction, which has none, keeps those of the query that holds it.
-class SourcesScope {
-public:
-    explicit SourcesScope(SourceFields* fields) : saved_(beingRead) {
-        if (fields) beingRead = fields;
-    }
-    ~SourcesScope() { beingRead = saved_; }
-    SourcesScope(const SourcesScope&) = delete;
-    SourcesScope& operator=(const SourcesScope&) = delete;
-
-private:
-    SourceFields* saved_;
-};
-
 } // namespace
 
-SourceFields* sourcesBeingRead() {
-    return beingRead;
-}
-
-Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
-                                 SourceFields* fields) {
-    const SourcesScope scope(fields);
+Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags, SourceFields* fields,
+                                 const TranslationContext& around) {
+    const TranslationContext context{fields ? fields : around.sources, around.depth};
     Reconstruction r;
     QueryParts parts;
     SelectPlan& plan = r.plan;
@@ -225,11 +204,12 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
     r.error = classifyRows(rows, objectFlags, parts);
     if (r.error.empty() && parts.type == QueryType::Union) {
         if (!parts.parameters.empty()) return {{}, parametersRefused(parts.parameters)};
-        return reconstructUnion(rows);
+        return reconstructUnion(rows, context);
     }
     std::optional<InputFields> inputFields;
     if (fields) inputFields.emplace(parts.inputs, *fields);
     parts.kinds = inputFields ? &*inputFields : nullptr;
+    parts.context = context;
     if (r.error.empty()) r.error = selectOptions(parts, plan);
     if (r.error.empty()) r.error = fromClause(parts, plan);
     if (r.error.empty()) r.error = outputColumns(parts, plan, translated);

@@ -74,16 +74,15 @@ public:
     virtual bool sortedByAllColumns(const std::string& source) = 0;
 };
 
-// The sources of the query reconstructSelect reads with them, while it
-// does: a union inside one of its subqueries asks them for its SQL. None
-// while a query is read without them.
-SourceFields* sourcesBeingRead();
-
 // objectFlags: MSysObjects.Flags of the query, which also tells its type.
 // With `fields`, the translation knows which fields are Yes/No and dates
-// (see FieldKinds); without, it treats none so.
+// (see FieldKinds); without, it treats none so. They are also the sources
+// being read, which a union inside one of its subqueries asks for its SQL.
+// context: that of the statement a subquery's reconstruction stands inside,
+// whose sources it keeps when it has no fields of its own.
 Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
-                                 SourceFields* fields = nullptr);
+                                 SourceFields* fields = nullptr,
+                                 const TranslationContext& context = {});
 
 // The SQL of a plan whose select list gives columnCount columns. partLists:
 // for a union, the select list each part is read through, in the order of

@@ -9,9 +9,9 @@ namespace {
 
 // The conditions of one clause ANDed, or why one cannot be translated.
 std::string conjunction(const std::vector<QueryRow>& rows, const char* clause, std::string& out,
-                        SelectPlan& plan, const FieldKinds* kinds) {
+                        SelectPlan& plan, const QueryParts& parts) {
     for (const auto& row : rows) {
-        Translation t = translateCondition(row.expression, kinds);
+        Translation t = translateCondition(row.expression, parts.kinds, parts.context);
         if (!t.ok()) return t.error + " (in " + clause + ")";
         readsFrom(t, plan);
         out += (out.empty() ? "" : " AND ") + t.sql;
@@ -22,20 +22,19 @@ std::string conjunction(const std::vector<QueryRow>& rows, const char* clause, s
 } // namespace
 
 std::string filterAndOrderClauses(const QueryParts& parts, SelectPlan& plan) {
-    if (auto why = conjunction(parts.wheres, "WHERE", plan.where, plan, parts.kinds); !why.empty())
+    if (auto why = conjunction(parts.wheres, "WHERE", plan.where, plan, parts); !why.empty())
         return why;
-    if (auto why = conjunction(parts.havings, "HAVING", plan.having, plan, parts.kinds);
-        !why.empty())
+    if (auto why = conjunction(parts.havings, "HAVING", plan.having, plan, parts); !why.empty())
         return why;
     for (const auto& g : parts.groups) {
-        Translation t = translateExpression(g.expression, false, parts.kinds);
+        Translation t = translateExpression(g.expression, false, parts.kinds, parts.context);
         if (!t.ok()) return t.error + " (in GROUP BY)";
         readsFrom(t, plan);
         plan.groupBy += (plan.groupBy.empty() ? "" : ", ") + t.sql;
         plan.implicitKeys.push_back(t.sql + " COLLATE " + kAccessCollation);
     }
     for (const auto& o : parts.orders) {
-        Translation t = translateExpression(o.expression, false, parts.kinds);
+        Translation t = translateExpression(o.expression, false, parts.kinds, parts.context);
         if (!t.ok()) return t.error + " (in ORDER BY)";
         readsFrom(t, plan);
         const bool descending = o.name1 == "D" || o.name1 == "d";

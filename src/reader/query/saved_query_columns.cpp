@@ -30,7 +30,7 @@ std::string outputColumns(const QueryParts& parts, SelectPlan& plan,
     std::vector<std::optional<std::pair<std::string, std::string>>> plain;
     if (parts.options & querycodes::kAllFields) plan.columns.push_back("*");
     for (const auto& c : columns) {
-        Translation t = translateExpression(c.expression, true, parts.kinds);
+        Translation t = translateExpression(c.expression, true, parts.kinds, parts.context);
         if (!t.ok()) return t.error + " (in the field " + c.expression + ")";
         readsFrom(t, plan);
         translated.push_back(t.sql);

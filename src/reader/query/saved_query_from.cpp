@@ -94,7 +94,7 @@ std::string distinctOrder(const QueryParts& parts, const QueryRow& in) {
     if (ordersItsRows(parts)) return {};
     // A union's count of columns is known when it is read: only beside
     // other tables is the order of its sorted rows not certain.
-    if (parts.inputs.size() > 1 && unionSortsItsRows(in.expression))
+    if (parts.inputs.size() > 1 && unionSortsItsRows(in.expression, parts.context))
         return "a union query in FROM that sorts its rows, beside other tables, in a query with "
                "no order of its own, is not supported (the order of its rows is not certain)";
     const StatementRows rows = selectRows(in.expression);
@@ -116,7 +116,7 @@ std::string distinctOrder(const QueryParts& parts, const QueryRow& in) {
 // order Access reads them in is not certain: refused, as for a subquery.
 // Known once its sources are loaded.
 std::string savedQueryOrder(const QueryParts& parts, const QueryRow& in) {
-    SourceFields* sources = sourcesBeingRead();
+    SourceFields* sources = parts.context.sources;
     if (!sources || parts.inputs.size() < 2 || ordersItsRows(parts) ||
         !sources->sortedByAllColumns(in.name1))
         return {};
@@ -132,7 +132,7 @@ std::string fromClause(const QueryParts& parts, SelectPlan& plan) {
     std::vector<std::unique_ptr<FromNode>> nodes;
     for (const auto& in : parts.inputs) {
         if (!in.expression.empty() && in.name1.empty()) { // a subquery in FROM
-            Translation derived = derivedTable(in);
+            Translation derived = derivedTable(in, parts.context);
             if (!derived.ok()) return derived.error;
             if (auto why = distinctOrder(parts, in); !why.empty()) return why;
             readsFrom(derived, plan);
@@ -164,7 +164,7 @@ std::string fromClause(const QueryParts& parts, SelectPlan& plan) {
         if (!kind)
             return "a join of unknown kind " + std::to_string(j.flag.value_or(0)) +
                    " is not supported";
-        Translation on = translateCondition(j.expression, parts.kinds);
+        Translation on = translateCondition(j.expression, parts.kinds, parts.context);
         if (!on.ok()) return on.error + " (in a join)";
         readsFrom(on, plan);
         auto holding = [&](const std::string& name) {

@@ -24,6 +24,8 @@ struct QueryParts {
     std::vector<QueryRow> inputs, columns, joins, wheres, groups, havings, orders;
     // Which fields are Yes/No and dates, once the sources are loaded.
     const FieldKinds* kinds = nullptr;
+    // The sources being read and the statements around this one.
+    TranslationContext context;
 };
 
 // Sorts the rows by (Attribute, Order) into their parts. objectFlags:

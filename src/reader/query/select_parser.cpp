@@ -334,15 +334,17 @@ StatementRows selectRows(std::string_view text) {
     return out;
 }
 
-Translation translateSelect(std::string_view text, SelectUse use) {
+Translation translateSelect(std::string_view text, SelectUse use,
+                            const TranslationContext& context) {
     std::vector<Token> tokens;
     if (auto error = statementTokens(text, tokens)) return {{}, *error};
-    return translateSelect(std::move(tokens), use);
+    return translateSelect(std::move(tokens), use, context);
 }
 
-Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
-    NestingScope scope;
-    if (scope.tooDeep()) return {{}, "subqueries nested too deeply"};
+Translation translateSelect(std::vector<Token> tokens, SelectUse use,
+                            const TranslationContext& around) {
+    const TranslationContext context = around.inner();
+    if (context.tooDeep()) return {{}, "subqueries nested too deeply"};
     unwrapParentheses(tokens);
     std::vector<QueryRow> rows;
     StatementParser parser(tokens);
@@ -352,7 +354,7 @@ Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
         // one column under a name of ours.
         if (use == SelectUse::Value || use == SelectUse::Column)
             return {{}, "a union query as a subquery's value is not supported"};
-        return translateUnionSubquery(tokens, use == SelectUse::Table);
+        return translateUnionSubquery(tokens, use == SelectUse::Table, context);
     }
     if (tokens[parser.position()].kind != Tok::End)
         return {{}, "unexpected '" + tokens[parser.position()].text + "' after a subquery"};
@@ -375,7 +377,7 @@ Translation translateSelect(std::vector<Token> tokens, SelectUse use) {
     if (use == SelectUse::Column && (fields != 1 || allFields))
         return {{}, "a subquery after ANY, SOME or ALL must give one field"};
 
-    Reconstruction r = reconstructSelect(std::move(rows), 0);
+    Reconstruction r = reconstructSelect(std::move(rows), 0, nullptr, context);
     if (!r.ok()) return {{}, r.error};
     const SelectPlan& plan = r.plan;
     if (!plan.recordSources.empty()) return {{}, "DISTINCTROW in a subquery is not supported"};
@@ -409,9 +411,9 @@ bool isAllFieldsColumn(const QueryRow& row) {
            (row.expression == "*" || row.expression.ends_with(". *"));
 }
 
-Translation derivedTable(const QueryRow& input) {
+Translation derivedTable(const QueryRow& input, const TranslationContext& context) {
     if (input.name2.empty()) return {{}, "a subquery in FROM without a name is not supported"};
-    Translation t = translateSelect(input.expression, SelectUse::Table);
+    Translation t = translateSelect(input.expression, SelectUse::Table, context);
     if (!t.ok()) return {{}, t.error + " (in a subquery in FROM)"};
     t.sql = "(" + t.sql + ") AS " + quoteName(input.name2);
     return t;

@@ -36,13 +36,16 @@ enum class SelectUse {
 inline constexpr const char* kQuantifiedField = "zarn value";
 
 // A SELECT as SQLite's select (without the parentheses around it); sources
-// names the tables and saved queries it reads.
-Translation translateSelect(std::string_view text, SelectUse use = SelectUse::Rows);
+// names the tables and saved queries it reads. context: that of the
+// statement it stands inside.
+Translation translateSelect(std::string_view text, SelectUse use,
+                            const TranslationContext& context);
 // The same from tokens ending with an End token.
-Translation translateSelect(std::vector<access::Token> tokens, SelectUse use);
+Translation translateSelect(std::vector<access::Token> tokens, SelectUse use,
+                            const TranslationContext& context);
 
 // A subquery in FROM as Access keeps it, its SELECT text in the input row's
 // Expression and its name in Name2: what stands for it in FROM.
-Translation derivedTable(const QueryRow& input);
+Translation derivedTable(const QueryRow& input, const TranslationContext& context);
 
 } // namespace zarn::reader

@@ -3,24 +3,6 @@
 #include "core/ascii_case.h"
 
 namespace zarn::reader::access {
-namespace {
-
-// Subqueries inside subqueries: each level is a translation of its own.
-constexpr int kMostNesting = 16;
-
-thread_local int nesting = 0;
-
-} // namespace
-
-NestingScope::NestingScope() {
-    ++nesting;
-}
-NestingScope::~NestingScope() {
-    --nesting;
-}
-bool NestingScope::tooDeep() const {
-    return nesting > kMostNesting;
-}
 
 bool isWordToken(const Token& t, const char* word) {
     return t.kind == Tok::Name && !t.bracketed && equalsIgnoringAsciiCase(t.text, word);

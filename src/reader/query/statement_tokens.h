@@ -1,7 +1,6 @@
 #pragma once
 // What the parsers of Access SQL statements (a subquery's SELECT, a union
-// query's text) share: their tokens, the text of a run of them, and a bound
-// on how deeply statements nest.
+// query's text) share: their tokens and the text of a run of them.
 
 #include "reader/query/tokens.h"
 
@@ -27,16 +26,5 @@ void unwrapParentheses(std::vector<Token>& tokens);
 
 // Tokens [from, to) back to Access's text, for the expression translator.
 std::string textOf(const std::vector<Token>& tokens, std::size_t from, std::size_t to);
-
-// One level of statements inside statements while it lives; tooDeep past
-// the levels allowed.
-class NestingScope {
-public:
-    NestingScope();
-    ~NestingScope();
-    NestingScope(const NestingScope&) = delete;
-    NestingScope& operator=(const NestingScope&) = delete;
-    bool tooDeep() const;
-};
 
 } // namespace zarn::reader::access

@@ -76,7 +76,8 @@ std::string unionKey(const std::string& key, std::string_view firstSide) {
 
 } // namespace
 
-Reconstruction reconstructUnion(const std::vector<QueryRow>& rows) {
+Reconstruction reconstructUnion(const std::vector<QueryRow>& rows,
+                                const TranslationContext& context) {
     Reconstruction r;
     auto refuse = [&r](std::string message) {
         r.error = "a union query: " + std::move(message);
@@ -107,10 +108,10 @@ Reconstruction reconstructUnion(const std::vector<QueryRow>& rows) {
         }
     }
     if (sides.size() != 2) return refuse("other than two SELECT texts are not supported");
-    UnionSql left = translateUnion(sides[0]->expression);
+    UnionSql left = translateUnion(sides[0]->expression, context);
     if (!left.ok()) return refuse(left.error);
     if (!left.order.empty()) return refuse("ORDER BY before its last UNION is not supported");
-    UnionSql right = translateUnion(sides[1]->expression);
+    UnionSql right = translateUnion(sides[1]->expression, context);
     if (!right.ok()) return refuse(right.error);
     // The options row's DISTINCT bit stands for UNION; without it, UNION ALL.
     const bool distinct = (options & querycodes::kDistinct) != 0;
@@ -128,7 +129,7 @@ Reconstruction reconstructUnion(const std::vector<QueryRow>& rows) {
         if (key.empty())
             return refuse("the ORDER BY key " + text +
                           ", which is no column of its first SELECT, is not supported");
-        Translation t = translateExpression(key);
+        Translation t = translateExpression(key, false, nullptr, context);
         if (!t.ok()) return refuse(t.error + " (in ORDER BY)");
         if (!t.sources.empty()) return refuse("a subquery in ORDER BY is not supported");
         plan.orderKeys.push_back(t.sql + " COLLATE " + kAccessCollation +
@@ -183,7 +184,7 @@ UnionSql unionOf(UnionSql left, UnionSql right, bool distinct) {
 
 namespace {
 
-UnionSql unionPart(std::vector<Token> tokens) {
+UnionSql unionPart(std::vector<Token> tokens, const TranslationContext& context) {
     UnionSql out;
     unwrapParentheses(tokens);
     if (tokens.size() == 3 && isWordToken(tokens[0], "Table") && tokens[1].kind == Tok::Name) {
@@ -198,7 +199,7 @@ UnionSql unionPart(std::vector<Token> tokens) {
         if (isOpToken(t, "(")) ++depth;
         if (isOpToken(t, ")")) --depth;
         if (depth == 0 && isWordToken(t, "Union"))
-            return translateUnion(textOf(tokens, 0, tokens.size() - 1));
+            return translateUnion(textOf(tokens, 0, tokens.size() - 1), context);
     }
     std::string access = textOf(tokens, 0, tokens.size() - 1);
     // "(SELECT TOP n ... ORDER BY ...)": its order chooses its rows. Without
@@ -212,7 +213,7 @@ UnionSql unionPart(std::vector<Token> tokens) {
         out.error = "an ORDER BY inside a part of a union query, without TOP, is not supported";
         return out;
     }
-    Translation part = translateSelect(std::move(tokens), SelectUse::Rows);
+    Translation part = translateSelect(std::move(tokens), SelectUse::Rows, context);
     if (!part.ok()) {
         out.error = part.error;
         return out;
@@ -224,10 +225,10 @@ UnionSql unionPart(std::vector<Token> tokens) {
 
 } // namespace
 
-UnionSql translateUnion(std::string_view text) {
-    NestingScope scope;
+UnionSql translateUnion(std::string_view text, const TranslationContext& around) {
+    const TranslationContext context = around.inner();
     UnionSql out;
-    if (scope.tooDeep()) {
+    if (context.tooDeep()) {
         out.error = "union queries nested too deeply";
         return out;
     }
@@ -260,7 +261,7 @@ UnionSql translateUnion(std::string_view text) {
     }
     parts.emplace_back(start, orderAt);
     // "(SELECT ... ORDER BY ...)" alone: one part, whose ORDER BY is its own.
-    if (parenthesized && parts.size() == 1) return unionPart(std::move(tokens));
+    if (parenthesized && parts.size() == 1) return unionPart(std::move(tokens), context);
     for (std::size_t n = 0; n < parts.size(); ++n) {
         const auto [from, to] = parts[n];
         if (from >= to) {
@@ -270,7 +271,7 @@ UnionSql translateUnion(std::string_view text) {
         std::vector<Token> part(tokens.begin() + static_cast<std::ptrdiff_t>(from),
                                 tokens.begin() + static_cast<std::ptrdiff_t>(to));
         part.push_back(Token{});
-        UnionSql sql = unionPart(std::move(part));
+        UnionSql sql = unionPart(std::move(part), context);
         out = n == 0 ? std::move(sql) : unionOf(std::move(out), std::move(sql), distinct[n - 1]);
         if (!out.ok()) return out;
     }
@@ -302,7 +303,8 @@ UnionSql translateUnion(std::string_view text) {
     return out;
 }
 
-Translation translateUnionSubquery(const std::vector<Token>& tokens, bool asTable) {
+Translation translateUnionSubquery(const std::vector<Token>& tokens, bool asTable,
+                                   const TranslationContext& context) {
     // Its two sides as Access keeps a saved union query's: at its last UNION.
     std::size_t last = 0;
     int depth = 0;
@@ -321,11 +323,11 @@ Translation translateUnionSubquery(const std::vector<Token>& tokens, bool asTabl
     rows[1].expression = textOf(tokens, 0, last);
     rows[2].attribute = code(Attribute::Input);
     rows[2].expression = textOf(tokens, last + (all ? 2 : 1), tokens.size() - 1);
-    const Reconstruction r = reconstructUnion(rows);
+    const Reconstruction r = reconstructUnion(rows, context);
     if (!r.ok()) return {{}, r.error + " (inside a subquery)"};
     Translation out;
     out.sources = r.plan.sources;
-    SourceFields* sources = sourcesBeingRead();
+    SourceFields* sources = context.sources;
     if (!sources) {
         out.sql = "SELECT * FROM " + quoteName("a union query not yet read with its sources");
         return out;
@@ -346,8 +348,8 @@ Translation translateUnionSubquery(const std::vector<Token>& tokens, bool asTabl
     return out;
 }
 
-bool unionSortsItsRows(std::string_view text) {
-    const UnionSql u = translateUnion(text);
+bool unionSortsItsRows(std::string_view text, const TranslationContext& context) {
+    const UnionSql u = translateUnion(text, context);
     const auto parts = std::count_if(u.steps.begin(), u.steps.end(), [](const UnionStep& s) {
         return s.kind == UnionStep::Kind::Part;
     });

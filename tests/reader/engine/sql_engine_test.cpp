@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 using namespace zarn::reader;
@@ -215,6 +216,49 @@ TEST(Engine, JoinsKeepTheRowsTheirKindKeeps) {
     EXPECT_EQ(query(1), (Rows{{"Bow", "Range"}, {"Axe", "Slash"}}));
     EXPECT_EQ(query(2), (Rows{{"Club", ""}, {"Bow", "Range"}, {"Axe", "Slash"}}));
     EXPECT_EQ(query(3), (Rows{{"", "Magic"}, {"Bow", "Range"}, {"Axe", "Slash"}}));
+}
+
+// Now, Date and Time give the reading of the engine's own clock, whatever
+// another engine alive beside it was given.
+TEST(EngineClock, NowDateAndTimeGiveTheEnginesReading) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+    };
+    const Case cases[] = {
+        {2024, 1, 31, 13, 5, 7}, {1999, 12, 31, 23, 59, 59}, {2000, 2, 29, 0, 0, 0},
+        {1899, 12, 30, 0, 0, 1}, {9999, 12, 31, 12, 0, 0},
+    };
+    std::vector<std::unique_ptr<SqlEngine>> engines;
+    std::vector<Moment> set;
+    for (const Case& c : cases) {
+        set.push_back(Moment{dayNumber(c.year, c.month, c.day) * 86400 + c.hour * 3600 +
+                             c.minute * 60 + c.second});
+        engines.push_back(std::make_unique<SqlEngine>(QueryClock{set.back()}));
+    }
+    for (std::size_t k = 0; k < engines.size(); ++k) {
+        SCOPED_TRACE(k);
+        ResultTable out;
+        ASSERT_EQ(engines[k]->runSql("SELECT zarn_now(), zarn_today(), zarn_time()", out), "");
+        ASSERT_EQ(out.rows.size(), 1u);
+        Moment now, today, time;
+        ASSERT_TRUE(readKeptDate(out.rows[0].at(0), now)) << out.rows[0].at(0);
+        ASSERT_TRUE(readKeptDate(out.rows[0].at(1), today)) << out.rows[0].at(1);
+        ASSERT_TRUE(readKeptDate(out.rows[0].at(2), time)) << out.rows[0].at(2);
+        EXPECT_EQ(now.seconds, set[k].seconds);
+        EXPECT_EQ(today.seconds, set[k].day() * 86400);
+        EXPECT_EQ(time.seconds, set[k].secondOfDay());
+    }
+}
+
+TEST(EngineClock, AClockNotReadIsRefusedByName) {
+    SqlEngine engine{QueryClock{}};
+    for (const char* call : {"zarn_now()", "zarn_today()", "zarn_time()"}) {
+        SCOPED_TRACE(call);
+        ResultTable out;
+        EXPECT_NE(
+            engine.runSql(std::string("SELECT ") + call, out).find("the clock could not be read"),
+            std::string::npos);
+    }
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// What a translation carries down into the statements inside it: the
+// sources of the saved query being read and how deeply statements nest.
+
+namespace zarn::reader {
+
+class SourceFields;
+
+struct TranslationContext {
+    // Subqueries inside subqueries: each level is a translation of its own.
+    static constexpr int kMostNesting = 16;
+
+    // The loaded sources of the saved query being read; a subquery's own
+    // reconstruction, which has none, keeps those of the query that holds it.
+    // None while a query is read without them.
+    SourceFields* sources = nullptr;
+    // The statements (subqueries, union texts) this one stands inside.
+    int depth = 0;
+
+    // The context of a statement inside this one.
+    TranslationContext inner() const { return {sources, depth + 1}; }
+    // Past the levels allowed: refused rather than built further.
+    bool tooDeep() const { return depth > kMostNesting; }
+};
+
+} // namespace zarn::reader
