@@ -35,12 +35,44 @@ QLineSeries* mark(QChart* chart, const QString& name, QColor colour) {
     return series;
 }
 
-// Percent on the chart, so that the axis reads as players say it.
-QList<QPointF> percentPoints(const ChanceCurve& curve) {
+// How many damage points one point of the chart gathers: about a hundred
+// points across both curves. A pair's average can land on most whole
+// numbers of its range, each with a small chance, where a single weapon's
+// lands on few; gathered alike, both curves read as chances of the same size
+// of band.
+int bandWidth(const ChanceCurve& a, const ChanceCurve& b) {
+    double low = 0, high = 0;
+    bool any = false;
+    for (const ChanceCurve* curve : {&a, &b}) {
+        if (curve->empty()) continue;
+        low = any ? std::min(low, curve->front().first) : curve->front().first;
+        high = any ? std::max(high, curve->back().first) : curve->back().first;
+        any = true;
+    }
+    return std::max(1, static_cast<int>(std::ceil((high - low) / 100)));
+}
+
+// One point per band that holds any chance: at the chance-weighted middle
+// of its values, with their chance together, in percent so that the axis
+// reads as players say it. A band of one value is that value and its chance.
+QList<QPointF> bandPoints(const ChanceCurve& curve, int width) {
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(curve.size()));
-    for (const auto& [average, chance] : curve)
-        points.append({average, chance * 100.0});
+    double weighted = 0, chance = 0;
+    std::optional<double> band;
+    auto close = [&] {
+        if (band && chance > 0) points.append({weighted / chance, chance * 100.0});
+        weighted = chance = 0;
+    };
+    for (const auto& [average, p] : curve) {
+        const double b = std::floor(average / width);
+        if (band != b) {
+            close();
+            band = b;
+        }
+        weighted += average * p;
+        chance += p;
+    }
+    close();
     return points;
 }
 
@@ -107,8 +139,11 @@ OddsChart::OddsChart(QWidget* parent) : QChartView(parent) {
 }
 
 void OddsChart::setCurves(const ChanceCurve& twoHanded, const ChanceCurve& oneHanded) {
-    curve2h_->replace(percentPoints(twoHanded));
-    curve1h_->replace(percentPoints(oneHanded));
+    const int width = bandWidth(twoHanded, oneHanded);
+    curve2h_->replace(bandPoints(twoHanded, width));
+    curve1h_->replace(bandPoints(oneHanded, width));
+    axisY_->setTitleText(width == 1 ? QStringLiteral("Chance (%)")
+                                    : QStringLiteral("Chance (%) per %1 damage").arg(width));
     fitAxes();
 }
 

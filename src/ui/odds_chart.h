@@ -23,7 +23,8 @@ class OddsChart : public QChartView {
 public:
     explicit OddsChart(QWidget* parent = nullptr);
 
-    // The two curves; empty curves clear the chart.
+    // The two curves; empty curves clear the chart. Over a wide range the
+    // chart gathers neighbouring averages into bands of equal width.
     void setCurves(const ChanceCurve& twoHanded, const ChanceCurve& oneHanded);
     // The last press's averages; none removes the marks.
     void setMarks(std::optional<std::pair<double, double>> averages);

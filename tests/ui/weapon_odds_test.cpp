@@ -170,6 +170,50 @@ TEST_F(OddsWindowTest, TheChartHoldsBothAveragesExactChances) {
     }
 }
 
+// Over a wide range the chart gathers neighbouring averages into bands: the
+// chances still add up to the whole, and each band stands at the middle of
+// its chances, so the curve keeps the exact mean.
+TEST_F(OddsWindowTest, AWideRangeIsChartedInBandsThatKeepItsChancesAndMean) {
+    openOdds();
+    const char* weapons[][2] = {{"54", "33"}, {"31", "23"}, {"25", "32"}};
+    const char* buttons[] = {"Command2", "Command6", "Command8"};
+    for (int i = 0; i < 3; ++i) {
+        type(WindowId::FrmWeapon, QString("wepdamage(%1)").arg(i), weapons[i][0]);
+        type(WindowId::FrmWeapon, QString("wepdelay(%1)").arg(i), weapons[i][1]);
+        click(WindowId::FrmWeapon, buttons[i]);
+    }
+    typeLevelAndSeconds("50", "60");
+    for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"})
+        click(WindowId::FrmWeapon, box);
+    waitForOdds();
+    const zarn::OddsOutcome odds = zarn::pressOdds(controls().inputs());
+    ASSERT_TRUE(odds.odds.has_value());
+    ASSERT_GT(odds.odds->oneHanded.values.size(), 200u) << "a range wide enough for bands";
+    const struct {
+        const char* series;
+        const zarn::AverageDistribution& exact;
+    } curves[] = {{"seriesOdds2h", odds.odds->twoHanded}, {"seriesOdds1h", odds.odds->oneHanded}};
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.series);
+        QLineSeries* s = series(c.series);
+        ASSERT_NE(s, nullptr);
+        ASSERT_GT(s->count(), 1);
+        EXPECT_LE(s->count(), 101);
+        double total = 0, weighted = 0;
+        for (int i = 0; i < s->count(); ++i) {
+            if (i > 0) EXPECT_LT(s->at(i - 1).x(), s->at(i).x());
+            total += s->at(i).y() / 100;
+            weighted += s->at(i).x() * s->at(i).y() / 100;
+        }
+        EXPECT_NEAR(total, 1 - c.exact.droppedMass, 1e-9);
+        EXPECT_NEAR(weighted / total, c.exact.mean, 1e-6);
+        EXPECT_GE(s->at(0).x(), c.exact.lowest);
+        EXPECT_LE(s->at(s->count() - 1).x(), c.exact.highest);
+    }
+    EXPECT_LT(series("seriesOdds1h")->count(),
+              static_cast<int>(odds.odds->oneHanded.values.size()));
+}
+
 TEST_F(OddsWindowTest, ItFollowsTheMainWindowAfterAPause) {
     openOdds();
     typeWeapons();
