@@ -91,6 +91,12 @@ QString joinNotes(const std::string& first, const std::string& second) {
     return notes.join(QLatin1Char(' '));
 }
 
+// A note takes room only while it says something.
+void showNote(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 } // namespace
 
 BestWeaponsTab::BestWeaponsTab(QWidget* parent) : QWidget(parent) {
@@ -103,6 +109,8 @@ BestWeaponsTab::BestWeaponsTab(QWidget* parent) : QWidget(parent) {
     notePairs_ = note(this, QStringLiteral("lblBestPairsNote"));
     table2h_ = buildTable(QStringLiteral("tblBest2h"), model2h_);
     tablePairs_ = buildTable(QStringLiteral("tblBestPairs"), modelPairs_);
+    note2h_->hide();
+    notePairs_->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -179,8 +187,8 @@ void BestWeaponsTab::refresh() {
         shown_.reset();
         model2h_->setRows({});
         modelPairs_->setRows({});
-        note2h_->clear();
-        notePairs_->clear();
+        showNote(note2h_, QString());
+        showNote(notePairs_, QString());
         showStatus(QStringLiteral("The Weapon Damage Calculator window is closed."));
         return;
     }
@@ -257,10 +265,10 @@ void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& 
     }
     model2h_->setRows(std::move(rows2h));
     modelPairs_->setRows(std::move(rowsPairs));
-    note2h_->setText(joinNotes(unrankedText(ranking.unusableTwoHanded),
-                               stoppedText(ranking.stoppedTwoHanded, false)));
-    notePairs_->setText(joinNotes(unrankedText(ranking.unusableOneHanded),
-                                  stoppedText(ranking.stoppedPairs, true)));
+    showNote(note2h_, joinNotes(unrankedText(ranking.unusableTwoHanded),
+                                stoppedText(ranking.stoppedTwoHanded, false)));
+    showNote(notePairs_, joinNotes(unrankedText(ranking.unusableOneHanded),
+                                   stoppedText(ranking.stoppedPairs, true)));
     if (ranking.message) {
         showStatus(fromStd(*ranking.message));
         return;

@@ -99,6 +99,7 @@ TEST_F(SampleRankingTest, TwoHandedWeaponsAreListedBestFirst) {
                   zarn::parseLeading(toStd(cell(pairs, row, kMeanPair))))
             << row;
     EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblBest2hNote"), "");
+    EXPECT_FALSE(control(WindowId::FrmWeaponOdds, "lblBest2hNote")->isVisibleTo(odds()));
 }
 
 TEST_F(SampleRankingTest, ADoubleClickPicksTheWeaponsAndTheFiguresFollow) {
@@ -230,6 +231,8 @@ TEST_F(UnusableRankingTest, WeaponsWithoutAUsableDamageOrDelayAreCountedNotRanke
     EXPECT_EQ(pairs->model()->rowCount(), 4);
     EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblBestPairsNote"),
               "1 weapon without a usable damage or delay is not ranked.");
+    for (const char* note : {"lblBest2hNote", "lblBestPairsNote"})
+        EXPECT_TRUE(control(WindowId::FrmWeaponOdds, note)->isVisibleTo(odds())) << note;
 }
 
 TEST_F(UnusableRankingTest, InputsAPressRefusesLeaveTheTablesEmptyWithTheReason) {
