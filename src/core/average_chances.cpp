@@ -2,7 +2,7 @@
 
 #include "core/press_steps.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace zarn {
 

@@ -14,10 +14,14 @@
 // The far tails of each count are left out as far as their whole chance
 // stays below 1e-15 (the tails of numDA2, of the higher count of the 1 Handed
 // loop, and of the other count given each value of it), so at most about
-// 4e-15 is left out; droppedMass says how much. A press whose counts can take
-// an average out of the 16-bit range for some kept
-// count stops there, as a press with those rolls would: the odds report that
-// step and its message rather than the odds of the presses that get through.
+// 4e-15 is left out; droppedMass says how much. The mean and the percentiles
+// are those of the kept values.
+//
+// A press stops where the odds stop: at the checks, at the hit percentages,
+// at the swing counts and before the loops for every roll alike; at an
+// average when any kept count (or pair of counts) takes it out of the 16-bit
+// range, as a press with those rolls would. The odds then give that step and
+// its message rather than the odds of the presses that get through.
 
 #include "core/total_damage.h"
 
@@ -53,7 +57,7 @@ struct PressOdds {
 
 struct OddsOutcome {
     std::optional<PressOdds> odds;      // set when every step goes through
-    std::optional<RunStep> stoppedAt;   // where a press would stop
+    std::optional<RunStep> stoppedAt;   // where a press would stop (none at the checks)
     std::optional<std::string> message; // the press's message: the check message or the step's
 };
 

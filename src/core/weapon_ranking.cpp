@@ -149,8 +149,9 @@ public:
         makeLevels(picked);
         makeGroups(picked);
         std::priority_queue<Candidate, std::vector<Candidate>, WorseFirst> best;
-        for (std::size_t g = 0; g < groups_.size(); ++g)
-            if (findLevels(groups_[g])) best.push(candidate(g, groups_[g].lo));
+        if (!levels_.empty())
+            for (std::size_t g = 0; g < groups_.size(); ++g)
+                if (auto first = findLevels(g)) best.push(*first);
         while (!best.empty() && out_.pairs.size() < f_.settings.top) {
             // Every candidate of the same mean before any is shown, so that
             // equal means keep their fixed order.
@@ -212,48 +213,60 @@ private:
                                      f_.seconds);
     }
 
-    // The levels whose pairs get through. Every average of a pair grows with
-    // the left's damage per second, so they are one run of levels: those
-    // above it take an average over the range, those below under it. Under
-    // the range needs a negative figure somewhere; without one, the run
-    // reaches the lowest level or is empty.
-    bool findLevels(RightGroup& g) {
-        if (levels_.empty()) return false;
+    // The levels whose pairs get through, and the candidate of the first of
+    // them. Every average of a pair grows with the left's damage per second,
+    // so they are one run of levels: those above it take an average over the
+    // range, those below under it. Under the range needs a negative figure
+    // somewhere; without one, the run reaches the lowest level or is empty.
+    std::optional<Candidate> findLevels(std::size_t group) {
+        RightGroup& g = groups_[group];
+        std::map<std::size_t, std::optional<AverageDistribution>> tried;
+        auto through = [&](std::size_t level) {
+            auto at = tried.find(level);
+            if (at == tried.end()) at = tried.emplace(level, distribution(g, level)).first;
+            return at->second.has_value();
+        };
+        const std::size_t last = levels_.size() - 1;
         const bool nothingNegative =
             g.like.second >= 0 && f_.seconds >= 0 && levels_.back().perSecond >= 0;
         std::size_t end = levels_.size(); // one past the last level that gets through
         if (nothingNegative) {
-            if (!distribution(g, end - 1)) end = 0;
+            if (!through(0) && !through(last)) end = 0;
         } else {
-            while (end > 0 && !distribution(g, end - 1))
+            while (end > 0 && !through(end - 1))
                 --end;
         }
-        std::size_t lo = 0, hi = end == 0 ? 0 : end - 1;
-        if (end > 0) {
-            std::size_t upper = hi; // gets through
+        std::size_t lo = 0;
+        if (end > 0 && !through(0)) {
+            lo = 1;
+            std::size_t upper = end - 1; // gets through
             while (lo < upper) {
                 const std::size_t mid = lo + (upper - lo) / 2;
-                if (distribution(g, mid))
+                if (through(mid))
                     upper = mid;
                 else
                     lo = mid + 1;
             }
         }
-        std::size_t through = 0;
-        for (std::size_t l = lo; end > 0 && l <= hi; ++l)
-            through += levels_[l].lefts.size();
-        out_.stoppedPairs += static_cast<std::int64_t>(g.rights.size() * (leftCount_ - through));
+        std::size_t lefts = 0;
+        for (std::size_t l = lo; l < end; ++l)
+            lefts += levels_[l].lefts.size();
+        out_.stoppedPairs += static_cast<std::int64_t>(g.rights.size() * (leftCount_ - lefts));
+        if (end == 0) return std::nullopt;
         g.lo = lo;
-        g.hi = hi;
-        return end > 0;
+        g.hi = end - 1;
+        through(lo);
+        return candidateOf(group, lo, *tried[lo]);
     }
 
     // The levels from `level` on that share its distribution: without dual
     // wield the left takes no part, so all of them.
     Candidate candidate(std::size_t group, std::size_t level) {
-        const RightGroup& g = groups_[group];
-        const AverageDistribution d = *distribution(g, level);
-        const std::size_t to = f_.settings.accountDW1h ? level : g.hi;
+        return candidateOf(group, level, *distribution(groups_[group], level));
+    }
+
+    Candidate candidateOf(std::size_t group, std::size_t level, const AverageDistribution& d) {
+        const std::size_t to = f_.settings.accountDW1h ? level : groups_[group].hi;
         return {group, level, to, d.mean, d.p5, d.p95};
     }
 

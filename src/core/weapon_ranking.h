@@ -8,9 +8,19 @@
 // show after picking that weapon.
 //
 // A pair may hold the same weapon in both hands, as the slot lists allow.
-// Equal means keep a fixed order: two-handed weapons and right hands in list
-// order, and for one right hand the left with the higher damage per second
-// first, then list order.
+// The two lists do not meet: a weapon's rank does not depend on what the
+// other slots hold. Equal means keep a fixed order: two-handed weapons and
+// right hands in list order, and for one right hand the left with the higher
+// damage per second first, then list order.
+//
+// Not every pair is tried. The left hand enters the 1 Handed average only
+// through its damage per second, and every average grows with it, so for one
+// right hand the lefts are taken best first and only as far as the list
+// needs; right hands with the same swing count and damage per second (and
+// lefts with the same damage per second) share one distribution. The pairs
+// whose press would stop are one run of the highest and one of the lowest
+// lefts per right hand: the first found by halving, the second (which needs
+// a negative figure) by walking up from the lowest.
 
 #include <cstddef>
 #include <cstdint>
