@@ -201,7 +201,9 @@ TEST_F(OddsWindowTest, AWideRangeIsChartedInBandsThatKeepItsChancesAndMean) {
         EXPECT_LE(s->count(), 101);
         double total = 0, weighted = 0;
         for (int i = 0; i < s->count(); ++i) {
-            if (i > 0) EXPECT_LT(s->at(i - 1).x(), s->at(i).x());
+            if (i > 0) {
+                EXPECT_LT(s->at(i - 1).x(), s->at(i).x());
+            }
             total += s->at(i).y() / 100;
             weighted += s->at(i).x() * s->at(i).y() / 100;
         }
