@@ -102,6 +102,32 @@ TEST_F(SampleRankingTest, TwoHandedWeaponsAreListedBestFirst) {
     EXPECT_FALSE(control(WindowId::FrmWeaponOdds, "lblBest2hNote")->isVisibleTo(odds()));
 }
 
+// Changes that come while a ranking runs: the ranking shown at the end is
+// the one of the last inputs, never one that was out of date when it ended.
+TEST_F(SampleRankingTest, TheLastInputsWinOverARankingStillRunning) {
+    openOdds();
+    showBestWeapons();
+    const char* levels[] = {"10", "30", "50", "70"};
+    for (const char* level : levels) {
+        typeLevelAndSeconds(level, "60");
+        odds()->updateNow(); // each change reaches the ranking at once
+    }
+    waitForRanking();
+    EXPECT_TRUE(text(WindowId::FrmWeaponOdds, "lblBestStatus").contains("level 70 over 60"))
+        << text(WindowId::FrmWeaponOdds, "lblBestStatus").toStdString();
+    QTreeView* shown = table("tblBest2h");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->model()->rowCount(), 0);
+    const QString first = cell(shown, 0, kMean2h);
+
+    // The same inputs ranked from a fresh start give the same table.
+    stop();
+    start();
+    rankAt("70", "60");
+    ASSERT_NE(table("tblBest2h"), nullptr);
+    EXPECT_EQ(cell(table("tblBest2h"), 0, kMean2h), first);
+}
+
 TEST_F(SampleRankingTest, ADoubleClickPicksTheWeaponsAndTheFiguresFollow) {
     openOdds();
     click(WindowId::FrmWeapon, "chkDA2h");
