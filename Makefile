@@ -5,7 +5,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev \
+DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libgl-dev \
                 libgtest-dev libbenchmark-dev mdbtools-dev libglib2.0-dev \
                 libsqlite3-dev libseccomp-dev locales fonts-dejavu-core fonts-liberation2 xvfb xauth \
                 mdbtools

@@ -66,6 +66,7 @@ FrmWeapon::FrmWeapon(Shell& shell)
         }
     }
     totalDamage_ = new TotalDamageControls(*this, previous);
+    connect(totalDamage_, &TotalDamageControls::inputsEdited, this, &FrmWeapon::inputsChanged);
     files_ = new WeaponFiles(*this, export_);
     // The cursors come last: their rows are read while the window is built.
     for (int i = 0; i < kSlotCount; ++i)
@@ -84,6 +85,8 @@ void FrmWeapon::buildMenus() {
             QStringLiteral("Weapon Damage Calculator"), [this] { shell().show(kId); });
     addItem(windows, QStringLiteral("wepstats"), QStringLiteral("Weapon Stats"),
             [this] { shell().show(WindowId::frmWepInfo1); });
+    addItem(windows, QStringLiteral("mnuWeaponOdds"), QStringLiteral("Weapon Odds"),
+            [this] { shell().show(WindowId::FrmWeaponOdds); });
 
     QMenu* options = addMenu(QStringLiteral("options"), QStringLiteral("Options"));
     history_ =
@@ -150,11 +153,21 @@ void FrmWeapon::selectWeapon(int i) {
     recalculateSlotFigures(i);
 }
 
+void FrmWeapon::pickRow(int i, int row) {
+    const WeaponSlot& slot = slots_[i];
+    if (row < 0 || static_cast<std::size_t>(row) >= slot.cursor->query().rowCount()) return;
+    const data::FieldColumn names = slot.cursor->query().fieldColumn(weapons::kName);
+    const std::string_view name = names.text(static_cast<std::size_t>(row));
+    slot.list->showRow(row, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    selectWeapon(i);
+}
+
 void FrmWeapon::calculateManualInput(int i) {
     const WeaponSlot& slot = slots_[i];
     ManualResult result = zarn::calculateManualInput(
         i, slot.damage->text().toStdString(), slot.delay->text().toStdString(), labelsOf(slot));
     showLabels(slot, result.labels);
+    emit inputsChanged();
     if (result.message)
         shell().showMessage(QString::fromStdString(*result.message), QStringLiteral("OOPS!"));
 }
@@ -164,6 +177,7 @@ void FrmWeapon::recalculateSlotFigures(int i) {
     showLabels(slot,
                zarn::recalculateSlotFigures(slot.damage->text().toStdString(),
                                             slot.delay->text().toStdString(), labelsOf(slot)));
+    emit inputsChanged();
 }
 
 bool FrmWeapon::historyMode() const {

@@ -49,6 +49,14 @@ public:
     // A click on a slot's list: the cursor moves to the picked row, then the
     // figures are computed; every step is skipped when it fails.
     void selectWeapon(int slot);
+    // Picks the weapon of that row of the slot's query as a user would: the
+    // list's entry is chosen, then the selection path runs.
+    void pickRow(int slot, int row);
+
+signals:
+    // Something a press reads may have changed: a slot's figures, the level,
+    // the seconds or a box.
+    void inputsChanged();
 
 private:
     void buildMenus();

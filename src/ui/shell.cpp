@@ -6,6 +6,7 @@
 #include "ui/frm_damage_results.h"
 #include "ui/frm_short_weapon_damage_results.h"
 #include "ui/frm_weapon.h"
+#include "ui/frm_weapon_odds.h"
 #include "ui/frm_wep_info1.h"
 #include "ui/message.h"
 
@@ -29,6 +30,7 @@ constexpr WindowId kExitOrder[] = {
     WindowId::frmShortWeaponDamageResults,
     WindowId::FrmWeapon,
     WindowId::frmWepInfo1,
+    WindowId::FrmWeaponOdds,
 };
 
 } // namespace
@@ -49,6 +51,8 @@ QString windowName(WindowId id) {
         return QStringLiteral("frmShortWeaponDamageResults");
     case WindowId::frmAbout:
         return QStringLiteral("frmAbout");
+    case WindowId::FrmWeaponOdds:
+        return QStringLiteral("FrmWeaponOdds");
     }
     return {};
 }
@@ -79,13 +83,18 @@ ShellWindow* Shell::create(WindowId id) {
         return new frmShortWeaponDamageResults(*this);
     case WindowId::frmAbout:
         return new frmAbout(*this);
+    case WindowId::FrmWeaponOdds:
+        return new FrmWeaponOdds(*this);
     }
     return nullptr;
 }
 
 ShellWindow* Shell::get(WindowId id) {
     auto& slot = windows_[index(id)];
-    if (!slot) slot = create(id);
+    if (!slot) {
+        slot = create(id);
+        emit windowOpened(id);
+    }
     return slot;
 }
 

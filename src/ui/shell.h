@@ -1,5 +1,5 @@
 #pragma once
-// The shell owns the single instance of each of the seven windows, shows
+// The shell owns the single instance of each of the program's windows, shows
 // and closes them, ends the program, presents messages and reports the
 // activation of a window as a program-level event.
 
@@ -32,8 +32,9 @@ enum class WindowId {
     FrmDamageResults,
     frmShortWeaponDamageResults,
     frmAbout,
+    FrmWeaponOdds, // the odds of the main window's inputs, after the seven designed ones
 };
-constexpr int kWindowCount = 7;
+constexpr int kWindowCount = 8;
 
 QString windowName(WindowId id);
 
@@ -85,6 +86,8 @@ signals:
     // The program's active window changed to this one from another window of
     // the program or from none.
     void activated(zarn::ui::WindowId id);
+    // A window was created from its design (shown or hidden).
+    void windowOpened(zarn::ui::WindowId id);
     void windowClosed(zarn::ui::WindowId id);
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// Base of the seven windows: caption, frame, client area of a fixed design
+// Base of the program's windows: caption, frame, client area of a fixed design
 // size below an optional menu bar, and the link back to the shell.
 
 #include "ui/shell.h"

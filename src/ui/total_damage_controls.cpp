@@ -88,6 +88,10 @@ TotalDamageControls::TotalDamageControls(FrmWeapon& window, QWidget* focusBefore
     command4_->setObjectName(QStringLiteral("Command4"));
     command4_->setGeometry(twipsRect(3480, 3720, 2055, 375));
     connect(command4_, &QPushButton::clicked, this, [this] { calculateTotalDamage(); });
+    for (QLineEdit* edit : {txtLevel_, txtSeconds_})
+        connect(edit, &QLineEdit::textChanged, this, &TotalDamageControls::inputsEdited);
+    for (QCheckBox* box : {chkDA2h_, chkDA1h_, chkDW1h_})
+        connect(box, &QCheckBox::stateChanged, this, &TotalDamageControls::inputsEdited);
 
     QWidget* previous = focusBefore;
     for (QWidget* next : std::initializer_list<QWidget*>{txtLevel_, txtSeconds_, chkDA2h_, chkDA1h_,
@@ -141,6 +145,7 @@ void TotalDamageControls::calculateTotalDamage() {
     }
     if (out.message)
         shell.showMessage(QString::fromStdString(*out.message), QStringLiteral("OOPS!"));
+    emit pressed(out.run ? &*out.run : nullptr);
 }
 
 } // namespace zarn::ui

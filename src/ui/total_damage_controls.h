@@ -47,8 +47,17 @@ public:
 
     void calculateTotalDamage();
 
-private:
+    // The texts and boxes a press reads, as they stand now.
     TotalDamageInputs inputs() const;
+
+signals:
+    // The level, the seconds or a box changed (typed, or set by the program).
+    void inputsEdited();
+    // After every press: the run when it went through every step, else null
+    // (valid only during the call).
+    void pressed(const zarn::DamageRun* run);
+
+private:
     void writeFigures(const std::vector<LabelWrite>& writes);
 
     FrmWeapon& window_;

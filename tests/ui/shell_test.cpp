@@ -55,6 +55,7 @@ TEST_F(ShellTest, MenuBarsAsDesigned) {
         "  ManaCalculator=Mana Calculator",
         "  WeaponDamageCalculator=Weapon Damage Calculator",
         "  wepstats=Weapon Stats",
+        "  mnuWeaponOdds=Weapon Odds", // ours, after the designed items
         "options=Options",
         "  history=Show Weapon Damage History [check]",
         "  export=Export Weapon Damage History to File [check]",

@@ -1,0 +1,42 @@
+#pragma once
+// The rows of one ranking table: texts to show, a key per cell to sort by,
+// and the slot rows a double-click picks.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace zarn::ui {
+
+struct BestRow {
+    QStringList cells;
+    QVariantList keys; // one per cell; numbers sort as numbers
+    // (slot, row of the slot's query) to pick, in order.
+    std::vector<std::pair<int, int>> picks;
+};
+
+class BestWeaponsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The role that holds a cell's sort key.
+    static constexpr int kSortRole = Qt::UserRole;
+
+    BestWeaponsModel(QStringList headers, QObject* parent);
+
+    void setRows(std::vector<BestRow> rows);
+    const BestRow& row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList headers_;
+    std::vector<BestRow> rows_;
+};
+
+} // namespace zarn::ui

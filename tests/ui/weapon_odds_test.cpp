@@ -1,0 +1,312 @@
+#include "odds_test_steps.h"
+
+#include "core/numbers.h"
+#include "core/press_odds.h"
+#include "ui/frm_short_weapon_damage_results.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cmath>
+#include <map>
+
+using namespace zarn::ui;
+using zarn::testing::OddsWindowTest;
+
+namespace {
+
+// The chances of k successes in n independent rolls, each succeeding with p.
+std::vector<double> binomial(int n, double p) {
+    std::vector<double> out;
+    for (int k = 0; k <= n; ++k) {
+        double ways = 1;
+        for (int j = 1; j <= k; ++j)
+            ways = ways * (n - k + j) / j;
+        out.push_back(ways * std::pow(p, k) * std::pow(1 - p, n - k));
+    }
+    return out;
+}
+
+// An average's chances by value: base + step * k for k successes.
+std::map<int, double> countsToAverages(const std::vector<double>& counts, int base, int step) {
+    std::map<int, double> out;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        out[base + step * static_cast<int>(k)] += counts[k];
+    return out;
+}
+
+std::map<int, double> curveOf(const QLineSeries* s) {
+    std::map<int, double> out;
+    for (const QPointF& p : s->points())
+        out[static_cast<int>(std::lround(p.x()))] += p.y() / 100.0;
+    return out;
+}
+
+QString meanOf(const std::map<int, double>& chances) {
+    double mean = 0;
+    for (const auto& [value, chance] : chances)
+        mean += value * chance;
+    return QString::fromStdString(zarn::numberText(std::round(mean * 10) / 10));
+}
+
+TEST_F(OddsWindowTest, TheMenuItemOpensOneModelessWindow) {
+    auto* windows = control<QMenu>(WindowId::FrmWeapon, "Windows");
+    ASSERT_NE(windows, nullptr);
+    ASSERT_FALSE(windows->actions().isEmpty());
+    EXPECT_EQ(windows->actions().last()->objectName(), "mnuWeaponOdds");
+    EXPECT_EQ(windows->actions().last()->text(), "Weapon Odds");
+
+    openOdds();
+    ShellWindow* w = odds();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Weapon Odds");
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(shell().activeWindow(), WindowId::FrmWeaponOdds);
+    // The main window still takes input while it is open.
+    typeWeapons();
+    EXPECT_EQ(text(WindowId::FrmWeapon, "lblDelayPerSecond1"), "7");
+    choose(WindowId::FrmWeapon, "mnuWeaponOdds");
+    EXPECT_EQ(odds(), w);
+    for (const char* name : {"tabsOdds", "chartOdds", "lblOddsSentence", "lblOddsReason",
+                             "tblBest2h", "tblBestPairs", "lblBestStatus"})
+        EXPECT_NE(control(WindowId::FrmWeaponOdds, name), nullptr) << name;
+}
+
+TEST_F(OddsWindowTest, InputsAPressRefusesShowTheirReasonInTheWindow) {
+    const struct {
+        const char* name;
+        const char* level;
+        const char* seconds;
+        bool weapons;
+    } cases[] = {
+        {"slot figures never computed", "50", "60", false},
+        {"seconds not a number", "50", "abc", true},
+        {"level empty", "", "60", true},
+        {"level beyond the 16-bit range", "7000", "60", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        start();
+        openOdds();
+        if (c.weapons) typeWeapons();
+        typeLevelAndSeconds(c.level, c.seconds);
+        waitForOdds();
+        const zarn::OddsOutcome expected = zarn::pressOdds(controls().inputs());
+        ASSERT_FALSE(expected.odds.has_value());
+        ASSERT_TRUE(expected.message.has_value());
+        EXPECT_EQ(oddsText("lblOddsReason"), QString::fromStdString(*expected.message));
+        EXPECT_TRUE(control(WindowId::FrmWeaponOdds, "lblOddsReason")->isVisibleTo(odds()));
+        EXPECT_EQ(oddsText("lblOddsSentence"), "");
+        EXPECT_EQ(oddsText("lblMean_2h"), "");
+        ASSERT_NE(series("seriesOdds2h"), nullptr);
+        EXPECT_EQ(series("seriesOdds2h")->count(), 0);
+        EXPECT_EQ(series("seriesOdds1h")->count(), 0);
+        expectNoMessages(); // a reason in the window, never a message box
+    }
+}
+
+TEST_F(OddsWindowTest, TheChartHoldsBothAveragesExactChances) {
+    // Every slot 10 / 30: 7 damage per second, 3 seconds a swing. The counts
+    // are binomial over the rolls, and each success adds 7 to its average.
+    const struct {
+        const char* name;
+        const char* level;
+        const char* seconds;
+        bool da2h, dw1h;
+        int rolls;
+        double daChance, dwChance;
+        int base;
+    } cases[] = {
+        {"level 50, 60 seconds: 21 rolls at 50 % and 60 %", "50", "60", true, true, 21, 0.5, 0.6,
+         420},
+        {"level 1, 3 seconds: 2 rolls at 1 %", "1", "3", true, true, 2, 0.01, 0.01, 21},
+        {"no box ticked: one value each", "50", "60", false, false, 21, 0.5, 0.6, 420},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        start();
+        openOdds();
+        typeWeapons();
+        typeLevelAndSeconds(c.level, c.seconds);
+        if (c.da2h) click(WindowId::FrmWeapon, "chkDA2h");
+        if (c.dw1h) click(WindowId::FrmWeapon, "chkDW1h");
+        waitForOdds();
+
+        const auto twoHanded = countsToAverages(
+            c.da2h ? binomial(c.rolls, c.daChance) : std::vector<double>{1.0}, c.base, 7);
+        const auto oneHanded = countsToAverages(
+            c.dw1h ? binomial(c.rolls, c.dwChance) : std::vector<double>{1.0}, c.base, 7);
+        ASSERT_NE(series("seriesOdds2h"), nullptr);
+        ASSERT_NE(series("seriesOdds1h"), nullptr);
+        for (const auto& [shown, expected] :
+             {std::pair{curveOf(series("seriesOdds2h")), twoHanded},
+              std::pair{curveOf(series("seriesOdds1h")), oneHanded}}) {
+            ASSERT_EQ(shown.size(), expected.size());
+            for (const auto& [value, chance] : expected) {
+                ASSERT_EQ(shown.count(value), 1u) << value;
+                EXPECT_NEAR(shown.at(value), chance, 1e-12 + chance * 1e-9) << value;
+            }
+        }
+        EXPECT_EQ(oddsText("lblMean_2h"), meanOf(twoHanded));
+        EXPECT_EQ(oddsText("lblMean_1h"), meanOf(oneHanded));
+        EXPECT_EQ(oddsText("lblLowest_2h"), QString::number(twoHanded.begin()->first));
+        EXPECT_EQ(oddsText("lblHighest_1h"), QString::number(oneHanded.rbegin()->first));
+
+        // The two loops roll apart, so the chance that 2 Handed is above is a double sum.
+        double above = 0, tie = 0;
+        for (const auto& [a, pa] : twoHanded)
+            for (const auto& [b, pb] : oneHanded) {
+                if (a > b) above += pa * pb;
+                if (a == b) tie += pa * pb;
+            }
+        EXPECT_EQ(oddsText("lblChanceAbove"), QString::fromStdString(zarn::percentText(above)));
+        EXPECT_EQ(oddsText("lblChanceTie"), QString::fromStdString(zarn::percentText(tie)));
+        EXPECT_FALSE(oddsText("lblOddsSentence").isEmpty());
+        EXPECT_EQ(oddsText("lblOddsReason"), "");
+    }
+}
+
+// Over a wide range the chart gathers neighbouring averages into bands: the
+// chances still add up to the whole, and each band stands at the middle of
+// its chances, so the curve keeps the exact mean.
+TEST_F(OddsWindowTest, AWideRangeIsChartedInBandsThatKeepItsChancesAndMean) {
+    openOdds();
+    const char* weapons[][2] = {{"54", "33"}, {"31", "23"}, {"25", "32"}};
+    const char* buttons[] = {"Command2", "Command6", "Command8"};
+    for (int i = 0; i < 3; ++i) {
+        type(WindowId::FrmWeapon, QString("wepdamage(%1)").arg(i), weapons[i][0]);
+        type(WindowId::FrmWeapon, QString("wepdelay(%1)").arg(i), weapons[i][1]);
+        click(WindowId::FrmWeapon, buttons[i]);
+    }
+    typeLevelAndSeconds("50", "60");
+    for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"})
+        click(WindowId::FrmWeapon, box);
+    waitForOdds();
+    const zarn::OddsOutcome odds = zarn::pressOdds(controls().inputs());
+    ASSERT_TRUE(odds.odds.has_value());
+    ASSERT_GT(odds.odds->oneHanded.values.size(), 200u) << "a range wide enough for bands";
+    const struct {
+        const char* series;
+        const zarn::AverageDistribution& exact;
+    } curves[] = {{"seriesOdds2h", odds.odds->twoHanded}, {"seriesOdds1h", odds.odds->oneHanded}};
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.series);
+        QLineSeries* s = series(c.series);
+        ASSERT_NE(s, nullptr);
+        ASSERT_GT(s->count(), 1);
+        EXPECT_LE(s->count(), 101);
+        double total = 0, weighted = 0;
+        for (int i = 0; i < s->count(); ++i) {
+            if (i > 0) {
+                EXPECT_LT(s->at(i - 1).x(), s->at(i).x());
+            }
+            total += s->at(i).y() / 100;
+            weighted += s->at(i).x() * s->at(i).y() / 100;
+        }
+        EXPECT_NEAR(total, 1 - c.exact.droppedMass, 1e-9);
+        EXPECT_NEAR(weighted / total, c.exact.mean, 1e-6);
+        EXPECT_GE(s->at(0).x(), c.exact.lowest);
+        EXPECT_LE(s->at(s->count() - 1).x(), c.exact.highest);
+    }
+    EXPECT_LT(series("seriesOdds1h")->count(),
+              static_cast<int>(odds.odds->oneHanded.values.size()));
+}
+
+TEST_F(OddsWindowTest, ItFollowsTheMainWindowAfterAPause) {
+    openOdds();
+    typeWeapons();
+    typeLevelAndSeconds("50", "60");
+    waitForOdds();
+    const QString before = oddsText("lblMean_2h");
+    ASSERT_EQ(before, "420");
+
+    // A change waits for the pause: the window still shows the old odds.
+    click(WindowId::FrmWeapon, "chkDA2h");
+    EXPECT_TRUE(odds()->updatePending());
+    EXPECT_EQ(oddsText("lblMean_2h"), before);
+    waitForOdds();
+    EXPECT_EQ(oddsText("lblMean_2h"), "493.5"); // 420 + 7 x 21 x 50 %
+
+    // Typing keystroke by keystroke: each one restarts the wait.
+    type(WindowId::FrmWeapon, "txtSeconds", "30");
+    EXPECT_TRUE(odds()->updatePending());
+    waitForOdds();
+    EXPECT_EQ(oddsText("lblMean_2h"), meanOf(countsToAverages(binomial(11, 0.5), 210, 7)));
+
+    // A slot's figures change by its button.
+    type(WindowId::FrmWeapon, "wepdamage(0)", "20");
+    type(WindowId::FrmWeapon, "wepdelay(0)", "40");
+    click(WindowId::FrmWeapon, "Command2");
+    EXPECT_TRUE(odds()->updatePending());
+    waitForOdds();
+    // 41 / 4 = 10.25 a second over 30 seconds, 8 swings (7.5 rounds to 8), 9 rolls.
+    EXPECT_EQ(oddsText("lblLowest_2h"), "308"); // 307.5 goes to the even 308
+    EXPECT_EQ(oddsText("lblOddsReason"), "");
+}
+
+TEST_F(OddsWindowTest, TheLastPressIsMarkedWhileItsInputsStand) {
+    openOdds();
+    typeWeapons();
+    typeLevelAndSeconds("50", "60");
+    click(WindowId::FrmWeapon, "chkDA2h");
+    click(WindowId::FrmWeapon, "chkDW1h");
+    press();
+    auto* results = shell().find<frmShortWeaponDamageResults>();
+    ASSERT_NE(results, nullptr);
+    waitForOdds();
+    ASSERT_NE(series("markPress2h"), nullptr);
+    ASSERT_NE(series("markPress1h"), nullptr);
+    ASSERT_EQ(series("markPress2h")->count(), 2);
+    ASSERT_EQ(series("markPress1h")->count(), 2);
+    EXPECT_EQ(QString::number(series("markPress2h")->at(0).x()),
+              text(WindowId::frmShortWeaponDamageResults, "lblAverage2h"));
+    EXPECT_EQ(QString::number(series("markPress1h")->at(0).x()),
+              text(WindowId::frmShortWeaponDamageResults, "lblAverage1h"));
+    EXPECT_NE(oddsText("lblLastPress"), "");
+
+    // Other inputs: the press no longer belongs to the odds shown.
+    type(WindowId::FrmWeapon, "txtLevel", "51");
+    waitForOdds();
+    EXPECT_EQ(series("markPress2h")->count(), 0);
+    EXPECT_EQ(series("markPress1h")->count(), 0);
+    EXPECT_EQ(oddsText("lblLastPress"), "");
+}
+
+TEST_F(OddsWindowTest, ExitClosesItAfterTheDesignedWindows) {
+    openOdds();
+    choose(WindowId::FrmWeapon, "ManaCalculator");
+    std::vector<WindowId> closed;
+    QObject::connect(&shell(), &Shell::windowClosed, [&](WindowId id) { closed.push_back(id); });
+    choose(WindowId::FrmWeapon, "Close");
+    EXPECT_EQ(closed, (std::vector<WindowId>{WindowId::Form1, WindowId::FrmWeapon,
+                                             WindowId::FrmWeaponOdds}));
+    EXPECT_EQ(endCount_, 1);
+}
+
+TEST_F(OddsWindowTest, ItsCloseBoxDiscardsItAndAClosedMainWindowIsSaid) {
+    openOdds();
+    odds()->close();
+    settle();
+    EXPECT_FALSE(shell().isOpen(WindowId::FrmWeaponOdds));
+    EXPECT_EQ(endCount_, 0);
+
+    // Without the main window there is nothing to follow; the program runs on
+    // while the odds window is up, and a main window opened again is followed.
+    openOdds();
+    window(WindowId::FrmWeapon)->close();
+    settle();
+    EXPECT_EQ(endCount_, 0);
+    waitForOdds();
+    EXPECT_FALSE(oddsText("lblOddsReason").isEmpty());
+    shell().show(WindowId::FrmWeapon);
+    typeWeapons();
+    typeLevelAndSeconds("50", "60");
+    waitForOdds();
+    EXPECT_EQ(oddsText("lblMean_2h"), "420");
+}
+
+} // namespace
