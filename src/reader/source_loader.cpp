@@ -124,7 +124,8 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
     if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) return loadTable(table, name);
     if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
         Reconstruction r = reconstructSelect(savedQueryRows(mdb_, query), query->flags);
-        if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
+        if (!r.ok() && !r.needsSourceFields)
+            return "the saved query " + name + " that it reads: " + r.error;
         for (const auto& source : r.plan.sources)
             if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
         // Once its sources are loaded, it is read knowing their fields' kinds.
