@@ -53,6 +53,14 @@ END {
     row("One press of \"Calculate Total Damage\" at 32,766 swings on each loop", press,
         "the same press with a clock that costs nothing", ms("BM_PressWithoutClockCost"),
         "under 1 ms", press < 0 ? "—" : (press < 1 ? "met" : "not met"))
+    odds = ms("BM_PressOddsAtMostSwings")
+    row("Exact odds of the largest press: both averages at 32,766 swings on each loop, every box, level 50",
+        odds, "one press at the same swings", press, "under 50 ms",
+        odds < 0 ? "—" : (odds < 50 ? "met" : "not met"))
+    rank = ms("BM_RankPlayerShapedWeapons")
+    row("Ranking of 20,000 player-shaped weapons: the best two-handed weapons and pairs at level 50, 60 s, every box",
+        rank, "the same ranking over 600 s", ms("BM_RankPlayerShapedWeaponsTenMinutes"), "under 1 s",
+        rank < 0 ? "—" : (rank < 1000 ? "met" : "not met"))
     bare = ms("BM_BareWindowStart")
     sample = ms("BM_ProgramStartSample")
     row("Program start, from exec to the main window painted with its three lists filled (offscreen platform), shipped sample (168 weapons)",

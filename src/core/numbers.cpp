@@ -129,11 +129,6 @@ std::string_view trimSpaces(std::string_view text) {
     return text;
 }
 
-std::optional<double> finite(double v) {
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 double parseLeading(std::string_view text) {
@@ -188,32 +183,8 @@ std::string integerText(std::int16_t value) {
     return std::to_string(value);
 }
 
-std::optional<std::int16_t> roundToInt16(double value) {
-    if (!std::isfinite(value)) return std::nullopt;
-    double lower = std::floor(value);
-    double diff = value - lower;
-    double rounded = lower;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
-    if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
-    return static_cast<std::int16_t>(rounded);
-}
-
 double floorOf(double value) {
     return std::floor(value);
-}
-
-std::optional<double> checkedAdd(double a, double b) {
-    return finite(a + b);
-}
-std::optional<double> checkedSub(double a, double b) {
-    return finite(a - b);
-}
-std::optional<double> checkedMul(double a, double b) {
-    return finite(a * b);
-}
-std::optional<double> checkedDiv(double a, double b) {
-    if (b == 0.0) return std::nullopt;
-    return finite(a / b);
 }
 
 } // namespace zarn

@@ -3,6 +3,7 @@
 // fields and labels; these conversions make a figure survive the trip
 // through a label. Nothing here depends on the process locale.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,16 +31,38 @@ std::string numberText(double value);
 
 std::string integerText(std::int16_t value);
 
-// Round half to even; fails outside -32768..32767.
-std::optional<std::int16_t> roundToInt16(double value);
+// Round half to even; fails outside -32768..32767. Inline, as are the checked
+// operations below: the odds of a press run them a million times.
+inline std::optional<std::int16_t> roundToInt16(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    double lower = std::floor(value);
+    double diff = value - lower;
+    double rounded = lower;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
+    if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
 
 double floorOf(double value);
 
 // Checked double arithmetic: a zero divisor (0/0 too) or a result beyond the
 // double range fails, so no infinity or NaN ever reaches a label.
-std::optional<double> checkedAdd(double a, double b);
-std::optional<double> checkedSub(double a, double b);
-std::optional<double> checkedMul(double a, double b);
-std::optional<double> checkedDiv(double a, double b);
+inline std::optional<double> finiteResult(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+inline std::optional<double> checkedAdd(double a, double b) {
+    return finiteResult(a + b);
+}
+inline std::optional<double> checkedSub(double a, double b) {
+    return finiteResult(a - b);
+}
+inline std::optional<double> checkedMul(double a, double b) {
+    return finiteResult(a * b);
+}
+inline std::optional<double> checkedDiv(double a, double b) {
+    if (b == 0.0) return std::nullopt;
+    return finiteResult(a / b);
+}
 
 } // namespace zarn

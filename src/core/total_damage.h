@@ -52,6 +52,9 @@ inline std::int16_t shownCount(std::int16_t raw, bool accounted) {
     return accounted ? raw : 0;
 }
 
+// Two of the sixteen checks on one text: it is not empty and it is a number.
+bool numericInput(const std::string& text);
+
 // The sixteen checks: none of the eight texts is empty, each is a number.
 bool totalDamageInputsPass(const TotalDamageInputs& inputs);
 

@@ -68,14 +68,6 @@ Handle openDatabase(const std::string& path, std::string& error, JetFileCheck* c
     return mdb;
 }
 
-// Keeps a result's rows, as SqlEngine::runSql does.
-struct TableSink : RowSink {
-    ResultTable& table;
-    explicit TableSink(ResultTable& t) : table(t) { table = {}; }
-    void names(const std::vector<std::string>& names) override { table.names = names; }
-    void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
-};
-
 } // namespace
 
 struct OpenedDatabase::Parts {
@@ -170,13 +162,10 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
             out.sql = sqlText(r.plan, 0);
             return std::string();
         }
-        for (const auto& source : r.plan.sources)
-            if (auto failed = loader->loadSource(source, 1); !failed.empty()) return failed;
-        // Once its sources are loaded, it is read knowing their fields' kinds.
-        r = reconstructSelect(std::move(rows), query->flags, &engine);
-        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
-        if (auto why = loader->checkRecordSources(r.plan); !why.empty())
-            return "the saved query " + queryName + ": " + why;
+        if (auto failed = loader->reconstructWithSources(std::move(rows), query->flags, 1,
+                                                         "the saved query " + queryName + ": ", r);
+            !failed.empty())
+            return failed;
         out.damage = loader->damageOf(r.plan.sources);
         engine.indexSortKey(r.plan);
         std::string why;

@@ -123,16 +123,14 @@ bool Loader::readDirect(Direct& direct) {
 std::string Loader::loadFresh(const std::string& name, int depth) {
     if (MdbCatalogEntry* table = findEntry(mdb_, name, MDB_TABLE)) return loadTable(table, name);
     if (MdbCatalogEntry* query = findEntry(mdb_, name, MDB_QUERY)) {
-        Reconstruction r = reconstructSelect(savedQueryRows(mdb_, query), query->flags);
-        if (!r.ok() && !r.needsSourceFields)
-            return "the saved query " + name + " that it reads: " + r.error;
-        for (const auto& source : r.plan.sources)
-            if (auto error = loadSource(source, depth + 1); !error.empty()) return error;
-        // Once its sources are loaded, it is read knowing their fields' kinds.
-        r = reconstructSelect(savedQueryRows(mdb_, query), query->flags, &engine_);
-        if (!r.ok()) return "the saved query " + name + " that it reads: " + r.error;
-        if (auto why = checkRecordSources(r.plan); !why.empty())
-            return "the saved query " + name + " that it reads: " + why;
+        const std::string context = "the saved query " + name + " that it reads: ";
+        std::vector<QueryRow> rows = savedQueryRows(mdb_, query);
+        Reconstruction r = reconstructSelect(rows, query->flags);
+        if (!r.ok() && !r.needsSourceFields) return context + r.error;
+        if (auto error =
+                reconstructWithSources(std::move(rows), query->flags, depth + 1, context, r);
+            !error.empty())
+            return error;
         if (auto damage = damageOf(r.plan.sources); !damage.empty())
             damage_[foldedName(name)] = damage;
         return engine_.createView(name, r.plan);
@@ -140,6 +138,17 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
     if (findEntry(mdb_, name, MDB_LINKED_TABLE))
         return "the table " + name + " is linked from another file";
     return "the table " + name + " is missing";
+}
+
+std::string Loader::reconstructWithSources(std::vector<QueryRow> rows, int objectFlags, int depth,
+                                           const std::string& context, Reconstruction& r) {
+    for (const auto& source : r.plan.sources)
+        if (auto error = loadSource(source, depth); !error.empty()) return error;
+    // Once its sources are loaded, it is read knowing their fields' kinds.
+    r = reconstructSelect(std::move(rows), objectFlags, &engine_);
+    if (!r.ok()) return context + r.error;
+    if (auto why = checkRecordSources(r.plan); !why.empty()) return context + why;
+    return {};
 }
 
 std::string Loader::loadTable(MdbCatalogEntry* entry, const std::string& name) {

@@ -36,6 +36,12 @@ public:
     // DISTINCTROW tells records apart by their identity, which only a
     // table's rows have.
     std::string checkRecordSources(const SelectPlan& plan) const;
+    // A saved select read again once the sources its first reading (r)
+    // names are loaded (at that depth), knowing their fields' kinds, and its
+    // record sources checked; r then holds the second reading. A source's
+    // error is returned as it is, the query's own after `context`.
+    std::string reconstructWithSources(std::vector<QueryRow> rows, int objectFlags, int depth,
+                                       const std::string& context, Reconstruction& r);
 
     // A table read for the selects answered without SQLite.
     struct Direct {

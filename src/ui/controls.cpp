@@ -2,11 +2,13 @@
 
 #include "ui/twips.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zarn::ui {
 
@@ -43,14 +45,29 @@ QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, in
 
 void setTextTippedWhenCut(QLabel* label, const QString& text) {
     label->setText(text);
+    tipWhenCut(label);
+}
+
+void tipWhenCut(QLabel* label) {
     const int room = label->contentsRect().width() - 2 * label->margin();
-    const bool cut = label->fontMetrics().horizontalAdvance(text) > room;
-    // As plain text: a tooltip would read markup in the text as its own.
-    label->setToolTip(cut ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : QString());
+    const bool cut = label->fontMetrics().horizontalAdvance(label->text()) > room;
+    label->setToolTip(cut ? plainTip(label->text()) : QString());
+}
+
+QString plainTip(const QString& text) {
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 int captionWidth(const QLabel* label) {
-    return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1;
+    const QString text = label->text();
+    if (text.isEmpty()) return 2 * label->margin();
+    // What the letters cover: the advance less the room the last letter
+    // leaves after its ink (a colon's), plus what the first reaches left.
+    const QFontMetricsF metrics(label->font());
+    const qreal ink = metrics.horizontalAdvance(text) -
+                      std::max<qreal>(0, metrics.rightBearing(text.back())) -
+                      std::min<qreal>(0, metrics.leftBearing(text.front()));
+    return static_cast<int>(std::ceil(ink)) + 2 * label->margin();
 }
 
 void widenToText(QLabel* label, int designWidth, int rightLimit) {

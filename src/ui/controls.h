@@ -26,8 +26,15 @@ QLineEdit* textField(QWidget* parent, const QString& name, int left, int top, in
 // its size and single line, the whole text becomes the label's tooltip
 // (as plain text); otherwise it has none.
 void setTextTippedWhenCut(QLabel* label, const QString& text);
+// The same for the text the label holds now, after a change of its size.
+void tipWhenCut(QLabel* label);
 
-// The width the label's caption needs in its font.
+// A tooltip that shows the text as it is: a tooltip would read markup in
+// the text as its own. Line breaks in the text break the tooltip's lines.
+QString plainTip(const QString& text);
+
+// The width the label's caption needs in its font: the width its letters
+// ink, which may be a pixel less than their advance.
 int captionWidth(const QLabel* label);
 
 // Widens the label to its text, keeping its left edge; its right edge stays

@@ -122,11 +122,12 @@ void Form1::recalculateMana() {
         shell().showMessage(QString::fromStdString(*result.message), QStringLiteral("OOPS!"));
         return; // a refused calculation changes no label
     }
-    lblShowBaseMana_->setText(QString::fromStdString(result.labels.baseMana));
-    lblShowAddMana_->setText(QString::fromStdString(result.labels.addedMana));
+    // Figures are written whole; one too long for its label shows in its tooltip.
+    setTextTippedWhenCut(lblShowBaseMana_, QString::fromStdString(result.labels.baseMana));
+    setTextTippedWhenCut(lblShowAddMana_, QString::fromStdString(result.labels.addedMana));
     for (int i = 0; i < 5; ++i) {
-        levels_[i]->setText(QString::fromStdString(result.labels.levels[i]));
-        manas_[i]->setText(QString::fromStdString(result.labels.manas[i]));
+        setTextTippedWhenCut(levels_[i], QString::fromStdString(result.labels.levels[i]));
+        setTextTippedWhenCut(manas_[i], QString::fromStdString(result.labels.manas[i]));
     }
 }
 

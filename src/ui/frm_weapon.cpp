@@ -39,10 +39,11 @@ SlotLabels labelsOf(const WeaponSlot& slot) {
             slot.perSecond->text().toStdString()};
 }
 
+// A figure is written whole: one too long for its label can be read in its tooltip.
 void showLabels(const WeaponSlot& slot, const SlotLabels& labels) {
-    slot.maxDamage->setText(QString::fromStdString(labels.maxDamage));
-    slot.delaySeconds->setText(QString::fromStdString(labels.delaySeconds));
-    slot.perSecond->setText(QString::fromStdString(labels.perSecond));
+    setTextTippedWhenCut(slot.maxDamage, QString::fromStdString(labels.maxDamage));
+    setTextTippedWhenCut(slot.delaySeconds, QString::fromStdString(labels.delaySeconds));
+    setTextTippedWhenCut(slot.perSecond, QString::fromStdString(labels.perSecond));
 }
 
 } // namespace

@@ -101,8 +101,10 @@ void DamageResultsWindow::fitCaption(ResultLabel label) {
 }
 
 void DamageResultsWindow::writeFigure(ResultLabel label, const QString& text) {
-    figures_[static_cast<std::size_t>(label)]->setText(text);
+    QLabel* figure = figures_[static_cast<std::size_t>(label)];
+    figure->setText(text);
     if (isAverageCaption(label)) fitCaption(label);
+    tipWhenCut(figure);
 }
 
 QString DamageResultsWindow::figure(ResultLabel label) const {

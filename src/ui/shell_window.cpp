@@ -1,12 +1,16 @@
 #include "ui/shell_window.h"
 
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zarn::ui {
 
@@ -25,6 +29,28 @@ Qt::WindowFlags flagsFor(FrameStyle frame) {
                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     }
     return Qt::Window;
+}
+
+// The border and title bar the window system puts around a window, none
+// while it has not framed it yet.
+QMargins frameMargins(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame of another window of the program on the screen: the best guess
+// for a window that the window system has not framed yet. Only windows
+// already drawn are asked (see showEvent).
+QMargins frameOfAnotherWindow(const QWidget* window) {
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !qobject_cast<ShellWindow*>(other) || !other->windowHandle() ||
+            !other->windowHandle()->isExposed())
+            continue;
+        if (const QMargins frame = frameMargins(other); !frame.isNull()) return frame;
+    }
+    return {};
 }
 
 } // namespace
@@ -95,6 +121,41 @@ QAction* ShellWindow::addCheckItem(QMenu* menu, const QString& name, const QStri
 void ShellWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!closingByShell_) shell_.close(id_); // the title bar's close button
+}
+
+// A window opens at its design position wherever that fits its screen. Its
+// frame is first guessed from the program's other windows, then known once
+// the window system has framed the window and shows it: it is placed again then.
+void ShellWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    // Its own frame is not asked for yet: the window system keeps the first
+    // answer, and before the window is mapped that is none.
+    if (windowHandle()) windowHandle()->installEventFilter(this);
+    keepOnScreen(frameOfAnotherWindow(this));
+}
+
+bool ShellWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        keepOnScreen(frameMargins(this));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShellWindow::keepOnScreen(const QMargins& frame) {
+    // The inside of the window, as placed or to be placed, and the frame around it.
+    const QRect inside = geometry();
+    const QRect outer = inside.marginsAdded(frame);
+    QScreen* screen = QGuiApplication::screenAt(outer.center());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QPoint to = placeWithin(screen->availableGeometry(), outer);
+    // Moved by its inside: that means the same before and after the window
+    // system has framed the window.
+    if (to != outer.topLeft()) setGeometry(inside.translated(to - outer.topLeft()));
 }
 
 } // namespace zarn::ui

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QMargins;
 class QMenu;
 class QMenuBar;
 class QAction;
@@ -51,14 +52,21 @@ protected:
                           std::function<void()> handler);
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves the window just enough that its frame, of these margins around
+    // it, lies within the available area of its screen.
+    void keepOnScreen(const QMargins& frame);
+
     friend class Shell;
     Shell& shell_;
     WindowId id_;
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
     bool closingByShell_ = false;
+    bool placed_ = false; // kept on the screen when first shown
 };
 
 } // namespace zarn::ui

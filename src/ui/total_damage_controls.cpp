@@ -58,17 +58,17 @@ std::string textOf(const QLabel* label) {
 TotalDamageControls::TotalDamageControls(FrmWeapon& window, QWidget* focusBefore)
     : QObject(&window), window_(window), rolls_(&platform::programRolls()) {
     QWidget* c = window.client();
-    // Both captions may use the room up to their fields.
-    const int room = px(1920) - 3 - px(240);
     QLabel* level = captionLabel(c, QStringLiteral("Label1"), QStringLiteral("Character's Level:"),
                                  240, 3120, 1455, 255);
-    widenToText(level, px(1455), px(1920) - 3);
+    widenToText(level, px(1455), px(1920) - 3); // up to its field
     txtLevel_ = field(c, QStringLiteral("txtLevel"), twipsRect(1920, 3120, 735, 285));
     QLabel* seconds =
         captionLabel(c, QStringLiteral("Label2"),
                      QStringLiteral("Number of seconds to calculate for:"), 240, 3480, 1455, 375);
-    seconds->setWordWrap(true); // two lines high
-    seconds->resize(room, std::max(seconds->height(), seconds->heightForWidth(room)));
+    // Two lines high: the caption wraps in its design width.
+    seconds->setWordWrap(true);
+    seconds->resize(seconds->width(),
+                    std::max(seconds->height(), seconds->heightForWidth(seconds->width())));
     txtSeconds_ = field(c, QStringLiteral("txtSeconds"), twipsRect(1920, 3600, 735, 285));
 
     CaptionFrame* twoHanded = frame(c, QStringLiteral("Frame1"), QStringLiteral("2 Handed"),

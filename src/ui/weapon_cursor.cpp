@@ -38,12 +38,12 @@ void WeaponCursor::bindList(WeaponList* list) {
         // A hint in place of the missing weapons; the list's text stays empty.
         list->lineEdit()->setPlaceholderText(tr("%1 could not be read").arg(kWeaponDatabase));
         // The hint names the folder, so that the player knows where to put theirs.
-        list->setToolTip(tr("%1\nFolder: %2")
-                             .arg(QString::fromStdString(openError_),
-                                  QDir::toNativeSeparators(QDir::currentPath())));
+        list->setHint(tr("%1\nFolder: %2")
+                          .arg(QString::fromStdString(openError_),
+                               QDir::toNativeSeparators(QDir::currentPath())));
     } else if (!query_.damage().empty()) {
         // Only a hint: the start goes on with the weapons that could be read.
-        list->setToolTip(tr("%1 is damaged and some weapons may be missing").arg(kWeaponDatabase));
+        list->setHint(tr("%1 is damaged and some weapons may be missing").arg(kWeaponDatabase));
     }
     refresh();
 }

@@ -1,11 +1,20 @@
 #include "ui/weapon_list.h"
 
+#include "ui/controls.h"
+
 #include <QAbstractListModel>
 #include <QCompleter>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace zarn::ui {
 
@@ -93,6 +102,18 @@ template <typename Names> data::FieldColumn columnOf(const Names& names) {
     }
     return data::FieldColumn(std::move(table), kNameField);
 }
+
+// The width a line edit has for its text: a line edit keeps two pixels free
+// at each side of its text, inside its frame and text margins.
+int textRoom(const QLineEdit* edit) {
+    constexpr int kPadding = 2;
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->hasFrame()
+                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                          : 0;
+    return edit->contentsRect().width() - margins.left() - margins.right() - 2 * kPadding -
+           2 * frame;
+}
 } // namespace
 
 WeaponList::WeaponList(QWidget* parent) : QComboBox(parent), entries_(new Entries(this)) {
@@ -109,7 +130,11 @@ WeaponList::WeaponList(QWidget* parent) : QComboBox(parent), entries_(new Entrie
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     completer()->setCompletionMode(QCompleter::InlineCompletion);
     lineEdit()->installEventFilter(this);
-    connect(this, &QComboBox::activated, this, [this] { emit clicked(); });
+    connect(this, &QComboBox::activated, this, [this] {
+        emit clicked();
+        showStart();
+    });
+    connect(lineEdit(), &QLineEdit::textChanged, this, &WeaponList::updateTip);
 }
 
 void WeaponList::setEntries(const std::vector<Entry>& entries) {
@@ -121,6 +146,7 @@ void WeaponList::setEntries(const std::vector<Entry>& entries) {
         rows.push_back(e.row);
     }
     entries_->reset(columnOf(names), std::move(rows));
+    widest_ = -1;
     setCurrentIndex(-1);
     setEditText(QString());
 }
@@ -132,6 +158,7 @@ void WeaponList::setNames(const std::vector<std::string_view>& names) {
 void WeaponList::setNames(data::FieldColumn names) {
     const QSignalBlocker block(this);
     entries_->reset(std::move(names));
+    widest_ = -1;
     setCurrentIndex(-1);
     setEditText(QString());
 }
@@ -149,17 +176,110 @@ void WeaponList::setText(const QString& text) {
     const QSignalBlocker block(this);
     setCurrentIndex(entries_->indexOfName(text));
     setEditText(text);
+    showStart();
 }
 
 void WeaponList::showRow(int row, const QString& name) {
     const QSignalBlocker block(this);
     setCurrentIndex(entries_->indexOfRow(row));
     setEditText(name);
+    showStart();
+}
+
+void WeaponList::setHint(const QString& hint) {
+    hint_ = hint;
+    updateTip();
+}
+
+void WeaponList::showStart() {
+    QLineEdit* edit = lineEdit();
+    const auto length = static_cast<int>(edit->text().size());
+    if (length > 0 && edit->selectedText().size() == length)
+        edit->setSelection(length, -length); // all of it still, from its end back to its start
+    else
+        edit->setCursorPosition(0);
+}
+
+void WeaponList::updateTip() {
+    const QString name = lineEdit()->text();
+    // A line edit scrolls a text that leaves no pixel free for the cursor.
+    if (lineEdit()->fontMetrics().horizontalAdvance(name) < textRoom(lineEdit())) {
+        setToolTip(hint_);
+        return;
+    }
+    setToolTip(plainTip(hint_.isEmpty() ? name : name + QLatin1Char('\n') + hint_));
+}
+
+// A list holds thousands of weapons: each name's width is first summed from
+// the widths of its letters (fast, and within a few per cent of the width
+// as drawn); only the names near the widest sum are measured whole.
+int WeaponList::widestEntry() const {
+    if (widest_ >= 0 || count() == 0) return widest_;
+    const QFontMetrics metrics = view()->fontMetrics();
+    std::unordered_map<char16_t, int> letters;
+    std::vector<int> sums(static_cast<std::size_t>(count()));
+    int widestSum = 0;
+    for (int i = 0; i < count(); ++i) {
+        int sum = 0;
+        for (QChar letter : itemText(i)) {
+            auto [at, added] = letters.try_emplace(letter.unicode(), 0);
+            if (added) at->second = metrics.horizontalAdvance(letter);
+            sum += at->second;
+        }
+        sums[static_cast<std::size_t>(i)] = sum;
+        widestSum = std::max(widestSum, sum);
+    }
+    int most = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (sums[static_cast<std::size_t>(i)] * 10 < widestSum * 9) continue;
+        if (const int width = metrics.horizontalAdvance(itemText(i)); width > most) {
+            most = width;
+            widest_ = i;
+        }
+    }
+    return widest_;
+}
+
+void WeaponList::showPopup() {
+    QAbstractItemView* list = view();
+    if (const int widest = widestEntry(); widest >= 0) {
+        int width = list->sizeHintForIndex(model()->index(widest, modelColumn())).width() +
+                    2 * list->frameWidth();
+        if (count() > maxVisibleItems())
+            width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        // The drop-down's frame around the list, which must fit on the screen too.
+        QMargins around;
+        if (QWidget* popup = list->parentWidget()) {
+            around = popup->contentsMargins();
+            if (popup->layout()) around += popup->layout()->contentsMargins();
+        }
+        const int screenWidth = screen()->availableGeometry().width();
+        list->setMinimumWidth(std::min(width, screenWidth - around.left() - around.right()));
+    }
+    QComboBox::showPopup();
 }
 
 void WeaponList::mousePressEvent(QMouseEvent* event) {
     emit clicked(); // the drop-down button
     QComboBox::mousePressEvent(event);
+}
+
+void WeaponList::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event); // tabbing in selects the whole name
+    showStart();
+}
+
+void WeaponList::resizeEvent(QResizeEvent* event) {
+    QComboBox::resizeEvent(event);
+    updateTip();
+}
+
+void WeaponList::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        widest_ = -1;
+        updateTip();
+    }
 }
 
 bool WeaponList::eventFilter(QObject* watched, QEvent* event) {

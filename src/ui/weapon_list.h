@@ -40,6 +40,14 @@ public:
     // After a move of the cursor: the row's entry is selected and its name shown.
     void showRow(int row, const QString& name);
 
+    // A note about the weapons themselves (the database could not be read
+    // whole); the tooltip carries it below the name, if the name shows one.
+    void setHint(const QString& hint);
+
+    // The drop-down opens as wide as its widest entry needs, at most as wide
+    // as the screen, and never narrower than the list.
+    void showPopup() override;
+
 signals:
     // Any click on the list (its button, its text field, an entry of the
     // drop-down) and a choice made with the keyboard.
@@ -48,10 +56,22 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A long name shows its start: the cursor and the view go to its first
+    // letter (the whole name stays selected where it was).
+    void showStart();
+    // The tooltip: the whole name when the field is too narrow for it, and the hint.
+    void updateTip();
+    int widestEntry() const;
+
     class Entries;
     Entries* entries_;
+    QString hint_;
+    mutable int widest_ = -1; // the entry whose text needs the most room; -1: not measured
 };
 
 } // namespace zarn::ui

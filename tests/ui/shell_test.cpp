@@ -362,8 +362,7 @@ TEST_F(ShellTest, DesignCaptionsFitTheirBoxes) {
         for (QLabel* label : w->findChildren<QLabel*>()) {
             if (label->wordWrap() || label->text().isEmpty()) continue;
             // The ink must stay inside the box (the advance may overhang by a bearing).
-            EXPECT_LE(label->fontMetrics().boundingRect(label->text()).right(),
-                      label->contentsRect().width() - 1)
+            EXPECT_LT(zarn::testing::inkOf(label).right(), label->contentsRect().width())
                 << windowName(id).toStdString() << ": " << label->text().toStdString();
         }
         for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {

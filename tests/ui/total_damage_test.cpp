@@ -104,11 +104,43 @@ TEST_F(TotalDamageTest, LowerControlsStandAtTheirPlaces) {
     EXPECT_EQ(control(WindowId::FrmWeapon, "chkDW1h")->parentWidget()->objectName(), "Frame3");
 }
 
+// Two captions that the font only just fills keep their design width: the
+// seconds caption wraps onto its two lines, the hit percentage's fits its one.
+TEST_F(TotalDamageTest, TightCaptionsKeepTheirDesignWidth) {
+    const struct {
+        WindowId window;
+        const char* name;
+        QRect design; // pixels
+        int lines;
+    } captions[] = {
+        {WindowId::FrmWeapon, "Label2", QRect(16, 232, 97, 25), 2},
+        {WindowId::FrmDamageResults, "Label10", QRect(48, 112, 97, 17), 1},
+        {WindowId::frmShortWeaponDamageResults, "Label10", QRect(8, 80, 97, 17), 1},
+    };
+    for (const auto& c : captions) {
+        SCOPED_TRACE(windowName(c.window).toStdString() + " " + c.name);
+        shell().get(c.window);
+        auto* label = control<QLabel>(c.window, c.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pos(), c.design.topLeft());
+        EXPECT_EQ(label->width(), c.design.width());
+        // All of the text is drawn inside the design's box, on as many lines.
+        const QRect ink = zarn::testing::inkOf(label);
+        EXPECT_GE(ink.left(), 0);
+        EXPECT_LT(ink.right(), c.design.width());
+        EXPECT_LT(ink.bottom(), c.design.height());
+        const int lineHeight = label->fontMetrics().lineSpacing();
+        EXPECT_GT(ink.bottom(), (c.lines - 1) * lineHeight);
+        EXPECT_LT(ink.bottom(), c.lines * lineHeight);
+    }
+}
+
 // Every caption fits its label: the font may be wider than the design's.
+// What counts is the ink: a colon's advance leaves a pixel after it.
 void expectCaptionsFit(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text().isEmpty() || label->wordWrap()) continue;
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+        EXPECT_LT(zarn::testing::inkOf(label).right(), label->width())
             << label->objectName().toStdString();
     }
 }

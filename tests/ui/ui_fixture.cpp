@@ -3,10 +3,32 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
 namespace zarn::testing {
+
+QRect inkOf(const QLabel* label) {
+    QLabel copy;
+    copy.setFont(label->font());
+    copy.setTextFormat(label->textFormat());
+    copy.setWordWrap(label->wordWrap());
+    copy.setMargin(label->margin());
+    copy.setIndent(label->indent());
+    copy.setContentsMargins(label->contentsMargins());
+    copy.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    copy.setText(label->text());
+    const int roomy = label->width() + 2 * label->fontMetrics().horizontalAdvance(label->text());
+    copy.resize(label->wordWrap() ? label->width() : roomy, 4 * label->height() + 40);
+    const QImage image = copy.grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
 
 void UiTest::SetUp() {
     ASSERT_TRUE(workDir_.isValid());

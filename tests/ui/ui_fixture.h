@@ -33,6 +33,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 namespace zarn::testing {
 
+// The pixels a label's text inks, drawn by a copy of the label with all the
+// room it could want to the right (and below, for a label that wraps): the
+// box the label needs so that none of its text is cut. Label coordinates.
+QRect inkOf(const QLabel* label);
+
 struct RecordedMessage {
     QString text;
     QString title;

@@ -2,8 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using zarn::ui::WeaponList;
 
@@ -129,3 +133,168 @@ TEST(WeaponListNames, TheDropDownListsEveryName) {
     list.hidePopup();
     EXPECT_EQ(list.selectedRow(), std::nullopt); // opening and closing picks nothing
 }
+
+// A name longer than the list is wide shows its start, however it came
+// there, and can be read whole in the list's tooltip.
+namespace {
+
+const QString kLongName = QStringLiteral("Glimmering Morning Star of the Lantern Keeper");
+
+struct LongNamesTest : ::testing::Test {
+    void SetUp() override {
+        list.setEntries({{"Axe", 0}, {kLongName, 1}, {"Club", 2}});
+        list.resize(170, 21);
+        list.show();
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    }
+    // Where the text cursor is drawn, in the line edit's pixels; it is drawn
+    // where the view of the text has scrolled to.
+    int cursorX() {
+        list.grab(); // lays the text out as it is drawn
+        return list.lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    }
+    QString tip() { return QTextDocumentFragment::fromHtml(list.toolTip()).toPlainText(); }
+    WeaponList list;
+};
+
+TEST_F(LongNamesTest, TheListShowsTheStartOfTheNameAndTheWholeNameAsItsTooltip) {
+    const struct {
+        const char* how;
+        std::function<void(WeaponList&, const QString&)> show;
+    } ways[] = {
+        {"set by the program", [](WeaponList& l, const QString& name) { l.setText(name); }},
+        {"the cursor moved",
+         [](WeaponList& l, const QString& name) { l.showRow(l.findText(name), name); }},
+        {"chosen with the arrow keys",
+         [](WeaponList& l, const QString& name) {
+             l.showRow(0, "Axe");
+             while (l.currentText() != name && l.currentIndex() + 1 < l.count())
+                 QTest::keyClick(&l, Qt::Key_Down);
+         }},
+        {"picked in the drop-down",
+         [](WeaponList& l, const QString& name) {
+             l.showPopup();
+             l.view()->setCurrentIndex(l.model()->index(l.findText(name), 0));
+             QTest::keyClick(l.view(), Qt::Key_Return);
+         }},
+        {"typed and entered",
+         [](WeaponList& l, const QString& name) {
+             l.lineEdit()->selectAll();
+             QTest::keyClicks(l.lineEdit(), name);
+             QTest::keyClick(l.lineEdit(), Qt::Key_Return);
+         }},
+        {"tabbed into",
+         [](WeaponList& l, const QString& name) {
+             l.setText(name);
+             l.clearFocus();
+             l.lineEdit()->end(false);
+             l.setFocus(Qt::TabFocusReason);
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const QString& name : {kLongName, QStringLiteral("Club")}) {
+            SCOPED_TRACE(std::string(way.how) + ": " + name.toStdString());
+            const bool cut = name == kLongName;
+            way.show(list, name);
+            ASSERT_EQ(list.text(), name);
+            EXPECT_EQ(list.lineEdit()->cursorPosition(), 0);
+            EXPECT_LT(cursorX(), 6); // at the first letter, not scrolled
+            EXPECT_EQ(tip(), cut ? name : QString());
+            if (cut) {
+                // The name does not fit: without the scroll its end would show.
+                EXPECT_GT(list.lineEdit()->fontMetrics().horizontalAdvance(name),
+                          list.lineEdit()->width());
+            }
+        }
+    }
+}
+
+// Typing goes on where the player types: only a finished pick goes back to the start.
+TEST_F(LongNamesTest, TypingKeepsTheCursorWhereThePlayerTypes) {
+    list.setText(QString());
+    const QString typed = QStringLiteral("Glimmering Morning Star of");
+    QTest::keyClicks(list.lineEdit(), typed);
+    EXPECT_EQ(list.lineEdit()->text(), kLongName); // completed, the rest selected
+    EXPECT_EQ(list.lineEdit()->cursorPosition(), typed.size());
+}
+
+// A hint about the database stays in the tooltip, below a name that is cut.
+TEST_F(LongNamesTest, TheHintStaysBelowACutName) {
+    const QString hint = QStringLiteral("Weapons.mdb is damaged and some weapons may be missing");
+    list.setHint(hint);
+    list.setText("Axe");
+    EXPECT_EQ(list.toolTip(), hint);
+    list.setText(kLongName);
+    EXPECT_EQ(tip(), kLongName + '\n' + hint);
+    list.setText(QStringLiteral("<b>Axe</b> of a very long name indeed, longer than the list"));
+    EXPECT_EQ(tip(), "<b>Axe</b> of a very long name indeed, longer than the list\n" + hint);
+}
+
+// The open list is as wide as its widest entry needs, up to the screen's
+// width, so that no entry is cut in the middle.
+TEST(WeaponListPopup, IsAsWideAsTheWidestEntryUpToTheScreen) {
+    const QString wide = QStringLiteral("Brindlemoor Warden's Greatsword of the Quiet Embers");
+    const QString wider = wide + QStringLiteral(", Reforged in the Ash of the Seventh Forge");
+    const struct {
+        const char* what;
+        QStringList names;
+        bool asWideAsTheList; // all names fit the closed list
+    } cases[] = {
+        {"short names", {"Axe", "Club", "Maul"}, true},
+        {"one wide name", {"Axe", wide, "Club"}, false},
+        {"many names, a scroll bar beside them",
+         [&] {
+             QStringList names;
+             for (int i = 0; i < 40; ++i)
+                 names << QStringLiteral("Blade %1").arg(i);
+             names.insert(25, wide);
+             return names;
+         }(),
+         false},
+        {"the widest name has fewer letters than a narrower one",
+         {"Illimitable lilliputian flintlock of the little still hill",
+          "WAMMOW WHOMM WOWM MAWW MOWW", "Axe"},
+         false},
+        {"a name wider than the screen", {"Axe", wider.repeated(12), "Club"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponList list;
+        std::vector<WeaponList::Entry> entries;
+        for (int i = 0; i < c.names.size(); ++i)
+            entries.push_back({c.names[i], i});
+        list.setEntries(entries);
+        list.resize(170, 21);
+        list.show();
+        list.showPopup();
+        QAbstractItemView* view = list.view();
+        ASSERT_TRUE(view->isVisible());
+        const QRect screen = list.screen()->availableGeometry();
+        const QWidget* popup = view->window();
+        EXPECT_GE(popup->width(), list.width());
+        EXPECT_TRUE(screen.contains(popup->frameGeometry()))
+            << popup->frameGeometry().width() << " wide at " << popup->frameGeometry().x();
+        int widest = 0;
+        for (int i = 0; i < list.count(); ++i)
+            widest = std::max(widest, view->sizeHintForIndex(list.model()->index(i, 0)).width());
+        if (widest + 40 < screen.width()) {
+            // Every entry has the room it asks for: nothing is elided.
+            for (int i = 0; i < list.count(); ++i) {
+                const QModelIndex entry = list.model()->index(i, 0);
+                EXPECT_GE(view->viewport()->width(), view->sizeHintForIndex(entry).width())
+                    << c.names[i].toStdString();
+            }
+            if (c.asWideAsTheList) {
+                EXPECT_EQ(popup->width(), list.width());
+            } else {
+                EXPECT_GT(popup->width(), list.width());
+            }
+        } else {
+            EXPECT_GE(popup->width(), screen.width() - 2); // as wide as the screen allows
+        }
+        list.hidePopup();
+    }
+}
+
+} // namespace

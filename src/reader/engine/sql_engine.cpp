@@ -9,7 +9,7 @@
 #include "reader/functions/arguments.h"
 #include "reader/functions/registration.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 
@@ -317,13 +317,7 @@ std::string SqlEngine::run(const SelectPlan& plan, ResultTable& out) {
 }
 
 std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
-    struct TableSink : RowSink {
-        ResultTable& table;
-        explicit TableSink(ResultTable& t) : table(t) {}
-        void names(const std::vector<std::string>& names) override { table.names = names; }
-        void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
-    } sink(out);
-    out = {};
+    TableSink sink(out);
     std::string error = runSql(sql, sink);
     if (!error.empty()) out = {};
     return error;

@@ -26,6 +26,14 @@ namespace zarn::reader {
 using data::ResultTable;
 using data::RowSink;
 
+// Keeps a result's rows in a table, emptied first.
+struct TableSink : RowSink {
+    ResultTable& table;
+    explicit TableSink(ResultTable& t) : table(t) { table = {}; }
+    void names(const std::vector<std::string>& names) override { table.names = names; }
+    void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
+};
+
 class SqlEngine : public SourceFields {
 public:
     SqlEngine();

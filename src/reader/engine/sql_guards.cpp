@@ -8,7 +8,6 @@
 #include "reader/functions/arguments.h"
 #include "reader/functions/registration.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
 
 #include <sqlite3.h>
 
@@ -22,77 +21,11 @@ namespace {
 // work budget.
 constexpr int kWorkStride = 1000;
 
-// The display text of any value, as Access turns a value into text.
-std::string valueText(sqlite3_value* v) {
-    if (auto marked = markedText(v)) return std::move(*marked);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return displayInteger(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return displayDouble(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-        return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                           static_cast<size_t>(sqlite3_value_bytes(v)));
-    default:
-        return {};
-    }
-}
-
-void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    sqlite3_result_int(ctx, accessLike(valueText(argv[0]), valueText(argv[1])) ? 1 : 0);
-}
-
-// Access's &: text of both sides, Null counting as empty unless both are.
-void concatFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    std::string text = valueText(argv[0]) + valueText(argv[1]);
-    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-// A subquery used as a value: its one row's value, Null without a row, and
-// Access's error past one row.
-struct SingleValue {
-    sqlite3_value* value = nullptr;
-    bool seen = false;
-};
-void singleStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* state = static_cast<SingleValue*>(sqlite3_aggregate_context(ctx, sizeof(SingleValue)));
-    if (!state) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
-    if (state->seen) {
-        sqlite3_result_error(ctx, "at most one record can be returned by this subquery", -1);
-        return;
-    }
-    state->seen = true;
-    state->value = sqlite3_value_dup(argv[0]);
-    if (!state->value) sqlite3_result_error_nomem(ctx);
-}
-void singleFinal(sqlite3_context* ctx) {
-    auto* state = static_cast<SingleValue*>(sqlite3_aggregate_context(ctx, 0));
-    if (state && state->value) {
-        sqlite3_result_value(ctx, state->value);
-        sqlite3_value_free(state->value);
-        return;
-    }
-    sqlite3_result_null(ctx);
-}
-
-// The functions a query may call: ours, Access's that access_functions
-// registers, and the aggregates, coalesce (Nz) and the window function the
+// The functions a query may call: ours and Access's, that the functions
+// register, and the aggregates, coalesce (Nz) and the window function the
 // translation writes.
 bool allowedFunction(const char* name) {
-    static const char* const allowed[] = {
-        kLikeFunction, kConcatFunction, kSingleValueFunction, "count", "sum", "avg", "min", "max",
-        "rank",        "coalesce"};
+    static const char* const allowed[] = {"count", "sum", "avg", "min", "max", "rank", "coalesce"};
     return name && (std::any_of(std::begin(allowed), std::end(allowed),
                                 [&](const char* f) { return sqlite3_stricmp(f, name) == 0; }) ||
                     isAccessFunction(name));
@@ -194,13 +127,6 @@ SqlEngine::SqlEngine() {
     sqlite3_create_collation_v2(db_, kAccessCollation, SQLITE_UTF8, this, collate, nullptr);
     // Ours are pure functions of their arguments: a view may use them with an
     // untrusted schema.
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    sqlite3_create_function_v2(db_, kLikeFunction, 2, flags, nullptr, likeFunction, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db_, kConcatFunction, 2, flags, nullptr, concatFunction, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db_, kSingleValueFunction, 1, flags, nullptr, nullptr, singleStep,
-                               singleFinal, nullptr);
     registerAccessFunctions(db_);
 
     // The SQL run here is made from a stranger's file: it may only read the

@@ -1,6 +1,7 @@
 #include "reader/engine/union_columns.h"
 
 #include "core/ascii_case.h"
+#include "core/query_codes.h"
 #include "reader/engine/sql_engine.h"
 #include "reader/query/select_parser.h"
 #include "reader/query/statement_tokens.h"
@@ -168,111 +169,150 @@ UnionColumnPlan planUnionColumn(const std::vector<PartColumn>& parts, bool compa
     return out;
 }
 
+namespace {
+
+using Probed = std::vector<SqlEngine::ProbedColumn>;
+
+// Each part's columns as SQLite prepares them. False when an error is set,
+// or (none set) when the parts' widths differ, which SQLite refuses by name.
+bool probeParts(const std::vector<const UnionStep*>& parts, SqlEngine& engine,
+                std::vector<Probed>& columns, std::string& error) {
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (auto e = engine.probeColumns(selectAllFrom(parts[p]->sql), columns[p]); !e.empty()) {
+            error = e;
+            return false;
+        }
+        if (columns[p].size() != columns[0].size()) return false;
+    }
+    return true;
+}
+
+// The expressions of a part's select list in order; none when "*" stands
+// for several columns (the expressions no longer line up with them) or
+// their count is not the width.
+std::vector<std::string> partExpressions(const UnionStep& part, std::size_t width) {
+    std::vector<std::string> expressions;
+    const StatementRows rows = selectRows(part.accessText);
+    for (const QueryRow& r : rows.rows) {
+        if (r.attribute == querycodes::code(querycodes::Attribute::Options) && r.flag &&
+            (*r.flag & querycodes::kAllFields))
+            expressions.clear();
+        if (r.attribute == querycodes::code(querycodes::Attribute::Column))
+            expressions.push_back(r.expression);
+    }
+    if (std::any_of(expressions.begin(), expressions.end(),
+                    [](const std::string& e) { return e == "*" || e.ends_with(". *"); }) ||
+        expressions.size() != width)
+        expressions.clear();
+    return expressions;
+}
+
+PartColumn columnFromValues(const SqlEngine::SeenValues& v) {
+    return v.dateText || (v.number && v.text) ? PartColumn::Unsure
+           : v.text                           ? PartColumn::Text
+           : v.number                         ? PartColumn::Numbers
+                                              : PartColumn::None;
+}
+
+// The kind of each column of part p (into kinds[column][p]): from the field
+// read, else from the expression, else from the values its rows hold.
+bool partKinds(const UnionStep& part, const Probed& probed, std::size_t p, SqlEngine& engine,
+               std::vector<std::vector<PartColumn>>& kinds, std::string& error) {
+    const std::size_t width = kinds.size();
+    const std::vector<std::string> expressions = partExpressions(part, width);
+    std::vector<SqlEngine::SeenValues> seen;
+    bool looked = false;
+    for (std::size_t c = 0; c < width; ++c) {
+        std::optional<PartColumn> kind =
+            probed[c].declared       ? columnFromDeclared(*probed[c].declared)
+            : c < expressions.size() ? columnFromExpression(expressions[c])
+                                     : std::nullopt;
+        if (!kind) {
+            if (!looked) {
+                looked = true;
+                if (auto e = engine.seenValues(selectAllFrom(part.sql), seen); !e.empty()) {
+                    error = e;
+                    return false;
+                }
+            }
+            kind = columnFromValues(c < seen.size() ? seen[c] : SqlEngine::SeenValues{});
+        }
+        kinds[c][p] = *kind;
+    }
+    return true;
+}
+
+// The plan: how each part converts each column (conversions[part][column]);
+// false, naming the column, where Access's type for one is not certain.
+bool planConversions(const std::vector<std::vector<PartColumn>>& kinds, const Probed& names,
+                     bool compares, std::vector<std::vector<Conversion>>& conversions,
+                     std::string& error) {
+    for (std::size_t c = 0; c < kinds.size(); ++c) {
+        const UnionColumnPlan column = planUnionColumn(kinds[c], compares);
+        if (!column.error.empty()) {
+            error = "a union query: " + columnName(names[c].name) +
+                    ", whose type Access takes from its parts, is not supported (" + column.error +
+                    ")";
+            return false;
+        }
+        for (std::size_t p = 0; p < conversions.size(); ++p)
+            conversions[p][c] = column.parts[p];
+    }
+    return true;
+}
+
+// A column of a part as its select list gives it: as it is, or as the text
+// CStr gives its value, in the file's text order.
+std::string convertedColumn(const std::string& name, Conversion conversion) {
+    const std::string q = quoteName(name);
+    if (conversion == Conversion::Keep) return q;
+    const std::string value = conversion == Conversion::YesNoText  ? "zarn_yesno(" + q + ")"
+                              : conversion == Conversion::DateText ? "zarn_date(" + q + ")"
+                                                                   : q;
+    return "(CASE WHEN " + q + " IS NULL THEN NULL ELSE zarn_cstr(" + value + ") END) COLLATE " +
+           kAccessCollation + " AS " + q;
+}
+
+// A part's select list with its conversions; empty when it keeps every
+// column as it is.
+bool partSelectList(const Probed& columns, const std::vector<Conversion>& convert,
+                    std::string& list, std::string& error) {
+    if (std::all_of(convert.begin(), convert.end(),
+                    [](Conversion c) { return c == Conversion::Keep; }))
+        return true;
+    for (std::size_t c = 0; c < convert.size(); ++c) {
+        const std::string& name = columns[c].name;
+        for (std::size_t d = 0; d < c; ++d)
+            if (equalsIgnoringAsciiCase(columns[d].name, name)) {
+                error =
+                    "a union query: a part with two columns named " + name + " is not supported";
+                return false;
+            }
+        list += (c ? ", " : "") + convertedColumn(name, convert[c]);
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<std::string> unionPartLists(const SelectPlan& plan, SqlEngine& engine,
                                         std::string& error) {
     std::vector<const UnionStep*> parts;
     for (const UnionStep& step : plan.unionSteps)
         if (step.kind == UnionStep::Kind::Part) parts.push_back(&step);
-    std::vector<std::vector<SqlEngine::ProbedColumn>> columns(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        if (auto e = engine.probeColumns(selectAllFrom(parts[p]->sql), columns[p]); !e.empty()) {
-            error = e;
-            return {};
-        }
-        // Parts of different widths are SQLite's to refuse, by name.
-        if (columns[p].size() != columns[0].size()) return {};
-    }
+    std::vector<Probed> columns(parts.size());
+    if (!probeParts(parts, engine, columns, error)) return {};
     const std::size_t width = columns.empty() ? 0 : columns[0].size();
-    // Each part's columns: from the field read, else from the expression.
     std::vector<std::vector<PartColumn>> kinds(width, std::vector<PartColumn>(parts.size()));
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        std::vector<std::string> expressions;
-        const StatementRows rows = selectRows(parts[p]->accessText);
-        for (const QueryRow& r : rows.rows) {
-            if (r.attribute == 3 && r.flag && (*r.flag & 1)) expressions.clear();
-            if (r.attribute == 6) expressions.push_back(r.expression);
-        }
-        // "*" stands for several: the expressions no longer line up.
-        if (std::any_of(expressions.begin(), expressions.end(),
-                        [](const std::string& e) { return e == "*" || e.ends_with(". *"); }) ||
-            expressions.size() != width)
-            expressions.clear();
-        std::vector<SqlEngine::SeenValues> seen;
-        bool looked = false;
-        for (std::size_t c = 0; c < width; ++c) {
-            const auto& probed = columns[p][c];
-            std::optional<PartColumn> kind = probed.declared ? columnFromDeclared(*probed.declared)
-                                             : c < expressions.size()
-                                                 ? columnFromExpression(expressions[c])
-                                                 : std::nullopt;
-            if (!kind) {
-                if (!looked) {
-                    looked = true;
-                    if (auto e = engine.seenValues(selectAllFrom(parts[p]->sql), seen);
-                        !e.empty()) {
-                        error = e;
-                        return {};
-                    }
-                }
-                const SqlEngine::SeenValues v = c < seen.size() ? seen[c] : SqlEngine::SeenValues{};
-                kind = v.dateText || (v.number && v.text) ? PartColumn::Unsure
-                       : v.text                           ? PartColumn::Text
-                       : v.number                         ? PartColumn::Numbers
-                                                          : PartColumn::None;
-            }
-            kinds[c][p] = *kind;
-        }
-    }
-    std::vector<std::string> lists(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        if (!partKinds(*parts[p], columns[p], p, engine, kinds, error)) return {};
     std::vector<std::vector<Conversion>> conversions(parts.size(), std::vector<Conversion>(width));
-    for (std::size_t c = 0; c < width; ++c) {
-        const UnionColumnPlan column = planUnionColumn(kinds[c], plan.unionCompares);
-        if (!column.error.empty()) {
-            error = "a union query: " + columnName(columns[0][c].name) +
-                    ", whose type Access takes from its parts, is not supported (" + column.error +
-                    ")";
-            return {};
-        }
-        for (std::size_t p = 0; p < parts.size(); ++p)
-            conversions[p][c] = column.parts[p];
-    }
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const auto& convert = conversions[p];
-        if (std::all_of(convert.begin(), convert.end(),
-                        [](Conversion c) { return c == Conversion::Keep; }))
-            continue;
-        std::string list;
-        for (std::size_t c = 0; c < width; ++c) {
-            const std::string& name = columns[p][c].name;
-            for (std::size_t d = 0; d < c; ++d)
-                if (equalsIgnoringAsciiCase(columns[p][d].name, name)) {
-                    error = "a union query: a part with two columns named " + name +
-                            " is not supported";
-                    return {};
-                }
-            const std::string q = quoteName(name);
-            std::string value;
-            switch (convert[c]) {
-            case Conversion::Keep:
-                value = q;
-                break;
-            case Conversion::NumberText:
-                value = q;
-                break;
-            case Conversion::YesNoText:
-                value = "zarn_yesno(" + q + ")";
-                break;
-            case Conversion::DateText:
-                value = "zarn_date(" + q + ")";
-                break;
-            }
-            if (convert[c] != Conversion::Keep)
-                value = "(CASE WHEN " + q + " IS NULL THEN NULL ELSE zarn_cstr(" + value +
-                        ") END) COLLATE " + kAccessCollation + " AS " + q;
-            list += (c ? ", " : "") + value;
-        }
-        lists[p] = std::move(list);
-    }
+    if (!planConversions(kinds, columns.empty() ? Probed{} : columns[0], plan.unionCompares,
+                         conversions, error))
+        return {};
+    std::vector<std::string> lists(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        if (!partSelectList(columns[p], conversions[p], lists[p], error)) return {};
     return lists;
 }
 

@@ -2,7 +2,8 @@
 
 #include "core/utf8.h"
 #include "reader/file/page_bytes.h"
-#include "reader/values/access_text.h"
+#include "reader/values/date_text.h"
+#include "reader/values/number_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -26,6 +26,13 @@ struct Number {
 
 bool isNullValue(sqlite3_value* v);
 
+// A text value's bytes as SQLite keeps them (UTF-8), without a copy.
+std::string_view rawText(sqlite3_value* v);
+
+// A plain decimal, [+-]digits[.digits][E[+-]digits] with spaces around it,
+// read whatever the locale; false for anything else.
+bool plainDecimal(std::string_view text, double& out);
+
 // Whether a text has the shape dates are kept in ('YYYY-MM-DD', with a time,
 // or a time alone): Access would read it as a date, whose text and number
 // differ from ours, so the functions refuse it.
@@ -99,6 +106,15 @@ std::span<const Registered> dateIntervalFunctions();
 std::span<const Registered> conversionFunctions();
 // Format.
 std::span<const Registered> formatFunctions();
+// Like and &.
+std::span<const Registered> textOperators();
+// Every table above, and the operators', that registerAccessFunctions
+// registers (the aggregates besides).
+std::span<const std::span<const Registered>> registeredTables();
+// The aggregate that gives a subquery's one value (kSingleValueFunction):
+// Null without a row, Access's error past one.
+void singleValueStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+void singleValueFinal(sqlite3_context* ctx);
 // +, - and * where a Currency or a Single decides the type.
 std::span<const Registered> arithmeticFunctions();
 

@@ -6,7 +6,6 @@
 
 #include "reader/functions/arguments.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
 
 #include <sqlite3.h>
 
@@ -19,11 +18,6 @@ namespace {
 
 // 2^53: beyond it a double no longer holds every whole number.
 constexpr std::int64_t kExactUnits = std::int64_t{1} << 53;
-
-std::string_view rawText(sqlite3_value* v) {
-    return {reinterpret_cast<const char*>(sqlite3_value_text(v)),
-            static_cast<std::size_t>(sqlite3_value_bytes(v))};
-}
 
 void toCurrency(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "CCur", "a Null where a number is needed");

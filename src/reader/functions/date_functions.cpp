@@ -5,7 +5,6 @@
 // setting of the user's system).
 
 #include "reader/functions/arguments.h"
-#include "reader/values/access_text.h"
 
 #include <sqlite3.h>
 

@@ -7,7 +7,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/functions/arguments.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 
@@ -16,11 +16,6 @@
 
 namespace zarn::reader {
 namespace {
-
-std::string_view rawText(sqlite3_value* v) {
-    return {reinterpret_cast<const char*>(sqlite3_value_text(v)),
-            static_cast<std::size_t>(sqlite3_value_bytes(v))};
-}
 
 const char* const kDateNames[] = {"General Date", "Long Date",   "Medium Date", "Short Date",
                                   "Long Time",    "Medium Time", "Short Time"};
@@ -53,24 +48,9 @@ bool asNumber(sqlite3_value* v, double& out) {
         return true;
     }
     if (type != SQLITE_TEXT) return false;
-    // A plain decimal, spaces around it (from_chars: whatever the locale).
-    std::string_view t = rawText(v);
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
-    bool negative = false;
-    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    if (t.empty() || !((t.front() >= '0' && t.front() <= '9') || t.front() == '.')) return false;
-    if (t.find_first_of("eE") != std::string_view::npos) return false;
-    const auto res = std::from_chars(t.data(), t.data() + t.size(), out);
-    if (res.ec != std::errc() || res.ptr != t.data() + t.size() || !std::isfinite(out))
-        return false;
-    if (negative) out = -out;
-    return true;
+    // A plain decimal without an exponent.
+    const std::string_view t = rawText(v);
+    return t.find_first_of("eE") == std::string_view::npos && plainDecimal(t, out);
 }
 
 void formatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

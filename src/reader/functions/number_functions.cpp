@@ -5,7 +5,7 @@
 // that is only nearly one in binary (Round(2.675, 2)).
 
 #include "reader/functions/arguments.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 

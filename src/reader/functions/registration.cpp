@@ -2,7 +2,7 @@
 
 #include "reader/functions/arguments.h"
 #include "reader/query/expression.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 
@@ -31,15 +31,12 @@ void failWith(sqlite3_context* ctx, std::string_view what, std::string_view mess
     sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
 }
 
-namespace {
-
 std::string_view rawText(sqlite3_value* v) {
     return {reinterpret_cast<const char*>(sqlite3_value_text(v)),
             static_cast<std::size_t>(sqlite3_value_bytes(v))};
 }
 
-// A plain decimal: [+-]digits[.digits][E[+-]digits], spaces around it.
-bool parseDecimal(std::string_view s, double& out) {
+bool plainDecimal(std::string_view s, double& out) {
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ')
@@ -59,8 +56,6 @@ bool parseDecimal(std::string_view s, double& out) {
     return true;
 }
 
-} // namespace
-
 bool numberOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, Number& out) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -76,7 +71,7 @@ bool numberOf(sqlite3_context* ctx, sqlite3_value* v, std::string_view what, Num
             return false;
         }
         out = {};
-        if (parseDecimal(t, out.d)) return true;
+        if (plainDecimal(t, out.d)) return true;
         failWith(ctx, what, "the text '" + std::string(t.substr(0, 40)) + "' is no number");
         return false;
     }
@@ -317,18 +312,7 @@ constexpr Registered kOperators[] = {
 
 } // namespace
 
-namespace {
-
-// Every function of ours, table by table.
-std::span<const std::span<const Registered>> allTables() {
-    static const std::span<const Registered> tables[] = {
-        kOperators,        textFunctions(),         numberFunctions(),
-        dateFunctions(),   dateIntervalFunctions(), conversionFunctions(),
-        formatFunctions(), arithmeticFunctions()};
-    return tables;
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -374,12 +358,20 @@ template <bool average> void currencySumFinal(sqlite3_context* ctx) {
 
 } // namespace
 
+std::span<const std::span<const Registered>> registeredTables() {
+    static const std::span<const Registered> tables[] = {
+        kOperators,        textFunctions(),         numberFunctions(),
+        dateFunctions(),   dateIntervalFunctions(), conversionFunctions(),
+        formatFunctions(), textOperators(),         arithmeticFunctions()};
+    return tables;
+}
+
 bool isAccessFunction(std::string_view name) {
-    for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction})
+    for (const char* aggregate : {kCurrencySumFunction, kCurrencyAvgFunction, kSingleValueFunction})
         if (name.size() == std::char_traits<char>::length(aggregate) &&
             sqlite3_strnicmp(aggregate, name.data(), static_cast<int>(name.size())) == 0)
             return true;
-    for (const auto& table : allTables())
+    for (const auto& table : registeredTables())
         for (const auto& f : table)
             if (std::char_traits<char>::length(f.name) == name.size() &&
                 sqlite3_strnicmp(f.name, name.data(), static_cast<int>(name.size())) == 0)
@@ -389,7 +381,7 @@ bool isAccessFunction(std::string_view name) {
 
 void registerAccessFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (const auto& table : allTables())
+    for (const auto& table : registeredTables())
         for (const auto& f : table)
             sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                        nullptr);
@@ -397,6 +389,8 @@ void registerAccessFunctions(sqlite3* db) {
                                currencySumStep, currencySumFinal<false>, nullptr);
     sqlite3_create_function_v2(db, kCurrencyAvgFunction, 1, flags, nullptr, nullptr,
                                currencySumStep, currencySumFinal<true>, nullptr);
+    sqlite3_create_function_v2(db, kSingleValueFunction, 1, flags, nullptr, nullptr,
+                               singleValueStep, singleValueFinal, nullptr);
 }
 
 } // namespace zarn::reader

@@ -4,7 +4,7 @@
 
 #include "core/utf8.h"
 #include "reader/functions/arguments.h"
-#include "reader/values/access_text.h"
+#include "reader/values/like.h"
 
 #include <sqlite3.h>
 

@@ -6,7 +6,7 @@
 
 #include "reader/functions/arguments.h"
 #include "reader/query/number_kinds.h"
-#include "reader/values/access_text.h"
+#include "reader/values/number_text.h"
 
 #include <sqlite3.h>
 

@@ -1,19 +1,14 @@
 #include "reader/query/expression.h"
 
 #include "core/ascii_case.h"
-#include "reader/values/access_text.h"
+#include "reader/values/date_text.h"
+#include "reader/values/dates.h"
 
 #include <cctype>
 
 namespace zarn::reader {
 
 namespace {
-
-int daysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
-}
 
 // Reads up to maxDigits digits; -1 when there is none.
 int readNumber(std::string_view s, std::size_t& i, int maxDigits) {

@@ -65,4 +65,8 @@ const PlainFunction* plainFunction(std::string_view accessName) {
     return nullptr;
 }
 
+std::span<const PlainFunction> plainFunctions() {
+    return kPlain;
+}
+
 } // namespace zarn::reader

@@ -4,6 +4,7 @@
 // how many arguments each takes.
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace zarn::reader {
@@ -16,5 +17,8 @@ struct PlainFunction {
 
 // The function of that Access name (any case); null when it is none of them.
 const PlainFunction* plainFunction(std::string_view accessName);
+
+// All of them, in the order the README lists them.
+std::span<const PlainFunction> plainFunctions();
 
 } // namespace zarn::reader

@@ -12,6 +12,7 @@ namespace zarn::reader {
 namespace {
 
 using namespace access;
+using namespace querycodes;
 
 class StatementParser {
 public:
@@ -23,92 +24,14 @@ public:
         ++p_;
         int options = 0;
         std::string top;
-        for (;;) {
-            if (isWord("All")) {
-                ++p_;
-            } else if (isWord("Distinct")) {
-                options |= 2;
-                ++p_;
-            } else if (isWord("DistinctRow")) {
-                options |= 8;
-                ++p_;
-            } else if (isWord("Top")) {
-                ++p_;
-                if (peek().kind != Tok::Number) return fail("TOP without its number");
-                options |= 16;
-                top = peek().text;
-                ++p_;
-                if (isWord("Percent")) {
-                    options |= 32;
-                    ++p_;
-                }
-            } else {
-                break;
-            }
-        }
-        if (isOp("*") && isWord("From", 1)) {
-            options |= 1;
-            ++p_;
-        } else {
-            for (;;) {
-                const std::size_t start = p_;
-                const std::size_t end = expressionEnd(true, {"As"});
-                if (end == start) return fail("an empty field in a SELECT");
-                QueryRow column = row(6, textOf(t_, start, end));
-                p_ = end;
-                if (isWord("As")) {
-                    ++p_;
-                    if (peek().kind != Tok::Name && peek().kind != Tok::String)
-                        return fail("AS without a name");
-                    column.name1 = peek().text;
-                    ++p_;
-                }
-                rows.push_back(std::move(column));
-                if (!isOp(",")) break;
-                ++p_;
-            }
-        }
-        if (isWord("Into")) return fail("SELECT ... INTO (a make-table query) is not supported");
-        if (!isWord("From")) return fail("a SELECT without FROM is not supported");
-        ++p_;
-        for (;;) {
-            std::string first;
-            if (!joined(rows, first)) return false;
-            if (!isOp(",")) break;
-            ++p_;
-        }
-        if (isWord("Where")) {
-            ++p_;
-            if (!clause(rows, 8, false)) return false;
-        }
-        if (isWord("Group") && isWord("By", 1)) {
-            p_ += 2;
-            if (!clause(rows, 9, true)) return false;
-        }
-        if (isWord("Having")) {
-            ++p_;
-            if (!clause(rows, 10, false)) return false;
-        }
-        if (isWord("Order") && isWord("By", 1)) {
-            p_ += 2;
-            for (;;) {
-                const std::size_t start = p_;
-                const std::size_t end = expressionEnd(true, {"Asc", "Desc"});
-                if (end == start) return fail("an empty key in ORDER BY");
-                QueryRow key = row(11, textOf(t_, start, end));
-                p_ = end;
-                if (isWord("Desc")) key.name1 = "D";
-                if (isWord("Asc") || isWord("Desc")) ++p_;
-                rows.push_back(std::move(key));
-                if (!isOp(",")) break;
-                ++p_;
-            }
-        }
+        if (!predicates(options, top) || !selectList(rows, options) || !from(rows) ||
+            !clauses(rows))
+            return false;
         if (isWord("With")) return fail("WITH OWNERACCESS OPTION is not supported");
         if (peek().kind != Tok::End && !isOp(")") && !isWord("Union"))
             return fail("unexpected '" + peek().text + "' in a SELECT");
         if (options) {
-            QueryRow o = row(3, {});
+            QueryRow o = row(Attribute::Options, {});
             o.flag = options;
             o.name1 = top;
             rows.push_back(std::move(o));
@@ -136,12 +59,116 @@ private:
         if (error_.empty()) error_ = std::move(message);
         return false;
     }
-    QueryRow row(int attribute, std::string expression) {
+    QueryRow row(Attribute attribute, std::string expression) {
         QueryRow r;
-        r.attribute = attribute;
+        r.attribute = code(attribute);
         r.expression = std::move(expression);
         r.order = ++order_;
         return r;
+    }
+
+    // ALL, DISTINCT, DISTINCTROW and TOP n [PERCENT] after SELECT, as the
+    // options row's bits and TOP's count.
+    bool predicates(int& options, std::string& top) {
+        for (;;) {
+            if (isWord("All")) {
+                ++p_;
+            } else if (isWord("Distinct")) {
+                options |= kDistinct;
+                ++p_;
+            } else if (isWord("DistinctRow")) {
+                options |= kDistinctRow;
+                ++p_;
+            } else if (isWord("Top")) {
+                ++p_;
+                if (peek().kind != Tok::Number) return fail("TOP without its number");
+                options |= kTop;
+                top = peek().text;
+                ++p_;
+                if (isWord("Percent")) {
+                    options |= kPercent;
+                    ++p_;
+                }
+            } else {
+                return true;
+            }
+        }
+    }
+
+    // * (all fields, an option bit) or the fields, each with its AS name.
+    bool selectList(std::vector<QueryRow>& rows, int& options) {
+        if (isOp("*") && isWord("From", 1)) {
+            options |= kAllFields;
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            const std::size_t start = p_;
+            const std::size_t end = expressionEnd(true, {"As"});
+            if (end == start) return fail("an empty field in a SELECT");
+            QueryRow column = row(Attribute::Column, textOf(t_, start, end));
+            p_ = end;
+            if (isWord("As")) {
+                ++p_;
+                if (peek().kind != Tok::Name && peek().kind != Tok::String)
+                    return fail("AS without a name");
+                column.name1 = peek().text;
+                ++p_;
+            }
+            rows.push_back(std::move(column));
+            if (!isOp(",")) return true;
+            ++p_;
+        }
+    }
+
+    // FROM and its inputs, each a source or joins of them.
+    bool from(std::vector<QueryRow>& rows) {
+        if (isWord("Into")) return fail("SELECT ... INTO (a make-table query) is not supported");
+        if (!isWord("From")) return fail("a SELECT without FROM is not supported");
+        ++p_;
+        for (;;) {
+            std::string first;
+            if (!joined(rows, first)) return false;
+            if (!isOp(",")) return true;
+            ++p_;
+        }
+    }
+
+    // WHERE, GROUP BY, HAVING and ORDER BY, each when there.
+    bool clauses(std::vector<QueryRow>& rows) {
+        if (isWord("Where")) {
+            ++p_;
+            if (!clause(rows, Attribute::Where, false)) return false;
+        }
+        if (isWord("Group") && isWord("By", 1)) {
+            p_ += 2;
+            if (!clause(rows, Attribute::GroupBy, true)) return false;
+        }
+        if (isWord("Having")) {
+            ++p_;
+            if (!clause(rows, Attribute::Having, false)) return false;
+        }
+        if (isWord("Order") && isWord("By", 1)) {
+            p_ += 2;
+            return orderBy(rows);
+        }
+        return true;
+    }
+
+    // ORDER BY's keys, "D" in Name1 for a descending one.
+    bool orderBy(std::vector<QueryRow>& rows) {
+        for (;;) {
+            const std::size_t start = p_;
+            const std::size_t end = expressionEnd(true, {"Asc", "Desc"});
+            if (end == start) return fail("an empty key in ORDER BY");
+            QueryRow key = row(Attribute::OrderBy, textOf(t_, start, end));
+            p_ = end;
+            if (isWord("Desc")) key.name1 = "D";
+            if (isWord("Asc") || isWord("Desc")) ++p_;
+            rows.push_back(std::move(key));
+            if (!isOp(",")) return true;
+            ++p_;
+        }
     }
 
     // Whether the token at k begins the next clause or join of the statement.
@@ -187,7 +214,7 @@ private:
     }
 
     // WHERE, HAVING (one expression) or GROUP BY (a list).
-    bool clause(std::vector<QueryRow>& rows, int attribute, bool list) {
+    bool clause(std::vector<QueryRow>& rows, Attribute attribute, bool list) {
         for (;;) {
             const std::size_t start = p_;
             const std::size_t end = expressionEnd(list, {});
@@ -204,13 +231,13 @@ private:
     bool joined(std::vector<QueryRow>& rows, std::string& first) {
         if (!source(rows, first)) return false;
         for (;;) {
-            int kind = 0;
+            JoinKind kind = JoinKind::Inner;
             if (isWord("Inner") && isWord("Join", 1)) {
-                kind = 1;
+                kind = JoinKind::Inner;
                 p_ += 2;
             } else if ((isWord("Left") || isWord("Right")) &&
                        (isWord("Join", 1) || (isWord("Outer", 1) && isWord("Join", 2)))) {
-                kind = isWord("Left") ? 2 : 3;
+                kind = isWord("Left") ? JoinKind::Left : JoinKind::Right;
                 p_ += isWord("Outer", 1) ? 3 : 2;
             } else if (isWord("Full") || isWord("Cross") || isWord("Join")) {
                 return fail("a " + peek().text + " join is not supported");
@@ -224,17 +251,17 @@ private:
             const std::size_t start = p_;
             const std::size_t end = expressionEnd(true, {});
             if (end == start) return fail("a join without its condition");
-            QueryRow join = row(7, textOf(t_, start, end));
+            QueryRow join = row(Attribute::Join, textOf(t_, start, end));
             join.name1 = first;
             join.name2 = right;
-            join.flag = kind;
+            join.flag = static_cast<int>(kind);
             rows.push_back(std::move(join));
             p_ = end;
         }
     }
 
     bool source(std::vector<QueryRow>& rows, std::string& name) {
-        QueryRow input = row(5, {});
+        QueryRow input = row(Attribute::Input, {});
         if (isOp("(") && isWord("Select", 1)) {
             ++p_;
             const std::size_t start = p_;

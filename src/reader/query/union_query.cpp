@@ -60,7 +60,7 @@ std::string unionKey(const std::string& key, std::string_view firstSide) {
     const StatementRows parts = selectRows(*first);
     int matches = 0, sameName = 0;
     for (const QueryRow& row : parts.rows) {
-        if (row.attribute != 6) continue;
+        if (row.attribute != querycodes::code(querycodes::Attribute::Column)) continue;
         const auto column = qualifiedName(row.expression);
         const std::string shown = !row.name1.empty() ? row.name1
                                   : column           ? column->second

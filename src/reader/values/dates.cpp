@@ -1,6 +1,6 @@
 #include "reader/values/dates.h"
 
-#include "reader/values/access_text.h"
+#include "reader/values/date_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -59,10 +59,13 @@ CivilDate civilOf(std::int64_t days) {
     return c;
 }
 
+bool isLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
 int daysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
 }
 
 int weekdayOf(std::int64_t days) {

@@ -28,6 +28,7 @@ struct CivilDate {
 // Days since 1899-12-30 of a civil date, and back.
 std::int64_t dayNumber(std::int64_t year, int month, int day);
 CivilDate civilOf(std::int64_t dayNumber);
+bool isLeapYear(std::int64_t year);
 int daysInMonth(int year, int month);
 // 1 for Sunday ... 7 for Saturday.
 int weekdayOf(std::int64_t dayNumber);

@@ -45,4 +45,21 @@ bool textNullSection(std::string_view format, std::string& out, std::string& why
 std::size_t quotedLiteral(std::string_view format, std::size_t at, std::string& out,
                           std::string& why);
 
+// Calls found(i) at each index of a format that is neither inside quotes
+// nor escaped by a backslash (a closing quote included) until it returns true;
+// whether it did.
+template <typename Found> bool anyUnquoted(std::string_view format, Found found) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (format[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (found(i)) return true;
+    }
+    return false;
+}
+
 } // namespace zarn::reader::format

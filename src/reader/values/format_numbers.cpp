@@ -168,146 +168,187 @@ bool isDigit(const Item& it) {
 }
 
 // |value| under one section.
-bool section(double value, std::string_view f, std::string& out, std::string& why) {
-    std::vector<Item> items;
-    if (!itemsOf(f, items, why)) return false;
-    std::size_t point = items.size(), exponent = items.size();
+// Where a section's parts stand among its items: the decimal point and the
+// exponent (items.size() for none), the placeholders of the whole part, the
+// decimals and the exponent, the commas that scale by thousands, and whether
+// the whole part is grouped by thousands.
+struct Layout {
+    std::size_t point = 0, exponent = 0, mantissaEnd = 0;
     bool percent = false;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (items[k].kind == Item::Kind::Point && point == items.size() && exponent == items.size())
-            point = k;
-        if (items[k].kind == Item::Kind::Exponent && exponent == items.size()) exponent = k;
-        percent = percent || items[k].kind == Item::Kind::Percent;
-    }
-    const std::size_t mantissaEnd = std::min(point, exponent);
-    // The whole part's placeholders, and whether a ',' stands between two.
     std::vector<std::size_t> wholeSlots, decimalSlots, exponentSlots;
+    std::size_t scaleFrom = 0, scaleEnd = 0;
     bool grouping = false, literalInside = false;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (!isDigit(items[k])) continue;
-        (k < mantissaEnd ? wholeSlots : k < exponent ? decimalSlots : exponentSlots).push_back(k);
-    }
-    // Commas right after the whole part's last placeholder, where the
-    // decimal point is or would be, divide the number by a thousand each.
-    std::size_t scaleFrom = items.size(), scaleEnd = items.size();
-    if (!wholeSlots.empty()) {
-        std::size_t k = wholeSlots.back() + 1;
-        scaleFrom = k;
-        while (k < items.size() && items[k].kind == Item::Kind::Comma)
-            ++k;
-        scaleEnd = k;
-        if (scaleEnd > scaleFrom && (exponent != items.size() || percent)) {
-            why = "a ',' that scales by thousands beside '%' or an exponent";
-            return false;
-        }
-    }
-    for (std::size_t k = 0; k < mantissaEnd; ++k) {
-        const bool inside = !wholeSlots.empty() && k > wholeSlots.front() && k < wholeSlots.back();
-        if (items[k].kind == Item::Kind::Comma && !(k >= scaleFrom && k < scaleEnd)) {
+};
+
+// The commas of the whole part: those right after its last placeholder
+// scale, those between placeholders group; any other is refused.
+bool commasOf(const std::vector<Item>& items, Layout& l, std::string& why) {
+    for (std::size_t k = 0; k < l.mantissaEnd; ++k) {
+        const bool inside =
+            !l.wholeSlots.empty() && k > l.wholeSlots.front() && k < l.wholeSlots.back();
+        if (items[k].kind == Item::Kind::Comma && !(k >= l.scaleFrom && k < l.scaleEnd)) {
             if (!inside) {
                 why = "a ',' away from the digits";
                 return false;
             }
-            grouping = true;
+            l.grouping = true;
         }
-        if (items[k].kind == Item::Kind::Literal && inside) literalInside = true;
+        if (items[k].kind == Item::Kind::Literal && inside) l.literalInside = true;
         if (items[k].kind == Item::Kind::Point || items[k].kind == Item::Kind::Exponent) break;
     }
-    for (std::size_t k = mantissaEnd; k < items.size(); ++k)
+    for (std::size_t k = l.mantissaEnd; k < items.size(); ++k)
         if (items[k].kind == Item::Kind::Comma) {
             why = "a ',' after the decimal point";
             return false;
         }
-    if (grouping && literalInside) {
+    if (l.grouping && l.literalInside) {
         why = "thousands separators among literal text";
         return false;
     }
-    if (exponent != items.size() && (wholeSlots.empty() || exponentSlots.empty())) {
+    return true;
+}
+
+bool layoutOf(const std::vector<Item>& items, Layout& l, std::string& why) {
+    l.point = l.exponent = items.size();
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k].kind == Item::Kind::Point && l.point == items.size() &&
+            l.exponent == items.size())
+            l.point = k;
+        if (items[k].kind == Item::Kind::Exponent && l.exponent == items.size()) l.exponent = k;
+        l.percent = l.percent || items[k].kind == Item::Kind::Percent;
+    }
+    l.mantissaEnd = std::min(l.point, l.exponent);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!isDigit(items[k])) continue;
+        (k < l.mantissaEnd ? l.wholeSlots
+         : k < l.exponent  ? l.decimalSlots
+                           : l.exponentSlots)
+            .push_back(k);
+    }
+    // Commas right after the whole part's last placeholder, where the
+    // decimal point is or would be, divide the number by a thousand each.
+    l.scaleFrom = l.scaleEnd = items.size();
+    if (!l.wholeSlots.empty()) {
+        std::size_t k = l.wholeSlots.back() + 1;
+        l.scaleFrom = k;
+        while (k < items.size() && items[k].kind == Item::Kind::Comma)
+            ++k;
+        l.scaleEnd = k;
+        if (l.scaleEnd > l.scaleFrom && (l.exponent != items.size() || l.percent)) {
+            why = "a ',' that scales by thousands beside '%' or an exponent";
+            return false;
+        }
+    }
+    if (!commasOf(items, l, why)) return false;
+    if (l.exponent != items.size() && (l.wholeSlots.empty() || l.exponentSlots.empty())) {
         why = "an exponent without its digits";
         return false;
     }
-    double x = std::fabs(value) * (percent ? 100.0 : 1.0);
-    for (std::size_t k = scaleFrom; k < scaleEnd; ++k)
+    return true;
+}
+
+// The number's digits, whole and decimal, as the layout shows it: scaled by
+// '%' and the scaling commas, and brought under the exponent (exp10).
+bool digitsOf(double value, const Layout& l, bool hasExponent, std::string& whole,
+              std::string& fraction, int& exp10, std::string& why) {
+    double x = std::fabs(value) * (l.percent ? 100.0 : 1.0);
+    for (std::size_t k = l.scaleFrom; k < l.scaleEnd; ++k)
         x /= 1000.0;
-    int exp10 = 0;
-    if (exponent != items.size() && x != 0) {
-        exp10 =
-            static_cast<int>(std::floor(std::log10(x))) - (static_cast<int>(wholeSlots.size()) - 1);
+    exp10 = 0;
+    if (hasExponent && x != 0) {
+        exp10 = static_cast<int>(std::floor(std::log10(x))) -
+                (static_cast<int>(l.wholeSlots.size()) - 1);
         x /= std::pow(10.0, exp10);
     }
-    std::string whole, fraction;
-    if (!roundedDigits(x, static_cast<int>(decimalSlots.size()), whole, fraction, why))
+    if (!roundedDigits(x, static_cast<int>(l.decimalSlots.size()), whole, fraction, why))
         return false;
-    if (exponent != items.size() && whole.size() > wholeSlots.size()) { // 9.99 became 10.0
+    if (hasExponent && whole.size() > l.wholeSlots.size()) { // 9.99 became 10.0
         ++exp10;
-        if (!roundedDigits(std::fabs(value) * (percent ? 100.0 : 1.0) / std::pow(10.0, exp10),
-                           static_cast<int>(decimalSlots.size()), whole, fraction, why))
+        if (!roundedDigits(std::fabs(value) * (l.percent ? 100.0 : 1.0) / std::pow(10.0, exp10),
+                           static_cast<int>(l.decimalSlots.size()), whole, fraction, why))
             return false;
     }
-    // Digits of the whole part from the right, the extra ones before the
-    // first placeholder; '#' shows nothing where there is no digit.
-    std::vector<std::string> wholeText(items.size());
-    {
-        std::size_t have = whole.size();
-        for (std::size_t s = wholeSlots.size(); s-- > 0;) {
-            const std::size_t k = wholeSlots[s];
-            if (s == 0 && have > 1) {
-                wholeText[k] = whole.substr(0, have);
-            } else if (have > 0) {
-                wholeText[k] = whole.substr(--have, 1);
-            } else if (items[k].kind == Item::Kind::Zero) {
-                wholeText[k] = "0";
-            }
-        }
-        if (wholeSlots.empty() && !whole.empty()) {
-            why = "a format without a digit before the decimal point for this number";
-            return false;
+    return true;
+}
+
+// Digits of the whole part from the right, the extra ones before the first
+// placeholder; '#' shows nothing where there is no digit.
+bool wholeTextsOf(const std::vector<Item>& items, const Layout& l, const std::string& whole,
+                  std::vector<std::string>& wholeText, std::string& why) {
+    wholeText.assign(items.size(), {});
+    std::size_t have = whole.size();
+    for (std::size_t s = l.wholeSlots.size(); s-- > 0;) {
+        const std::size_t k = l.wholeSlots[s];
+        if (s == 0 && have > 1) {
+            wholeText[k] = whole.substr(0, have);
+        } else if (have > 0) {
+            wholeText[k] = whole.substr(--have, 1);
+        } else if (items[k].kind == Item::Kind::Zero) {
+            wholeText[k] = "0";
         }
     }
-    // Decimal digits: a '#' at the end drops trailing zeros.
-    std::size_t lastShown = decimalSlots.size();
-    while (lastShown > 0 && items[decimalSlots[lastShown - 1]].kind == Item::Kind::Hash &&
+    if (l.wholeSlots.empty() && !whole.empty()) {
+        why = "a format without a digit before the decimal point for this number";
+        return false;
+    }
+    return true;
+}
+
+// The exponent as its item writes it: E or e, its sign, at least as many
+// digits as its '0' placeholders.
+std::string exponentText(const std::vector<Item>& items, const Layout& l, const Item& it,
+                         int exp10) {
+    std::string digits = std::to_string(std::abs(exp10));
+    std::size_t zeros = 0;
+    for (std::size_t s : l.exponentSlots)
+        if (items[s].kind == Item::Kind::Zero) ++zeros;
+    if (digits.size() < zeros) digits.insert(0, zeros - digits.size(), '0');
+    std::string out(1, it.text[0]);
+    if (exp10 < 0)
+        out.push_back('-');
+    else if (it.text[1] == '+')
+        out.push_back('+');
+    return out + digits;
+}
+
+// The section's text, item by item. Decimal digits: a '#' at the end drops
+// trailing zeros.
+std::string writtenSection(const std::vector<Item>& items, const Layout& l,
+                           const std::vector<std::string>& wholeText, const std::string& fraction,
+                           int exp10) {
+    std::size_t lastShown = l.decimalSlots.size();
+    while (lastShown > 0 && items[l.decimalSlots[lastShown - 1]].kind == Item::Kind::Hash &&
            fraction[lastShown - 1] == '0')
         --lastShown;
     std::string result;
     std::string wholeDigits;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const Item& it = items[k];
-        if (k < mantissaEnd && isDigit(it)) {
-            if (grouping)
+        if (k < l.mantissaEnd && isDigit(it)) {
+            if (l.grouping)
                 wholeDigits += wholeText[k];
             else
                 result += wholeText[k];
-            if (grouping && k == wholeSlots.back()) result += grouped(wholeDigits);
+            if (l.grouping && k == l.wholeSlots.back()) result += grouped(wholeDigits);
             continue;
         }
         switch (it.kind) {
         case Item::Kind::Point:
-            if (k == point) result.push_back('.');
+            if (k == l.point) result.push_back('.');
             break;
         case Item::Kind::Zero:
         case Item::Kind::Hash: {
             const auto d = static_cast<std::size_t>(
-                std::find(decimalSlots.begin(), decimalSlots.end(), k) - decimalSlots.begin());
-            if (d < decimalSlots.size()) {
+                std::find(l.decimalSlots.begin(), l.decimalSlots.end(), k) -
+                l.decimalSlots.begin());
+            if (d < l.decimalSlots.size()) {
                 if (d < lastShown) result.push_back(fraction[d]);
             }
             break; // exponent digits are written with the exponent
         }
-        case Item::Kind::Exponent: {
-            std::string digits = std::to_string(std::abs(exp10));
-            std::size_t zeros = 0;
-            for (std::size_t s : exponentSlots)
-                if (items[s].kind == Item::Kind::Zero) ++zeros;
-            if (digits.size() < zeros) digits.insert(0, zeros - digits.size(), '0');
-            result.push_back(it.text[0]);
-            if (exp10 < 0)
-                result.push_back('-');
-            else if (it.text[1] == '+')
-                result.push_back('+');
-            result += digits;
+        case Item::Kind::Exponent:
+            result += exponentText(items, l, it, exp10);
             break;
-        }
         case Item::Kind::Literal:
             result += it.text;
             break;
@@ -315,7 +356,20 @@ bool section(double value, std::string_view f, std::string& out, std::string& wh
             break;
         }
     }
-    out = std::move(result);
+    return result;
+}
+
+bool section(double value, std::string_view f, std::string& out, std::string& why) {
+    std::vector<Item> items;
+    Layout l;
+    if (!itemsOf(f, items, why) || !layoutOf(items, l, why)) return false;
+    std::string whole, fraction;
+    int exp10 = 0;
+    std::vector<std::string> wholeText;
+    if (!digitsOf(value, l, l.exponent != items.size(), whole, fraction, exp10, why) ||
+        !wholeTextsOf(items, l, whole, wholeText, why))
+        return false;
+    out = writtenSection(items, l, wholeText, fraction, exp10);
     return true;
 }
 

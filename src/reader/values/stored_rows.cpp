@@ -1,8 +1,8 @@
 #include "reader/values/stored_rows.h"
 
 #include "boundary/row_stream.h"
-#include "reader/values/access_text.h"
 #include "reader/values/fresh_pages.h"
+#include "reader/values/number_text.h"
 
 namespace zarn::reader {
 

@@ -2,7 +2,7 @@
 
 #include "core/ascii_case.h"
 #include "core/utf8.h"
-#include "reader/values/access_text.h"
+#include "reader/values/like.h"
 
 #include <algorithm>
 #include <array>

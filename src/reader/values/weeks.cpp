@@ -25,10 +25,6 @@ std::int64_t firstWeekStart(std::int64_t year, WeekRule rule) {
     return start + 7;
 }
 
-bool isLeapYear(std::int64_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 } // namespace
 
 std::optional<int> weekOfYear(std::int64_t day, WeekRule rule) {

@@ -4,7 +4,8 @@
 // found in the Access-made sample files together with what Access shows.
 
 #include "reader/file/column_values.h"
-#include "reader/values/access_text.h"
+#include "reader/values/like.h"
+#include "reader/values/number_text.h"
 
 #include <gtest/gtest.h>
 

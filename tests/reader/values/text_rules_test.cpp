@@ -1,4 +1,6 @@
-#include "reader/values/access_text.h"
+#include "reader/values/date_text.h"
+#include "reader/values/like.h"
+#include "reader/values/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,57 @@
+// The exact odds of the largest press the program accepts: 32,766 swings on
+// both loops, every box ticked, at levels where the chances are widest (1 in
+// 2) and where they are narrow.
+
+#include "core/press_odds.h"
+
+#include "summary.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+zarn::TotalDamageInputs largestPress(const char* level) {
+    zarn::TotalDamageInputs in;
+    in.level = level;
+    in.seconds = "32766";
+    in.delaySeconds = {"1", "1", "1"};
+    in.perSecond = {"0.3", "0.3", "0.3"}; // keeps the averages inside 16 bits
+    in.accountDA2h = in.accountDA1h = in.accountDW1h = true;
+    return in;
+}
+
+void oddsAt(benchmark::State& state, const char* level) {
+    const zarn::TotalDamageInputs in = largestPress(level);
+    for (auto _ : state) {
+        zarn::OddsOutcome out = zarn::pressOdds(in);
+        if (!out.odds || out.odds->swings1h != 32766) {
+            state.SkipWithError("the odds did not go through");
+            break;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// Level 50: double attack 1 in 2, dual wield 3 in 5, the widest spread.
+void BM_PressOddsAtMostSwings(benchmark::State& state) {
+    oddsAt(state, "50");
+}
+BENCHMARK(BM_PressOddsAtMostSwings)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// Level 10: double attack 1 in 10, dual wield 12 in 100.
+void BM_PressOddsAtMostSwingsLevel10(benchmark::State& state) {
+    oddsAt(state, "10");
+}
+BENCHMARK(BM_PressOddsAtMostSwingsLevel10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zarn::bench::runBenchmarks(argc, argv);
+}

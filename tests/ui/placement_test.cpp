@@ -1,0 +1,115 @@
+// Windows open at their design positions wherever those lie on the screen,
+// else just far enough inside it.
+
+#include "ui_fixture.h"
+
+#include "ui/placement.h"
+#include "ui/twips.h"
+
+#include <QScreen>
+
+using namespace zarn::ui;
+
+namespace {
+
+TEST(PlaceWithin, MovesAFrameJustEnoughToLieWithinTheArea) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect panelled(0, 24, 1280, 976); // a panel along the top
+    const QRect secondScreen(1280, 0, 1024, 768);
+    const struct {
+        const char* what;
+        QRect available;
+        QRect frame;
+        QPoint expected;
+    } cases[] = {
+        {"inside: stays", screen, {73, 151, 600, 330}, {73, 151}},
+        {"touching every edge: stays", screen, {0, 0, 1280, 1024}, {0, 0}},
+        {"past the right edge", screen, {900, 100, 600, 330}, {680, 100}},
+        {"past the bottom edge", screen, {100, 900, 600, 330}, {100, 694}},
+        {"past the right and bottom edges", screen, {1000, 900, 600, 330}, {680, 694}},
+        {"left of the area", screen, {-50, 100, 600, 330}, {0, 100}},
+        {"above the area", panelled, {100, 10, 600, 330}, {100, 24}},
+        {"wider than the area: left edges meet", screen, {300, 100, 1400, 330}, {0, 100}},
+        {"taller than the area: top edges meet", panelled, {100, 300, 600, 1100}, {100, 24}},
+        {"on a second screen, past its right edge",
+         secondScreen,
+         {2000, 100, 600, 330},
+         {1704, 100}},
+        {"on a second screen, left of it", secondScreen, {1200, 100, 600, 330}, {1280, 100}},
+        {"half the size at scale 2", QRect(0, 0, 640, 512), {73, 151, 600, 330}, {40, 151}},
+        {"nothing known of the screen", QRect(), {73, 151, 600, 330}, {73, 151}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = placeWithin(c.available, c.frame);
+        EXPECT_EQ(at, c.expected);
+        if (!c.available.isEmpty() && c.frame.width() <= c.available.width() &&
+            c.frame.height() <= c.available.height()) {
+            EXPECT_TRUE(c.available.contains(QRect(at, c.frame.size())));
+        }
+    }
+}
+
+struct Design {
+    WindowId id;
+    int left, top; // twips
+};
+
+const Design kDesigns[] = {
+    {WindowId::FrmWeapon, 1095, 2265},       {WindowId::Form1, 2415, 2370},
+    {WindowId::frmWepInfo1, 2205, 1980},     {WindowId::Form2, 3150, 4200},
+    {WindowId::FrmDamageResults, 1695, 420}, {WindowId::frmShortWeaponDamageResults, 2430, 6885},
+    {WindowId::frmAbout, 3810, 3525},
+};
+
+using WindowPlacement = zarn::testing::UiTest;
+
+// The seven windows, framed by a window system's borders and title bar, on a
+// 1280 x 1024 screen at scale factors 1 and 2 (half the logical pixels).
+TEST_F(WindowPlacement, EveryWindowLiesWithinA1280x1024ScreenAtScales1And2) {
+    const QMargins frame(4, 24, 4, 4);
+    for (int scale : {1, 2}) {
+        const QRect available(0, 0, 1280 / scale, 1024 / scale);
+        int moved = 0;
+        for (const Design& d : kDesigns) {
+            SCOPED_TRACE(windowName(d.id).toStdString() + " at scale " + std::to_string(scale));
+            ShellWindow* w = shell().get(d.id);
+            w->ensurePolished();
+            w->adjustSize();
+            const QRect design(QPoint(px(d.left), px(d.top)), w->size().grownBy(frame));
+            const QPoint at = placeWithin(available, design);
+            EXPECT_TRUE(available.contains(QRect(at, design.size())));
+            if (available.contains(design))
+                EXPECT_EQ(at, design.topLeft());
+            else
+                ++moved;
+        }
+        // At scale 2 the main window reaches past the right edge at its design position.
+        EXPECT_EQ(moved > 0, scale == 2);
+    }
+}
+
+// Shown on whatever screen the tests run on, each window lies within the
+// screen's available area, and at its design position wherever that fits.
+TEST_F(WindowPlacement, WindowsOpenWithinTheScreen) {
+    for (const Design& d : kDesigns) {
+        SCOPED_TRACE(windowName(d.id).toStdString());
+        ShellWindow* w = shell().get(d.id);
+        w->show(); // as the shell shows it; modal or not places it alike
+        settle();
+        const QRect available = w->screen()->availableGeometry();
+        const QRect outer = w->frameGeometry();
+        const QRect design(QPoint(px(d.left), px(d.top)), outer.size());
+        EXPECT_TRUE(available.contains(outer))
+            << "frame " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+            << outer.height() << " on " << available.width() << "x" << available.height();
+        // The design position is the frame's or the inside's, as the platform takes it.
+        if (available.contains(design)) {
+            EXPECT_TRUE(outer.topLeft() == design.topLeft() ||
+                        w->geometry().topLeft() == design.topLeft());
+        }
+        if (d.id != WindowId::FrmWeapon) shell().close(d.id);
+    }
+}
+
+} // namespace
