@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zarn::jet::detail {
 
@@ -92,18 +93,36 @@ std::vector<u8> Builder::encodeRow(const TableDef& t, std::size_t r, OpenPage& l
             put32(at, static_cast<std::uint32_t>(integer(-2147483648LL, 2147483647LL)));
             break;
         case ColumnType::Double:
+        case ColumnType::Single:
+        case ColumnType::Currency:
         case ColumnType::DateTime: {
             double d;
             if (const auto* x = std::get_if<double>(&v))
                 d = *x;
             else if (const auto* n = std::get_if<std::int64_t>(&v);
-                     n && c.type == ColumnType::Double)
+                     n && c.type != ColumnType::DateTime)
                 d = static_cast<double>(*n);
             else
                 throw wrongType();
             if (!std::isfinite(d))
                 throw Failure{where(t, r, c) + ": only finite numbers can be stored"};
-            putDouble(at, d);
+            if (c.type == ColumnType::Single) {
+                if (std::fabs(d) > 3.4028234663852886e38)
+                    throw Failure{where(t, r, c) + ": outside the Single range"};
+                const float f = static_cast<float>(d);
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &f, sizeof bits);
+                put32(at, bits);
+            } else if (c.type == ColumnType::Currency) {
+                const double scaled = std::nearbyint(d * 10000.0);
+                if (!(std::fabs(scaled) < 9.2233720368547758e18))
+                    throw Failure{where(t, r, c) + ": outside the Currency range"};
+                const auto units = static_cast<std::int64_t>(scaled);
+                put32(at, static_cast<std::uint32_t>(units));
+                put32(at + 4, static_cast<std::uint32_t>(static_cast<std::uint64_t>(units) >> 32));
+            } else {
+                putDouble(at, d);
+            }
             break;
         }
         case ColumnType::Text:

@@ -44,6 +44,10 @@ u8 typeCode(ColumnType t) {
         return 0x03;
     case ColumnType::Long:
         return 0x04;
+    case ColumnType::Currency:
+        return 0x05;
+    case ColumnType::Single:
+        return 0x06;
     case ColumnType::Double:
         return 0x07;
     case ColumnType::DateTime:
@@ -69,8 +73,10 @@ int fixedLength(ColumnType t) {
     case ColumnType::Integer:
         return 2;
     case ColumnType::Long:
+    case ColumnType::Single:
         return 4;
     case ColumnType::Double:
+    case ColumnType::Currency:
     case ColumnType::DateTime:
         return 8;
     default:
@@ -90,6 +96,10 @@ const char* typeName(ColumnType t) {
         return "Long";
     case ColumnType::Double:
         return "Double";
+    case ColumnType::Single:
+        return "Single";
+    case ColumnType::Currency:
+        return "Currency";
     case ColumnType::DateTime:
         return "Date/Time";
     case ColumnType::Binary:

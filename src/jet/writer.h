@@ -43,6 +43,8 @@ enum class ColumnType {
     Integer,  // 16-bit
     Long,     // 32-bit
     Double,   // finite values only
+    Single,   // 32-bit floating point: the float nearest the value given
+    Currency, // whole ten-thousandths in 64 bits: the value given, rounded half to even
     DateTime, // days since 1899-12-30 as a double, like Access keeps it
     Text,     // up to `size` characters (1..255) of the Basic Multilingual Plane
     Memo,     // long text, same characters as Text
@@ -65,7 +67,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A cell. Which alternatives a column takes:
 //   Boolean: bool            Byte/Integer/Long: std::int64_t (range-checked)
-//   Double: double or int64  DateTime: double
+//   Double, Single, Currency: double or int64  DateTime: double
 //   Text/Memo: UTF-8 string  Binary/Ole: Bytes
 // Null is NULL (any column but Boolean). An empty string is an empty text,
 // which stays distinct from NULL.

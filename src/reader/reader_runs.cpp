@@ -166,8 +166,8 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
         std::vector<QueryRow>& rows = definition.rows;
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
         Reconstruction r = reconstructSelect(rows, query->flags);
-        if (!r.ok()) return "the saved query " + queryName + ": " + r.error;
-        if (textOrder.order && database.parts().direct &&
+        if (!r.ok() && !r.needsSourceFields) return "the saved query " + queryName + ": " + r.error;
+        if (r.ok() && textOrder.order && database.parts().direct &&
             (direct = loader->direct(r.plan, select))) {
             out.direct = true;
             out.damage = direct->damage;

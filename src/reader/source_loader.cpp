@@ -127,7 +127,7 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
         SavedQueryRows definition = savedQueryRows(mdb_, query, image());
         if (!definition.failure.empty()) return context + definition.failure;
         Reconstruction r = reconstructSelect(definition.rows, query->flags);
-        if (!r.ok()) return context + r.error;
+        if (!r.ok() && !r.needsSourceFields) return context + r.error;
         if (auto error = reconstructWithSources(std::move(definition.rows), query->flags, depth + 1,
                                                 context, r);
             !error.empty())

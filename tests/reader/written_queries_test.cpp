@@ -169,6 +169,20 @@ std::vector<Case> cases() {
         q.columns = {{"Weapons.Hands", ""}};
         q.orderBy = {{"Weapons.Hands", false}};
         add(q, {"Hands"}, {{"1h"}, {"1h"}, {"1h"}, {"1h"}, {"1h"}, {"1h"}, {"2h"}});
+        // A field named without its table belongs to the one table that has
+        // it: Damage is only Weapons', Label only Types'.
+        q.name = "Unique records, unqualified";
+        q.columns = {{"Damage", ""}};
+        q.orderBy = {{"Damage", false}};
+        add(q, {"Damage"}, {{""}, {"7"}, {"8"}, {"10"}, {"12"}, {"15"}, {"25"}});
+        q.name = "Unique records, unqualified other table";
+        q.columns = {{"Label", ""}};
+        q.orderBy = {};
+        q.where = "Label = \"Slash\"";
+        add(q, {"Label"}, {{"Slash"}});
+        q.where = "";
+        q.columns = {{"Weapons.Hands", ""}};
+        q.orderBy = {{"Weapons.Hands", false}};
         // Without it, each one-handed weapon comes once per one-handed type.
         q.name = "All records";
         q.distinctRow = false;
@@ -409,6 +423,35 @@ TEST_F(WrittenQueriesTest, DistinctRowOverASavedQueryIsRefused) {
     EXPECT_NE(r.reason.find("DISTINCTROW over the saved query Names is not supported"),
               std::string::npos)
         << r.reason;
+}
+
+// A field named without its table in a DISTINCTROW over two tables is
+// refused when both tables have it, or neither does.
+TEST_F(WrittenQueriesTest, DistinctRowWithAnAmbiguousOrMissingFieldIsRefused) {
+    jet::Database db = weaponsAndTypes();
+    const struct {
+        const char* query;
+        const char* field;
+        const char* named;
+    } cases[] = {
+        {"Both have it", "Hands", "the field Hands is in more than one of its tables"},
+        {"Neither has it", "Weight", "the field Weight is in none of its tables"},
+    };
+    for (const auto& c : cases) {
+        Q q;
+        q.name = c.query;
+        q.distinctRow = true;
+        q.from = {{"Weapons", ""}, {"Types", ""}};
+        q.columns = {{c.field, ""}};
+        q.joins = {{"Weapons", "Types", "Weapons.TypeId = Types.Id", Kind::Inner}};
+        db.queries.push_back(jet::selectQuery(q));
+    }
+    ASSERT_FALSE(jet::writeFile(db, file));
+    for (const auto& c : cases) {
+        const ReaderResult r = reader.read(file.string(), c.query);
+        EXPECT_FALSE(r.table) << c.query;
+        EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
+    }
 }
 
 // Texts and memos of every length and character range come back whole:

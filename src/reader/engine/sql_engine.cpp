@@ -25,6 +25,8 @@ const char* declaredType(ColumnKind kind) {
         return "INTEGER";
     case ColumnKind::Real:
         return "REAL";
+    case ColumnKind::Single:
+        return "SINGLE REAL";
     case ColumnKind::Currency:
         return "CURRENCY REAL";
     case ColumnKind::YesNo:
@@ -396,6 +398,8 @@ std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std:
         kind = type == declaredType(ColumnKind::YesNo)      ? FieldKind::YesNo
                : type == declaredType(ColumnKind::Date)     ? FieldKind::Date
                : type == declaredType(ColumnKind::Currency) ? FieldKind::Currency
+               : type == declaredType(ColumnKind::Single)   ? FieldKind::Single
+               : type == declaredType(ColumnKind::Integer)  ? FieldKind::Whole
                                                             : FieldKind::Other;
     }
     sqlite3_finalize(st);

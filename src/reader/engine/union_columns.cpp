@@ -42,7 +42,8 @@ std::string columnName(const std::string& name) {
 std::optional<PartColumn> columnFromDeclared(std::string_view declared) {
     if (equalsIgnoringAsciiCase(declared, "TEXT")) return PartColumn::Text;
     if (equalsIgnoringAsciiCase(declared, "INTEGER") || equalsIgnoringAsciiCase(declared, "REAL") ||
-        equalsIgnoringAsciiCase(declared, "CURRENCY REAL"))
+        equalsIgnoringAsciiCase(declared, "CURRENCY REAL") ||
+        equalsIgnoringAsciiCase(declared, "SINGLE REAL"))
         return PartColumn::Number;
     if (equalsIgnoringAsciiCase(declared, "YESNO")) return PartColumn::YesNo;
     if (equalsIgnoringAsciiCase(declared, "DATETEXT")) return PartColumn::Date;

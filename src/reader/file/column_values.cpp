@@ -119,6 +119,7 @@ ColumnKind kindOf(int type) {
     case MDB_MONEY:
         return ColumnKind::Currency;
     case MDB_FLOAT:
+        return ColumnKind::Single;
     case MDB_DOUBLE:
     case MDB_NUMERIC:
         return ColumnKind::Real;

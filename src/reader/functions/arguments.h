@@ -78,6 +78,14 @@ bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, std::string_view what,
 bool weekOptions(sqlite3_context* ctx, int argc, sqlite3_value** argv, int at,
                  std::string_view what, WeekRule& rule);
 
+// A Currency is a whole number of ten-thousandths. A Double becomes one as
+// the automation conversion does it: scaled by 10,000 in double precision,
+// then rounded half to even; false beyond Currency's range.
+bool currencyUnitsOf(double value, std::int64_t& units);
+// A Currency result, as the double nearest its decimal; one too large for
+// its ten-thousandths to be kept exactly in a double fails the query.
+void resultCurrency(sqlite3_context* ctx, std::string_view what, std::int64_t units);
+
 // One SQLite function of ours: its name, its number of arguments, its code.
 struct Registered {
     const char* name;
@@ -107,5 +115,7 @@ std::span<const std::span<const Registered>> registeredTables();
 // Null without a row, Access's error past one.
 void singleValueStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void singleValueFinal(sqlite3_context* ctx);
+// +, - and * where a Currency or a Single decides the type.
+std::span<const Registered> arithmeticFunctions();
 
 } // namespace zarn::reader

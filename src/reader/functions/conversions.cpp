@@ -1,7 +1,8 @@
 // Access's conversions to Currency, Single and Date, DateValue and
-// IsNumeric. A Currency is a whole number of ten-thousandths: CCur rounds to
-// it half to even, and refuses a value only nearly halfway in binary, as
-// Round does, and one too large for its ten-thousandths to be kept exactly.
+// IsNumeric. A Currency is a whole number of ten-thousandths: CCur scales a
+// Double by 10,000 and rounds that half to even, as the automation
+// conversion to Currency does, and refuses one too large for its
+// ten-thousandths to be kept exactly.
 
 #include "reader/functions/arguments.h"
 #include "reader/query/expression.h"
@@ -16,31 +17,21 @@ namespace zarn::reader {
 namespace {
 
 // 2^53: beyond it a double no longer holds every whole number.
-constexpr double kExactWhole = 9007199254740992.0;
+constexpr std::int64_t kExactUnits = std::int64_t{1} << 53;
 
 void toCurrency(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullValue(argv[0])) return failWith(ctx, "CCur", "a Null where a number is needed");
     Number n;
     if (!numberOf(ctx, argv[0], "CCur", n)) return;
-    double scaled = 0;
+    std::int64_t units = 0;
     if (n.integer) {
         if (n.i > 922337203685477 || n.i < -922337203685477)
             return failWith(ctx, "CCur", "overflow");
-        scaled = static_cast<double>(n.i) * 10000.0;
-    } else {
-        scaled = n.d * 10000.0;
-        if (!(std::fabs(scaled) < 9.2233720368547758e18)) return failWith(ctx, "CCur", "overflow");
-        const double fraction = std::fabs(scaled - std::trunc(scaled));
-        const bool exact = std::fma(n.d, 10000.0, -scaled) == 0;
-        if ((fraction == 0.5 && !exact) || (fraction != 0.5 && std::fabs(fraction - 0.5) < 1e-9))
-            return failWith(ctx, "CCur", "a value only nearly halfway in binary");
-        scaled = std::nearbyint(scaled);
+        units = n.i * 10000;
+    } else if (!currencyUnitsOf(n.d, units)) {
+        return failWith(ctx, "CCur", "overflow");
     }
-    if (std::fabs(scaled) > kExactWhole)
-        return failWith(ctx, "CCur", "a Currency value too large to be kept exactly here");
-    // Both are whole and exact: the quotient is the double nearest the
-    // decimal, which shows as that decimal.
-    sqlite3_result_double(ctx, scaled / 10000.0);
+    resultCurrency(ctx, "CCur", units);
 }
 
 // CSng: the nearest Single, shown as Access shows a Single, to 7
@@ -150,6 +141,22 @@ constexpr Registered kConversionFunctions[] = {
 };
 
 } // namespace
+
+bool currencyUnitsOf(double value, std::int64_t& units) {
+    const double scaled = value * 10000.0;
+    if (!(std::fabs(scaled) < 9.2233720368547758e18)) return false;
+    // nearbyint rounds half to even in the default rounding mode.
+    units = static_cast<std::int64_t>(std::nearbyint(scaled));
+    return true;
+}
+
+void resultCurrency(sqlite3_context* ctx, std::string_view what, std::int64_t units) {
+    if (units > kExactUnits || units < -kExactUnits)
+        return failWith(ctx, what, "a Currency value too large to be kept exactly here");
+    // Both are whole and exact: the quotient is the double nearest the
+    // decimal, which shows as that decimal.
+    sqlite3_result_double(ctx, static_cast<double>(units) / 10000.0);
+}
 
 std::span<const Registered> conversionFunctions() {
     return kConversionFunctions;

@@ -350,15 +350,10 @@ template <bool average> void currencySumFinal(sqlite3_context* ctx) {
     // Beyond 2^53 ten-thousandths a double no longer shows the sum exactly.
     if (sum->total > (std::int64_t{1} << 53) || sum->total < -(std::int64_t{1} << 53))
         return failWith(ctx, what, "a Currency sum too large to be kept exactly here");
-    std::int64_t total = sum->total;
-    if (average) {
-        // Whether Access rounds an average that falls between two
-        // ten-thousandths to Currency or keeps it whole is not certain here.
-        if (total % sum->count != 0)
-            return failWith(ctx, what, "an average of Currency between two ten-thousandths");
-        total /= sum->count;
-    }
-    sqlite3_result_double(ctx, static_cast<double>(total) / 10000.0);
+    // The sum is a Currency, exact; the average is that sum divided by the
+    // count, and a Currency divided is a Double.
+    const double total = static_cast<double>(sum->total) / 10000.0;
+    sqlite3_result_double(ctx, average ? total / static_cast<double>(sum->count) : total);
 }
 
 } // namespace
@@ -367,7 +362,7 @@ std::span<const std::span<const Registered>> registeredTables() {
     static const std::span<const Registered> tables[] = {
         kOperators,        textFunctions(),         numberFunctions(),
         dateFunctions(),   dateIntervalFunctions(), conversionFunctions(),
-        formatFunctions(), textOperators()};
+        formatFunctions(), textOperators(),         arithmeticFunctions()};
     return tables;
 }
 

@@ -14,8 +14,8 @@ namespace {
 // its fields, whether it reads a field with no table named, and whether it
 // aggregates.
 struct NamesRead {
-    std::vector<std::string> tables; // lower case
-    bool unqualified = false;
+    std::vector<std::string> tables;      // lower case
+    std::vector<std::string> unqualified; // fields with no table named
     bool aggregate = false;
 };
 
@@ -41,7 +41,7 @@ void namesRead(const std::string& sql, NamesRead& out) {
                 ++i;
                 if (i < sql.size() && sql[i] == '"') identifier(i); // its field
             } else {
-                out.unqualified = true;
+                out.unqualified.push_back(std::move(name));
             }
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             std::size_t k = i;
@@ -59,11 +59,34 @@ void namesRead(const std::string& sql, NamesRead& out) {
     }
 }
 
+// Names each field read with no table named by the one input that has it,
+// as Access does from the schema. Returns why that cannot be done, or "".
+std::string resolveUnqualified(const std::vector<QueryRow>& inputs, SourceFields* fields,
+                               NamesRead& read, const char* what) {
+    if (read.unqualified.empty()) return {};
+    if (!fields)
+        return std::string("DISTINCTROW over several tables ") + what +
+               " a field not named with its table is not supported";
+    for (const std::string& field : read.unqualified) {
+        const QueryRow* holder = nullptr;
+        for (const auto& in : inputs) {
+            if (!fields->kindOf(in.name1, field)) continue;
+            if (holder)
+                return "DISTINCTROW: the field " + field + " is in more than one of its tables";
+            holder = &in;
+        }
+        if (!holder) return "DISTINCTROW: the field " + field + " is in none of its tables";
+        read.tables.push_back(asciiLowered(!holder->name2.empty() ? holder->name2 : holder->name1));
+    }
+    read.unqualified.clear();
+    return {};
+}
+
 } // namespace
 
 std::string distinctRowByRecords(const std::vector<QueryRow>& inputs,
                                  const std::vector<std::string>& translatedColumns, bool allFields,
-                                 SelectPlan& plan) {
+                                 SourceFields* fields, SelectPlan& plan, bool& needsFields) {
     if (!plan.groupBy.empty() || !plan.having.empty()) return {};
     NamesRead read;
     bool everyTable = allFields;
@@ -72,6 +95,10 @@ std::string distinctRowByRecords(const std::vector<QueryRow>& inputs,
         namesRead(sql, read);
     }
     if (read.aggregate) return {};
+    if (std::string why = resolveUnqualified(inputs, fields, read, "with"); !why.empty()) {
+        needsFields = !fields;
+        return why;
+    }
     std::vector<std::string> keys, sources, names;
     for (const auto& in : inputs) {
         const std::string& name = !in.name2.empty() ? in.name2 : in.name1;
@@ -83,16 +110,15 @@ std::string distinctRowByRecords(const std::vector<QueryRow>& inputs,
         names.push_back(asciiLowered(name));
     }
     if (keys.size() == inputs.size()) return {};
-    if (read.unqualified)
-        return "DISTINCTROW over several tables with a field not named with its table is not "
-               "supported";
     // A sort key from a table that gives no fields would differ within a row.
     for (const auto& [sql, descending] : plan.orderExpressions) {
         NamesRead order;
         namesRead(sql, order);
-        if (order.unqualified)
-            return "DISTINCTROW over several tables sorted by a field not named with its table "
-                   "is not supported";
+        if (std::string why = resolveUnqualified(inputs, fields, order, "sorted by");
+            !why.empty()) {
+            needsFields = !fields;
+            return why;
+        }
         for (const auto& t : order.tables)
             if (std::find(names.begin(), names.end(), t) == names.end())
                 return "DISTINCTROW sorted by a field of a table that gives no fields is not "

@@ -16,9 +16,12 @@ namespace zarn::reader {
 // Leaves the plan as it is for a totals query and where every table gives
 // fields (each row of a join is a combination of its own already).
 // inputs: the query's input rows; translatedColumns: its output fields as
-// translated SQL. Returns why it cannot be done, or "".
+// translated SQL; fields: the loaded sources, which say which table holds a
+// field named without its table (none: such a field is refused). Returns
+// why it cannot be done, or "" (needsFields: without fields, a field
+// named without its table is what stopped it).
 std::string distinctRowByRecords(const std::vector<QueryRow>& inputs,
                                  const std::vector<std::string>& translatedColumns, bool allFields,
-                                 SelectPlan& plan);
+                                 SourceFields* fields, SelectPlan& plan, bool& needsFields);
 
 } // namespace zarn::reader

@@ -4,6 +4,7 @@
 #include "reader/query/expression_parser.h"
 #include "reader/query/tokens.h"
 
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,9 +194,53 @@ std::string Parser::additive() {
         ++p_;
         std::string right = asValue(modulo());
         if (plus) right = marked(std::move(right));
-        left = plus ? "zarn_add(" + left + ", " + right + ")" : "(" + left + " - " + right + ")";
+        std::string typed =
+            typedArithmetic(plus ? Arithmetic::Add : Arithmetic::Subtract, left, right);
+        if (!typed.empty())
+            left = std::move(typed);
+        else
+            left =
+                plus ? "zarn_add(" + left + ", " + right + ")" : "(" + left + " - " + right + ")";
     }
     return left;
+}
+
+NumberKind Parser::numberKind(const std::string& sql) const {
+    if (const auto it = typed_.find(sql); it != typed_.end()) {
+        switch (it->second) {
+        case FieldKind::Currency:
+            return NumberKind::Currency;
+        case FieldKind::Single:
+            return NumberKind::Single;
+        case FieldKind::Whole:
+            return NumberKind::Whole;
+        default:
+            return NumberKind::Other;
+        }
+    }
+    // A literal that fits an Integer is one; a larger one is a Long.
+    int whole = 0;
+    const auto [end, ec] = std::from_chars(sql.data(), sql.data() + sql.size(), whole);
+    if (ec == std::errc() && end == sql.data() + sql.size() && sql.size() <= 5 && sql[0] != '-')
+        return whole <= 32767 ? NumberKind::Integer : NumberKind::Whole;
+    return NumberKind::Other;
+}
+
+std::string Parser::typedArithmetic(Arithmetic op, const std::string& a, const std::string& b) {
+    for (const std::string* side : {&a, &b})
+        if (const auto it = typed_.find(*side);
+            it != typed_.end() && (it->second == FieldKind::YesNo || it->second == FieldKind::Date))
+            return {};
+    const NumberKind ka = numberKind(a), kb = numberKind(b), result = resultKind(op, ka, kb);
+    if (ka != NumberKind::Currency && kb != NumberKind::Currency && result != NumberKind::Single)
+        return {};
+    std::string sql = std::string(kArithmeticFunction) + "(" +
+                      std::to_string(static_cast<int>(op)) + ", " +
+                      std::to_string(static_cast<int>(ka)) + ", " + a + ", " +
+                      std::to_string(static_cast<int>(kb)) + ", " + b + ")";
+    if (result == NumberKind::Currency) typed_[sql] = FieldKind::Currency;
+    if (result == NumberKind::Single) typed_[sql] = FieldKind::Single;
+    return sql;
 }
 
 std::string Parser::modulo() {
@@ -228,8 +273,12 @@ std::string Parser::multiplicative() {
         ++p_;
         std::string right = asValue(unary());
         // Access divides in floating point: 5 / 2 is 2.5.
-        left = divide ? "(CAST(" + left + " AS REAL) / " + right + ")"
-                      : "(" + left + " * " + right + ")";
+        std::string typed = divide ? "" : typedArithmetic(Arithmetic::Multiply, left, right);
+        if (!typed.empty())
+            left = std::move(typed);
+        else
+            left = divide ? "(CAST(" + left + " AS REAL) / " + right + ")"
+                          : "(" + left + " * " + right + ")";
     }
     return left;
 }

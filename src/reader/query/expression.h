@@ -31,8 +31,11 @@ struct Translation {
 // What the translation knows of the fields a query names: which are Yes/No
 // and which dates, so that & and the functions show their values as Access
 // does ("True", "1/2/2003"). A name it does not know stays as it is.
-// A Currency field summed alone is summed exactly (in ten-thousandths).
-enum class FieldKind { Other, YesNo, Date, Currency };
+// A Currency field summed alone is summed exactly (in ten-thousandths);
+// Currency, Single and whole-number fields (Byte, Integer, Long) decide the
+// type and value of the arithmetic they take part in.
+enum class FieldKind { Other, YesNo, Date, Currency, Whole, Single };
+inline constexpr const char* kArithmeticFunction = "zarn_arith";
 class FieldKinds {
 public:
     virtual ~FieldKinds() = default;

@@ -126,7 +126,10 @@ std::string Parser::call() {
         for (std::size_t k = 0; k < args.size(); ++k)
             sql += (k ? ", " : "") + value(args[k]);
         cond_ = false;
-        return sql + ")";
+        sql += ")";
+        // CCur's value is a Currency, which the arithmetic around it keeps.
+        if (equalsIgnoringAsciiCase(fn, "CCur")) typed_[sql] = FieldKind::Currency;
+        return sql;
     }
     return fail("the function " + fn + " is not supported");
 }
@@ -159,7 +162,7 @@ std::string Parser::aggregate(const char* sqlName) {
         arg = asValue(orExpr());
     }
     if (!error_.empty() || !expectOp(")")) return {};
-    // A Currency field's sum and average are exact, as Access's: the
+    // A Currency's sum and average are exact, as Access's: the
     // doubles would drift (a hundred times 0.1 adds up to 9.99999999999998).
     const auto kind = typed_.find(arg);
     if (kind != typed_.end() && kind->second == FieldKind::Currency) {

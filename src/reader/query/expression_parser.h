@@ -5,6 +5,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/query/expression.h"
+#include "reader/query/number_kinds.h"
 #include "reader/query/select_parser.h"
 #include "reader/query/tokens.h"
 
@@ -57,9 +58,17 @@ private:
     // A value & or a function takes: a Yes/No or date field marked.
     std::string marked(std::string sql) const {
         const auto it = typed_.find(sql);
-        if (it == typed_.end() || it->second == FieldKind::Currency) return sql;
+        if (it == typed_.end() || (it->second != FieldKind::YesNo && it->second != FieldKind::Date))
+            return sql;
         return (it->second == FieldKind::YesNo ? "zarn_yesno(" : "zarn_date(") + sql + ")";
     }
+
+    // The number type of a part, as far as the translation knows it.
+    NumberKind numberKind(const std::string& sql) const;
+    // a op b in Access's types where a Currency or a Single decides them
+    // (the result marked with its type); empty where SQLite's own
+    // arithmetic gives Access's value.
+    std::string typedArithmetic(Arithmetic op, const std::string& a, const std::string& b);
 
     const Token& peek(std::size_t ahead = 0) const {
         return t_[std::min(p_ + ahead, t_.size() - 1)];

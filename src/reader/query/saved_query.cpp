@@ -224,8 +224,9 @@ Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags, So
         return r;
     }
     if (byRecords)
-        r.error = distinctRowByRecords(parts.inputs, translated,
-                                       (options & querycodes::kAllFields) != 0, plan);
+        r.error =
+            distinctRowByRecords(parts.inputs, translated, (options & querycodes::kAllFields) != 0,
+                                 fields, plan, r.needsSourceFields);
     return r;
 }
 

@@ -56,6 +56,9 @@ struct SelectPlan {
 struct Reconstruction {
     SelectPlan plan;
     std::string error; // names what is refused
+    // Read without its sources, it names a field it can place only once
+    // they are loaded (plan.sources are known); read it again with them.
+    bool needsSourceFields = false;
     bool ok() const { return error.empty(); }
 };
 

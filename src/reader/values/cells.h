@@ -8,8 +8,10 @@
 
 namespace zarn::reader {
 
-// Currency is kept as the double nearest its decimal, and summed exactly.
-enum class ColumnKind { Integer, Real, Currency, YesNo, Text, Date, Other };
+// Currency is kept as the double nearest its decimal, and summed exactly; a
+// Single as the double nearest its shortest text, which casting back to a
+// float turns into the Single again.
+enum class ColumnKind { Integer, Real, Single, Currency, YesNo, Text, Date, Other };
 
 struct Cell {
     enum class Kind { Null, Integer, Real, Text } kind = Kind::Null;

@@ -341,12 +341,14 @@ TEST(CurrencySum, ACurrencyFieldSumsExactly) {
     ASSERT_EQ(engine.run(plain.plan, out), "");
     EXPECT_EQ(out.rows, (Rows{{"9.99999999999998"}}));
 
-    // An average between two ten-thousandths: Currency's rounding or not.
+    // An average between two ten-thousandths is no Currency: the exact sum
+    // 10.0001 divided by 101 as a Double.
     ASSERT_EQ(engine.insertRow({Cell::ofReal(0.0001), Cell::null()}), "");
     const Reconstruction avg =
         reconstructSelect({row(5, 1, {}, "Shop"), row(6, 1, "Avg([Price])")}, 0, &engine);
     ASSERT_TRUE(avg.ok()) << avg.error;
-    EXPECT_NE(engine.run(avg.plan, out).find("between two ten-thousandths"), std::string::npos);
+    ASSERT_EQ(engine.run(avg.plan, out), "");
+    EXPECT_EQ(out.rows, (Rows{{"0.0990108910891089"}}));
 }
 
 } // namespace

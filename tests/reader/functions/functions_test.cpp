@@ -282,7 +282,15 @@ TEST_F(AccessFunctionsTest, CurrencySingleDateAndNumberTests) {
             {"CCur(-1.23454)", "-1.2345", nullptr},
             {"CCur(\"12.5\") * 3", "37.5", nullptr},
             {"CCur(0.1) + CCur(0.2)", "0.3", nullptr},
-            {"CCur(0.00015)", nullptr, "nearly halfway"}, // a half only in decimal
+            // Scaled by 10,000 in double precision, then half to even: a half
+            // only in decimal goes by its double (1.4999999999999998 down,
+            // 10000.500000000002 up), a true half to the even neighbour.
+            {"CCur(0.00015)", "0.0001", nullptr},
+            {"CCur(1.00005)", "1.0001", nullptr},
+            {"CCur(0.00025)", "0.0002", nullptr},
+            {"CCur(0.00035)", "0.0004", nullptr},
+            {"CCur(-0.12345)", "-0.1234", nullptr},
+            {"CCur(0.1) * 3 - 0.3", "0", nullptr}, // Currency times a whole number is exact
             {"CCur(900000000000.25)", "900000000000.25", nullptr},
             {"CCur(922337203685477)", nullptr, "kept exactly"},
             {"CCur(10 ^ 19)", nullptr, "overflow"},

@@ -1,0 +1,150 @@
+// +, - and * where a Currency or a Single decides the result's type (the
+// ranks in number_kinds.h). The operands are converted to that type and the
+// operation is done in it: a Currency sum or product in whole
+// ten-thousandths (so 0.1 times 3 is 0.3 exactly), a Single one in single
+// precision. A Currency times a Double is a Double.
+
+#include "reader/functions/arguments.h"
+#include "reader/query/number_kinds.h"
+#include "reader/values/number_text.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace zarn::reader {
+namespace {
+
+// Two Currencies' product needs more than 64 bits before it is rounded.
+__extension__ typedef __int128 Wide;
+
+// One operand as the row gives it: a whole number, or a double with the
+// kind the translation knew.
+struct Operand {
+    NumberKind kind = NumberKind::Other;
+    bool whole = false;
+    std::int64_t i = 0;
+    double d = 0;
+};
+
+const char* opName(Arithmetic op) {
+    return op == Arithmetic::Add ? "+" : op == Arithmetic::Subtract ? "-" : "*";
+}
+
+bool operandOf(sqlite3_context* ctx, sqlite3_value* v, NumberKind known, Arithmetic op,
+               Operand& out) {
+    Moment m;
+    if (markedDate(v, m)) {
+        failWith(ctx, opName(op), "Currency or Single arithmetic with a date is not supported");
+        return false;
+    }
+    Number n;
+    if (!numberOf(ctx, v, opName(op), n)) return false;
+    out.whole = n.integer;
+    out.i = n.i;
+    out.d = n.d;
+    // A Currency or Single keeps its kind; of the rest, a whole number is an
+    // Integer where the translation saw a literal that fits one and a Long
+    // otherwise, and any other number a Double.
+    if (known == NumberKind::Currency || known == NumberKind::Single)
+        out.kind = known;
+    else if (n.integer)
+        out.kind = known == NumberKind::Integer ? known : NumberKind::Whole;
+    else
+        out.kind = NumberKind::Other;
+    return true;
+}
+
+// A Single as it is kept: the double nearest its shortest text, so that it
+// shows as Access shows a Single.
+void resultSingle(sqlite3_context* ctx, float value) {
+    const std::string text = displaySingle(value);
+    double kept = 0;
+    std::from_chars(text.data(), text.data() + text.size(), kept);
+    sqlite3_result_double(ctx, kept);
+}
+
+// An operand converted to Currency.
+bool unitsOf(const Operand& x, std::int64_t& units) {
+    if (x.whole) return !__builtin_mul_overflow(x.i, std::int64_t{10000}, &units);
+    // A Single converts from its own value, not from the text it shows.
+    const double value = x.kind == NumberKind::Single ? static_cast<float>(x.d) : x.d;
+    return currencyUnitsOf(value, units);
+}
+
+void currencyResult(sqlite3_context* ctx, Arithmetic op, const Operand& a, const Operand& b) {
+    std::int64_t ua = 0, ub = 0, out = 0;
+    if (!unitsOf(a, ua) || !unitsOf(b, ub)) return failWith(ctx, opName(op), "overflow");
+    bool overflow = false;
+    if (op == Arithmetic::Add) {
+        overflow = __builtin_add_overflow(ua, ub, &out);
+    } else if (op == Arithmetic::Subtract) {
+        overflow = __builtin_sub_overflow(ua, ub, &out);
+    } else if (a.whole || b.whole) {
+        // A whole number times a Currency is exact: no ten-thousandths to round.
+        overflow = __builtin_mul_overflow(a.whole ? a.i : ua, a.whole ? ub : b.i, &out);
+    } else {
+        // Two Currencies: the exact product has eight decimals, rounded half
+        // to even back to four.
+        const Wide product = static_cast<Wide>(ua) * ub;
+        Wide q = product / 10000, r = product % 10000;
+        if (r < 0) r = -r;
+        if (r > 5000 || (r == 5000 && q % 2 != 0)) q += product < 0 ? -1 : 1;
+        overflow = q > INT64_MAX || q < INT64_MIN;
+        out = static_cast<std::int64_t>(q);
+    }
+    if (overflow) return failWith(ctx, opName(op), "overflow");
+    resultCurrency(ctx, opName(op), out);
+}
+
+// zarn_arith(op, kind of a, a, kind of b, b).
+void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto op = static_cast<Arithmetic>(sqlite3_value_int(argv[0]));
+    if (isNullValue(argv[2]) || isNullValue(argv[4])) return sqlite3_result_null(ctx);
+    Operand a, b;
+    if (!operandOf(ctx, argv[2], static_cast<NumberKind>(sqlite3_value_int(argv[1])), op, a) ||
+        !operandOf(ctx, argv[4], static_cast<NumberKind>(sqlite3_value_int(argv[3])), op, b))
+        return;
+    switch (resultKind(op, a.kind, b.kind)) {
+    case NumberKind::Currency:
+        return currencyResult(ctx, op, a, b);
+    case NumberKind::Single: {
+        const auto fa = a.whole ? static_cast<float>(a.i) : static_cast<float>(a.d);
+        const auto fb = b.whole ? static_cast<float>(b.i) : static_cast<float>(b.d);
+        const float r = op == Arithmetic::Add        ? fa + fb
+                        : op == Arithmetic::Subtract ? fa - fb
+                                                     : fa * fb;
+        // A Single result beyond its range becomes a Double.
+        if (std::isfinite(r)) return resultSingle(ctx, r);
+        break;
+    }
+    default:
+        break;
+    }
+    // A Double: a Currency times a Double, or a Single beside a Long.
+    const double da = a.whole                        ? static_cast<double>(a.i)
+                      : a.kind == NumberKind::Single ? static_cast<float>(a.d)
+                                                     : a.d;
+    const double db = b.whole                        ? static_cast<double>(b.i)
+                      : b.kind == NumberKind::Single ? static_cast<float>(b.d)
+                                                     : b.d;
+    const double r = op == Arithmetic::Add        ? da + db
+                     : op == Arithmetic::Subtract ? da - db
+                                                  : da * db;
+    if (!std::isfinite(r)) return failWith(ctx, opName(op), "overflow");
+    sqlite3_result_double(ctx, r);
+}
+
+constexpr Registered kArithmeticFunctions[] = {
+    {"zarn_arith", 5, arithmetic},
+};
+
+} // namespace
+
+std::span<const Registered> arithmeticFunctions() {
+    return kArithmeticFunctions;
+}
+
+} // namespace zarn::reader
