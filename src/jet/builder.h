@@ -71,6 +71,28 @@ inline void rc4(const u8* key, int keyLength, u8* data, int length) {
     }
 }
 
+// A memo or OLE value of a row, kept in the row (inline) or placed on
+// long-value pages.
+struct LongValue {
+    int varIndex;
+    std::vector<u8> data;
+    bool inlined = true;
+};
+
+// A row taken apart while its values are checked: the null mask, the fixed
+// area, each variable column's bytes, and the long values still to place.
+struct RowParts {
+    std::vector<u8> mask;
+    std::vector<u8> fixedArea;
+    std::vector<std::vector<u8>> varData;
+    std::vector<LongValue> longValues;
+};
+
+// MSysObjects' entries for the containers, the tables (their definition
+// pages already allocated) and the queries, and MSysQueries' rows.
+void fillSystemRows(std::vector<TableDef>& tables, const std::vector<Query>& queries,
+                    double created);
+
 class Builder {
 public:
     explicit Builder(double created) : created_(created) {}
@@ -108,10 +130,14 @@ private:
     void markRow(std::uint32_t at, std::uint32_t flags);
     static std::uint32_t storedRowCount(const TableDef& t);
 
+    void allocateDefinitionPages(std::vector<TableDef>& tables);
+    void reserveMapRows(std::vector<TableDef>& tables);
+    void writeUsageMaps(const TableDef& t);
     std::vector<u8> tableDefinition(const TableDef& t) const;
     void writeTableDefinition(const TableDef& t);
     void writeRows(TableDef& t);
     std::vector<u8> encodeRow(const TableDef& t, std::size_t rowIndex, OpenPage& lval);
+    void placeLongValues(RowParts& parts, OpenPage& lval);
     std::uint32_t storeLongValue(const std::vector<u8>& data, OpenPage& lval, bool& chained);
     std::vector<u8> usageMap(const std::vector<std::uint32_t>& pages, const std::string& owner);
     void writeHeader();

@@ -255,18 +255,8 @@ void Builder::writeHeader() {
 
 namespace {
 
-Value text(const std::string& s) {
-    return s;
-}
-Value optionalText(const std::optional<std::string>& s) {
-    if (s) return *s;
-    return null;
-}
-
-} // namespace
-
-std::vector<u8> Builder::build(const Database& db) {
-    // Names: unique among tables and queries, none in the catalog's own space.
+// Names: unique among tables and queries, none in the catalog's own space.
+void checkObjectNames(const Database& db) {
     std::set<std::u16string> names;
     auto claim = [&names](const std::string& name, const std::string& what) {
         checkName(name, what);
@@ -280,7 +270,10 @@ std::vector<u8> Builder::build(const Database& db) {
         claim(t.name, "table");
     for (const Query& q : db.queries)
         claim(q.name, "query");
+}
 
+// The system tables, then the user tables with their rows.
+std::vector<TableDef> allTables(const Database& db) {
     std::vector<TableDef> tables = systemTables();
     for (const Table& t : db.tables) {
         tables.push_back(defineTable(t.name, t.columns, false));
@@ -291,7 +284,13 @@ std::vector<u8> Builder::build(const Database& db) {
     }
     for (auto& t : tables)
         if (!t.rows) t.rows = &t.ownRows;
+    return tables;
+}
 
+} // namespace
+
+// Pages 0 and 1, then each table's definition pages.
+void Builder::allocateDefinitionPages(std::vector<TableDef>& tables) {
     allocatePage(); // 0: header
     allocatePage(); // 1: file map
     for (auto& t : tables) {
@@ -304,94 +303,41 @@ std::vector<u8> Builder::build(const Database& db) {
         for (int i = 1; i < t.tdefPageCount; ++i)
             allocatePage();
     }
+}
 
-    // Map rows: two per table on shared data pages owned by no table.
-    {
-        OpenPage maps;
-        const std::vector<u8> placeholder(kMapRowBytes, 0);
-        for (auto& t : tables) {
-            if (!fits(maps, 2 * kMapRowBytes + 2)) startDataPage(maps, 0, false);
-            t.usageMapRow = putRow(maps, placeholder.data(), placeholder.size());
-            t.freeMapRow = putRow(maps, placeholder.data(), placeholder.size());
-        }
+// Map rows: two per table on shared data pages owned by no table, filled in
+// once the table's data pages are known.
+void Builder::reserveMapRows(std::vector<TableDef>& tables) {
+    OpenPage maps;
+    const std::vector<u8> placeholder(kMapRowBytes, 0);
+    for (auto& t : tables) {
+        if (!fits(maps, 2 * kMapRowBytes + 2)) startDataPage(maps, 0, false);
+        t.usageMapRow = putRow(maps, placeholder.data(), placeholder.size());
+        t.freeMapRow = putRow(maps, placeholder.data(), placeholder.size());
     }
+}
 
-    // The catalog.
-    const double now = created_;
-    auto& objects = tables[0].ownRows;
-    auto entry = [&](std::int64_t id, std::int64_t parent, const std::string& name, int type,
-                     std::int64_t flags) {
-        std::vector<Value> row(17, null);
-        row[0] = id;
-        row[1] = parent;
-        row[2] = text(name);
-        row[3] = std::int64_t{type};
-        row[4] = now;
-        row[5] = now;
-        row[7] = flags;
-        objects.push_back(std::move(row));
-    };
-    entry(kTablesContainer, 0x0F000000, "Tables", 3, kSystemFlag);
-    entry(kDatabasesContainer, 0x0F000000, "Databases", 3, kSystemFlag);
-    entry(0x0F000003, 0x0F000000, "Relationships", 3, kSystemFlag);
-    entry(0x10000000, kDatabasesContainer, "MSysDb", 2, kSystemFlag);
-    for (std::size_t i = 0; i < 4; ++i)
-        entry(tables[i].tdefPage, kTablesContainer, tables[i].name, 1, kSystemFlag);
-    // Objects that are no table take ids from 0x80000000 upwards.
-    std::int64_t nextId = kSystemFlag;
-    for (const char* container :
-         {"Forms", "Reports", "Scripts", "Modules", "SysRel", "DataAccessPages"})
-        entry(nextId++, 0x0F000000, container, 3, 0);
-    for (std::size_t i = 4; i < tables.size(); ++i)
-        entry(tables[i].tdefPage, kTablesContainer, tables[i].name, 1, 0);
+// The table's map of the pages it uses, and of those with room (its last).
+void Builder::writeUsageMaps(const TableDef& t) {
+    const std::string owner = "table \"" + t.name + "\"";
+    const std::vector<u8> used = usageMap(t.dataPages, owner);
+    std::vector<std::uint32_t> withRoom;
+    if (!t.dataPages.empty()) withRoom.push_back(t.dataPages.back());
+    const std::vector<u8> free = usageMap(withRoom, owner);
+    for (auto [pgRow, map] : {std::pair{t.usageMapRow, &used}, std::pair{t.freeMapRow, &free}})
+        std::memcpy(page(pgRow >> 8) + rowStart(pgRow), map->data(), map->size());
+}
 
-    auto& queryRows = tables[2].ownRows;
-    for (const Query& q : db.queries) {
-        const std::int64_t id = nextId++;
-        entry(id, kTablesContainer, q.name, 5, q.flags);
-        std::map<int, std::uint32_t> counters;
-        for (const QueryRow& qr : q.rows) {
-            if (qr.attribute < 0 || qr.attribute > 255)
-                throw Failure{"query \"" + q.name + "\" has a row with attribute " +
-                              std::to_string(qr.attribute) + "; attributes are 0 to 255"};
-            if (qr.flag && (*qr.flag < -32768 || *qr.flag > 32767))
-                throw Failure{"query \"" + q.name + "\" has a row with flag " +
-                              std::to_string(*qr.flag) + ", outside -32768 to 32767"};
-            Bytes order;
-            if (qr.order) {
-                order = *qr.order;
-            } else {
-                const std::uint32_t n = ++counters[qr.attribute];
-                order = {static_cast<u8>(n >> 24), static_cast<u8>(n >> 16),
-                         static_cast<u8>(n >> 8), static_cast<u8>(n)};
-            }
-            std::vector<Value> row(8, null);
-            row[0] = id;
-            row[1] = std::int64_t{qr.attribute};
-            row[2] = order;
-            row[3] = optionalText(qr.name1);
-            row[4] = optionalText(qr.name2);
-            row[5] = optionalText(qr.expression);
-            if (qr.flag) row[6] = std::int64_t{*qr.flag};
-            queryRows.push_back(std::move(row));
-        }
-    }
-
+std::vector<u8> Builder::build(const Database& db) {
+    checkObjectNames(db);
+    std::vector<TableDef> tables = allTables(db);
+    allocateDefinitionPages(tables);
+    reserveMapRows(tables);
+    fillSystemRows(tables, db.queries, created_);
     for (auto& t : tables)
         writeRows(t);
     for (auto& t : tables) {
-        const std::string owner = "table \"" + t.name + "\"";
-        const std::vector<u8> used = usageMap(t.dataPages, owner);
-        std::vector<std::uint32_t> withRoom;
-        if (!t.dataPages.empty()) withRoom.push_back(t.dataPages.back());
-        const std::vector<u8> free = usageMap(withRoom, owner);
-        for (auto [pgRow, map] :
-             {std::pair{t.usageMapRow, &used}, std::pair{t.freeMapRow, &free}}) {
-            u8* pg = page(pgRow >> 8);
-            const std::uint32_t start = pg[kDataHeader + 2 * (pgRow & 0xFF)] |
-                                        pg[kDataHeader + 2 * (pgRow & 0xFF) + 1] << 8;
-            std::memcpy(pg + start, map->data(), map->size());
-        }
+        writeUsageMaps(t);
         writeTableDefinition(t);
     }
     writeFileMap();

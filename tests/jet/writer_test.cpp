@@ -410,6 +410,67 @@ const Refusal kRefusals[] = {
          oneCell(db, {"A", ColumnType::Memo}, text(std::string(8400000, 'x')));
      },
      "the most is 16777215"},
+    {"ByteOutOfRange",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Byte}, num(256));
+     },
+     "column \"A\": 256 is outside the Byte range 0 to 255"},
+    {"IntegerOutOfRange",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Integer}, num(-32769));
+     },
+     "-32769 is outside the Integer range -32768 to 32767"},
+    {"SingleOutOfRange",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Single}, 3.5e38);
+     },
+     "column \"A\": outside the Single range"},
+    {"CurrencyOutOfRange",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Currency}, num(1000000000000000LL));
+     },
+     "column \"A\": outside the Currency range"},
+    {"WholeNumberAsDate",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::DateTime}, num(36526));
+     },
+     "a Date/Time column cannot take this kind of value"},
+    {"TextInYesNo",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Boolean}, text("yes"));
+     },
+     "a Yes/No column cannot take this kind of value"},
+    {"BytesInMemo",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Memo}, Bytes{1, 2});
+     },
+     "a Memo column cannot take this kind of value"},
+    {"TextInOle",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Ole}, text("blob"));
+     },
+     "OLE column cannot take this kind of value"},
+    {"BinaryLongerThanColumn",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Binary, 2}, Bytes{1, 2, 3});
+     },
+     "column \"A\": 3 bytes; the column holds 2"},
+    {"FirstBadColumnNamed",
+     [](Database& db) {
+         Table t = table("T", {{"A", ColumnType::Long}, {"B", ColumnType::Byte}});
+         t.rows.push_back({num(1), num(1)});
+         t.rows.push_back({num(2), num(-1)});
+         db.tables.push_back(t);
+     },
+     "table \"T\", row 2, column \"B\": -1 is outside the Byte range"},
+    {"QueryAttributeOutOfRange",
+     [](Database& db) { db.queries.push_back({.name = "Q", .rows = {{.attribute = 256}}}); },
+     "query \"Q\" has a row with attribute 256; attributes are 0 to 255"},
+    {"QueryFlagOutOfRange",
+     [](Database& db) {
+         db.queries.push_back({.name = "Q", .rows = {{.attribute = 1, .flag = 40000}}});
+     },
+     "query \"Q\" has a row with flag 40000, outside -32768 to 32767"},
     {"RowWithTooFewValues",
      [](Database& db) {
          Table t = table("T", {{"A"}, {"B"}});

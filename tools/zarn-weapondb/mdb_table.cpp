@@ -29,93 +29,124 @@ mdbfile::Handle openFile(const std::filesystem::path& file, std::string& error) 
     return mdb;
 }
 
+// The table named, its columns read; an error says which step failed.
+mdbfile::Table openTable(MdbHandle* mdb, const std::filesystem::path& file, const std::string& name,
+                         std::string& error) {
+    MdbCatalogEntry* entry = mdbfile::findEntry(mdb, name, MDB_TABLE);
+    if (!entry) {
+        error = file.string() + " has no table named \"" + name + "\"";
+        return nullptr;
+    }
+    mdbfile::Table table(mdb_read_table(entry));
+    if (!table) {
+        error = "table \"" + name + "\" cannot be read";
+        return nullptr;
+    }
+    if (!mdb_read_columns(table.get())) {
+        error = "the columns of table \"" + name + "\" cannot be read";
+        return nullptr;
+    }
+    return table;
+}
+
+::MdbColumn* columnAt(MdbTableDef* table, unsigned i) {
+    return static_cast<::MdbColumn*>(g_ptr_array_index(table->columns, i));
+}
+
+// Texts come back through buffers bound to each column.
+struct BoundColumns {
+    std::vector<std::vector<char>> buffers;
+    std::vector<int> lengths;
+};
+
+void bindColumns(MdbTableDef* table, BoundColumns& bound, std::vector<TableColumn>& columns) {
+    const unsigned count = table->num_cols;
+    bound.buffers.resize(count);
+    bound.lengths.assign(count, 0);
+    for (unsigned i = 0; i < count; ++i) {
+        ::MdbColumn* col = columnAt(table, i);
+        columns.push_back({col->name, col->col_type});
+        // Only memo texts grow past what one page can hold.
+        bound.buffers[i].resize(col->col_type == MDB_MEMO ? kBindSize : 2 * 4096);
+        mdb_bind_column(table, static_cast<int>(i + 1), bound.buffers[i].data(), &bound.lengths[i]);
+    }
+}
+
+// The bound texts cannot tell NULL from "": the row's null mask can.
+bool crackCurrentRow(MdbHandle* mdb, MdbTableDef* table, std::vector<MdbField>& fields) {
+    int start = 0;
+    size_t size = 0;
+    return mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &size) == 0 &&
+           mdb_crack_row(table, start & 0x1FFF, size, fields.data()) >= 0;
+}
+
+jet::Value oleValue(MdbHandle* mdb, ::MdbColumn* col) {
+    size_t n = 0;
+    void* data = mdb_ole_read_full(mdb, col, &n);
+    auto* bytes = static_cast<unsigned char*>(data);
+    jet::Value value = data ? jet::Bytes(bytes, bytes + n) : jet::Bytes{};
+    std::free(data);
+    return value;
+}
+
+// A non-NULL field as a typed value; texts from their bound buffer.
+jet::Value fieldValue(MdbHandle* mdb, ::MdbColumn* col, const MdbField& f,
+                      const std::vector<char>& buffer, int length) {
+    auto* raw = static_cast<unsigned char*>(f.value);
+    switch (col->col_type) {
+    case MDB_BYTE:
+        return std::int64_t{mdb_get_byte(raw, 0)};
+    case MDB_INT:
+        return std::int64_t{static_cast<std::int16_t>(mdb_get_int16(raw, 0))};
+    case MDB_LONGINT:
+        return std::int64_t{static_cast<std::int32_t>(mdb_get_int32(raw, 0))};
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return mdb_get_double(raw, 0);
+    case MDB_BINARY:
+        return jet::Bytes(raw, raw + f.siz);
+    case MDB_OLE:
+        return oleValue(mdb, col);
+    default: // Text and Memo as libmdb converts them to UTF-8
+        return std::string(buffer.data(), static_cast<size_t>(length));
+    }
+}
+
+std::vector<jet::Value> rowValues(MdbHandle* mdb, MdbTableDef* table,
+                                  const std::vector<MdbField>& fields, const BoundColumns& bound) {
+    std::vector<jet::Value> row;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        ::MdbColumn* col = columnAt(table, i);
+        const MdbField& f = fields[i];
+        if (col->col_type == MDB_BOOL)
+            row.emplace_back(!f.is_null);
+        else if (f.is_null)
+            row.emplace_back(jet::null);
+        else
+            row.push_back(fieldValue(mdb, col, f, bound.buffers[i], bound.lengths[i]));
+    }
+    return row;
+}
+
 } // namespace
 
 TableRead readMdbTable(const std::filesystem::path& file, const std::string& name) {
     TableRead out;
     const mdbfile::Handle mdb = openFile(file, out.error);
     if (!mdb) return out;
-    MdbCatalogEntry* entry = mdbfile::findEntry(mdb.get(), name, MDB_TABLE);
-    if (!entry) {
-        out.error = file.string() + " has no table named \"" + name + "\"";
-        return out;
-    }
-    const mdbfile::Table tableGuard(mdb_read_table(entry));
-    MdbTableDef* table = tableGuard.get();
-    if (!table) {
-        out.error = "table \"" + name + "\" cannot be read";
-        return out;
-    }
-    if (!mdb_read_columns(table)) {
-        out.error = "the columns of table \"" + name + "\" cannot be read";
-        return out;
-    }
-    const unsigned count = table->num_cols;
+    const mdbfile::Table table = openTable(mdb.get(), file, name, out.error);
+    if (!table) return out;
     TableData result;
-    std::vector<std::vector<char>> buffers(count);
-    std::vector<int> lengths(count, 0);
-    for (unsigned i = 0; i < count; ++i) {
-        auto* col = static_cast<::MdbColumn*>(g_ptr_array_index(table->columns, i));
-        result.columns.push_back({col->name, col->col_type});
-        // Only memo texts grow past what one page can hold.
-        buffers[i].resize(col->col_type == MDB_MEMO ? kBindSize : 2 * 4096);
-        mdb_bind_column(table, static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
-    }
-    mdb_rewind_table(table);
-    std::vector<MdbField> fields(count);
-    while (mdb_fetch_row(table)) {
-        // The bound texts cannot tell NULL from "": the row's null mask can.
-        int start = 0;
-        size_t size = 0;
-        if (mdb_find_row(mdb.get(), static_cast<int>(table->cur_row) - 1, &start, &size) != 0 ||
-            mdb_crack_row(table, start & 0x1FFF, size, fields.data()) < 0) {
+    BoundColumns bound;
+    bindColumns(table.get(), bound, result.columns);
+    mdb_rewind_table(table.get());
+    std::vector<MdbField> fields(table->num_cols);
+    while (mdb_fetch_row(table.get())) {
+        if (!crackCurrentRow(mdb.get(), table.get(), fields)) {
             out.error = "a row of table \"" + name + "\" cannot be taken apart";
             return out;
         }
-        std::vector<jet::Value> row;
-        for (unsigned i = 0; i < count; ++i) {
-            auto* col = static_cast<::MdbColumn*>(g_ptr_array_index(table->columns, i));
-            const MdbField& f = fields[i];
-            if (col->col_type == MDB_BOOL) {
-                row.emplace_back(!f.is_null);
-                continue;
-            }
-            if (f.is_null) {
-                row.emplace_back(jet::null);
-                continue;
-            }
-            auto* raw = static_cast<unsigned char*>(f.value);
-            switch (col->col_type) {
-            case MDB_BYTE:
-                row.emplace_back(std::int64_t{mdb_get_byte(raw, 0)});
-                break;
-            case MDB_INT:
-                row.emplace_back(std::int64_t{static_cast<std::int16_t>(mdb_get_int16(raw, 0))});
-                break;
-            case MDB_LONGINT:
-                row.emplace_back(std::int64_t{static_cast<std::int32_t>(mdb_get_int32(raw, 0))});
-                break;
-            case MDB_DOUBLE:
-            case MDB_DATETIME:
-                row.emplace_back(mdb_get_double(raw, 0));
-                break;
-            case MDB_BINARY:
-                row.emplace_back(jet::Bytes(raw, raw + f.siz));
-                break;
-            case MDB_OLE: {
-                size_t n = 0;
-                void* data = mdb_ole_read_full(mdb.get(), col, &n);
-                auto* bytes = static_cast<unsigned char*>(data);
-                row.emplace_back(data ? jet::Bytes(bytes, bytes + n) : jet::Bytes{});
-                std::free(data);
-                break;
-            }
-            default: // Text and Memo as libmdb converts them to UTF-8
-                row.emplace_back(std::string(buffers[i].data(), static_cast<size_t>(lengths[i])));
-                break;
-            }
-        }
-        result.rows.push_back(std::move(row));
+        result.rows.push_back(rowValues(mdb.get(), table.get(), fields, bound));
     }
     out.table = std::move(result);
     return out;
