@@ -8,6 +8,7 @@
 #include "reader/file/column_values.h"
 #include "reader/file/msys_queries.h"
 #include "reader/file/table_scan.h"
+#include "reader/functions/function_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -126,7 +127,8 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
         const std::string context = "the saved query " + name + " that it reads: ";
         SavedQueryRows definition = savedQueryRows(mdb_, query, image());
         if (!definition.failure.empty()) return context + definition.failure;
-        Reconstruction r = reconstructSelect(definition.rows, query->flags);
+        Reconstruction r =
+            reconstructSelect(definition.rows, query->flags, nullptr, accessTranslation());
         if (!r.ok() && !r.needsSourceFields) return context + r.error;
         if (auto error = reconstructWithSources(std::move(definition.rows), query->flags, depth + 1,
                                                 context, r);
@@ -146,7 +148,7 @@ std::string Loader::reconstructWithSources(std::vector<QueryRow> rows, int objec
     for (const auto& source : r.plan.sources)
         if (auto error = loadSource(source, depth); !error.empty()) return error;
     // Once its sources are loaded, it is read knowing their fields' kinds.
-    r = reconstructSelect(std::move(rows), objectFlags, &engine_);
+    r = reconstructSelect(std::move(rows), objectFlags, &engine_, accessTranslation());
     if (!r.ok()) return context + r.error;
     if (auto why = checkRecordSources(r.plan); !why.empty()) return context + why;
     return {};
