@@ -34,6 +34,7 @@ std::optional<PartColumn> columnFromFunction(std::string_view name) {
     case Gives::Text:
         return PartColumn::Text;
     case Gives::Number:
+    case Gives::Currency:
         return PartColumn::Number;
     case Gives::Date:
         return PartColumn::Date;

@@ -137,7 +137,7 @@ void isNumeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 constexpr AccessFunction kConversionFunctions[] = {
-    {{"CCur", "zarn_ccur", 1, 1, Gives::Number}, toCurrency},
+    {{"CCur", "zarn_ccur", 1, 1, Gives::Currency}, toCurrency},
     {{"CSng", "zarn_csng", 1, 1, Gives::Number}, toSingle},
     {{"CDate", "zarn_cdate", 1, 1, Gives::Date}, toDate},
     {{"DateValue", "zarn_datevalue", 1, 1, Gives::Date}, dateValue},

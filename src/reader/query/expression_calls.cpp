@@ -130,8 +130,8 @@ std::string Parser::call() {
             sql += (k ? ", " : "") + value(args[k]);
         cond_ = false;
         sql += ")";
-        // CCur's value is a Currency, which the arithmetic around it keeps.
-        if (equalsIgnoringAsciiCase(fn, "CCur")) typed_[sql] = FieldKind::Currency;
+        // A Currency (CCur's value) keeps its type in the arithmetic around it.
+        if (f->gives == Gives::Currency) typed_[sql] = FieldKind::Currency;
         return sql;
     }
     return fail("the function " + fn + " is not supported");

@@ -13,7 +13,8 @@ namespace zarn::reader {
 // The type of value a function gives whatever its arguments; Varies where
 // it follows them (Int, Abs and Round keep their argument's type) or where
 // a union's typing does not tell it apart (the Yes/No of CBool, IsNumeric).
-enum class Gives { Text, Number, Date, Varies };
+// A Currency is a number whose type the arithmetic around it keeps.
+enum class Gives { Text, Number, Currency, Date, Varies };
 
 struct FunctionName {
     // The name a query calls it by; null for one that only the translation

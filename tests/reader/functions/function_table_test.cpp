@@ -97,6 +97,7 @@ TEST(FunctionTableTest, AFunctionIsFoundByItsAccessNameInAnyCaseOnly) {
         {"DATEDIFF", "zarn_datediff", Gives::Number},
         {"Format", "zarn_format", Gives::Text},
         {"Date", "zarn_today", Gives::Date},
+        {"ccur", "zarn_ccur", Gives::Currency},
         {"Round", "zarn_round", Gives::Varies},
         // Special forms are the translation's own; helpers have no Access
         // name; SQL names are not Access names.
