@@ -19,8 +19,6 @@ namespace {
 using namespace jetvalues;
 
 using mdbfile::findEntry;
-using mdbfile::openTable;
-using mdbfile::Table;
 
 // Access's names ignore case, and so do SQLite's.
 std::string foldedName(std::string name) {
@@ -86,7 +84,7 @@ std::unique_ptr<Loader::Direct> Loader::describeDirect(const std::string& name) 
     MdbCatalogEntry* entry = findEntry(mdb_, name, MDB_TABLE);
     // SQLite keeps names beginning sqlite_ for itself and refuses such a table.
     if (!entry || foldedName(entry->object_name).starts_with("sqlite_")) return nullptr;
-    Table table = openTable(entry);
+    mdbfile::Table table = mdbfile::openTable(entry);
     if (!table) return nullptr;
     MdbTableDef* t = table.get();
     auto direct = std::make_unique<Direct>();
@@ -107,7 +105,7 @@ std::unique_ptr<Loader::Direct> Loader::describeDirect(const std::string& name) 
 
 // Its rows straight from the file; false when they are not read so.
 bool Loader::readDirect(Direct& direct) {
-    Table table = std::move(direct.definition);
+    mdbfile::Table table = std::move(direct.definition);
     MdbTableDef* t = table.get();
     std::vector<ColumnKind> kinds;
     for (const auto& column : direct.table.columns)
@@ -155,7 +153,7 @@ std::string Loader::reconstructWithSources(std::vector<QueryRow> rows, int objec
 }
 
 std::string Loader::loadTable(MdbCatalogEntry* entry, const std::string& name) {
-    Table table = openTable(entry);
+    mdbfile::Table table = mdbfile::openTable(entry);
     if (!table) return "the table " + name + " cannot be read";
     if (auto error = engine_.beginLoad(); !error.empty()) return error;
     std::string error = loadRows(table.get(), entry->object_name, name);
