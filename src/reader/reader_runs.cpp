@@ -10,6 +10,7 @@
 #include "reader/file/file_image.h"
 #include "reader/file/mdb_file.h"
 #include "reader/file/msys_queries.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/expression.h"
 #include "reader/source_loader.h"
 #include "reader/values/text_order.h"
@@ -165,7 +166,7 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
             return "the saved query " + queryName + " cannot be read: " + definition.failure;
         std::vector<QueryRow>& rows = definition.rows;
         if (rows.empty()) return "the saved query " + queryName + " has no definition";
-        Reconstruction r = reconstructSelect(rows, query->flags);
+        Reconstruction r = reconstructSelect(rows, query->flags, nullptr, accessTranslation());
         if (!r.ok() && !r.needsSourceFields) return "the saved query " + queryName + ": " + r.error;
         if (r.ok() && textOrder.order && database.parts().direct &&
             (direct = loader->direct(r.plan, select))) {

@@ -8,6 +8,7 @@
 #include "reader/file/column_values.h"
 #include "reader/file/msys_queries.h"
 #include "reader/file/table_scan.h"
+#include "reader/functions/function_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +19,6 @@ namespace {
 using namespace jetvalues;
 
 using mdbfile::findEntry;
-using mdbfile::openTable;
-using mdbfile::Table;
 
 // Access's names ignore case, and so do SQLite's.
 std::string foldedName(std::string name) {
@@ -85,7 +84,7 @@ std::unique_ptr<Loader::Direct> Loader::describeDirect(const std::string& name) 
     MdbCatalogEntry* entry = findEntry(mdb_, name, MDB_TABLE);
     // SQLite keeps names beginning sqlite_ for itself and refuses such a table.
     if (!entry || foldedName(entry->object_name).starts_with("sqlite_")) return nullptr;
-    Table table = openTable(entry);
+    mdbfile::Table table = mdbfile::openTable(entry);
     if (!table) return nullptr;
     MdbTableDef* t = table.get();
     auto direct = std::make_unique<Direct>();
@@ -106,7 +105,7 @@ std::unique_ptr<Loader::Direct> Loader::describeDirect(const std::string& name) 
 
 // Its rows straight from the file; false when they are not read so.
 bool Loader::readDirect(Direct& direct) {
-    Table table = std::move(direct.definition);
+    mdbfile::Table table = std::move(direct.definition);
     MdbTableDef* t = table.get();
     std::vector<ColumnKind> kinds;
     for (const auto& column : direct.table.columns)
@@ -126,7 +125,8 @@ std::string Loader::loadFresh(const std::string& name, int depth) {
         const std::string context = "the saved query " + name + " that it reads: ";
         SavedQueryRows definition = savedQueryRows(mdb_, query, image());
         if (!definition.failure.empty()) return context + definition.failure;
-        Reconstruction r = reconstructSelect(definition.rows, query->flags);
+        Reconstruction r =
+            reconstructSelect(definition.rows, query->flags, nullptr, accessTranslation());
         if (!r.ok() && !r.needsSourceFields) return context + r.error;
         if (auto error = reconstructWithSources(std::move(definition.rows), query->flags, depth + 1,
                                                 context, r);
@@ -146,14 +146,14 @@ std::string Loader::reconstructWithSources(std::vector<QueryRow> rows, int objec
     for (const auto& source : r.plan.sources)
         if (auto error = loadSource(source, depth); !error.empty()) return error;
     // Once its sources are loaded, it is read knowing their fields' kinds.
-    r = reconstructSelect(std::move(rows), objectFlags, &engine_);
+    r = reconstructSelect(std::move(rows), objectFlags, &engine_, accessTranslation());
     if (!r.ok()) return context + r.error;
     if (auto why = checkRecordSources(r.plan); !why.empty()) return context + why;
     return {};
 }
 
 std::string Loader::loadTable(MdbCatalogEntry* entry, const std::string& name) {
-    Table table = openTable(entry);
+    mdbfile::Table table = mdbfile::openTable(entry);
     if (!table) return "the table " + name + " cannot be read";
     if (auto error = engine_.beginLoad(); !error.empty()) return error;
     std::string error = loadRows(table.get(), entry->object_name, name);

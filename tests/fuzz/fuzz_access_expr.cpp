@@ -4,6 +4,7 @@
 // query's faults, not the translator's).
 
 #include "reader/engine/sql_engine.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/expression.h"
 
 #include "fuzz_check.h"
@@ -44,7 +45,7 @@ struct TableKinds : FieldKinds {
 };
 
 void checkTranslation(std::string_view text, bool allowStar, const FieldKinds* kinds = nullptr) {
-    const Translation t = translateExpression(text, allowStar, kinds);
+    const Translation t = translateExpression(text, allowStar, kinds, accessTranslation());
     if (!t.ok()) {
         FUZZ_CHECK(t.sql.empty(), t.sql);
         return;
@@ -64,19 +65,20 @@ void checkTranslation(std::string_view text, bool allowStar, const FieldKinds* k
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const Translation plain = translateExpression(text, false);
-    const Translation star = translateExpression(text, true);
+    const Translation plain = translateExpression(text, false, nullptr, accessTranslation());
+    const Translation star = translateExpression(text, true, nullptr, accessTranslation());
     if (plain.ok()) FUZZ_CHECK(star.ok() && star.sql == plain.sql, text);
     checkTranslation(text, false);
     if (!plain.ok() && star.ok()) checkTranslation(text, true);
     // Knowing the fields' kinds changes what is marked, never what is taken.
     static const TableKinds kinds;
-    FUZZ_CHECK(translateExpression(text, false, &kinds).ok() == plain.ok(), text);
+    FUZZ_CHECK(translateExpression(text, false, &kinds, accessTranslation()).ok() == plain.ok(),
+               text);
     checkTranslation(text, false, &kinds);
 
     // As a condition the same expressions are taken, and each runs as a
     // WHERE clause.
-    const Translation cond = translateCondition(text);
+    const Translation cond = translateCondition(text, nullptr, accessTranslation());
     FUZZ_CHECK(cond.ok() == plain.ok(), text);
     if (cond.ok()) {
         ResultTable out;

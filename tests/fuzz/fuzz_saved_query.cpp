@@ -10,6 +10,7 @@
 // query's text reads only what it names.
 
 #include "reader/engine/sql_engine.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/saved_query.h"
 
 #include "fuzz_check.h"
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         texts += r.expression + '\n';
     }
 
-    const Reconstruction r = reconstructSelect(rows, objectFlags);
+    const Reconstruction r = reconstructSelect(rows, objectFlags, nullptr, accessTranslation());
     if (!r.ok()) return 0;
     const SelectPlan& plan = r.plan;
     FUZZ_CHECK((!plan.columns.empty() && !plan.from.empty()) || !plan.unionSteps.empty());
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             engine.insertRow({Cell::ofText("x"), Cell::ofInteger(1)});
     // Read again knowing its sources, as the reader does: a union inside a
     // subquery is built only then.
-    const Reconstruction read = reconstructSelect(rows, objectFlags, &engine);
+    const Reconstruction read = reconstructSelect(rows, objectFlags, &engine, accessTranslation());
     if (!read.ok()) return 0;
     std::string error;
     const std::string sql = engine.sqlOf(read.plan, error);

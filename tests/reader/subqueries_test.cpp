@@ -5,6 +5,7 @@
 #include "data/reader_client.h"
 #include "jet/writer.h"
 #include "reader/engine/sql_engine.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/select_parser.h"
 #include "reader/reader_runs.h"
 #include "support/fixtures.h"
@@ -340,7 +341,8 @@ TEST_F(SubqueriesTest, RefusalsNameWhatIsNotRead) {
 // Even a plan whose list of what it reads were wrong could not reach
 // SQLite's catalog through a subquery: the engine's guard refuses the read.
 TEST(SubqueryGuard, TheEngineRefusesSqlitesTablesInASubquery) {
-    const Translation t = translateCondition("T.a In (SELECT name FROM sqlite_master)");
+    const Translation t =
+        translateCondition("T.a In (SELECT name FROM sqlite_master)", nullptr, accessTranslation());
     ASSERT_TRUE(t.ok()) << t.error;
     EXPECT_EQ(t.sources, (std::vector<std::string>{"sqlite_master"}));
     SqlEngine engine;
@@ -404,7 +406,7 @@ TEST(SelectRows, RefusesWhatIsNoSelect) {
     std::string deep = "T.a = 1";
     for (int k = 0; k < 40; ++k)
         deep = "Exists (SELECT * FROM T WHERE " + deep + ")";
-    const Translation t = translateCondition(deep);
+    const Translation t = translateCondition(deep, nullptr, accessTranslation());
     EXPECT_NE(t.error.find("nested too deeply"), std::string::npos) << t.error;
 }
 
@@ -440,7 +442,7 @@ TEST(SelectRows, StatementsNestSixteenDeep) {
             }
             for (; built < levels; ++built)
                 text = "Exists (SELECT * FROM T WHERE " + text + ")";
-            const Translation t = translateCondition(text);
+            const Translation t = translateCondition(text, nullptr, accessTranslation());
             if (levels <= 16)
                 EXPECT_TRUE(t.ok()) << t.error;
             else

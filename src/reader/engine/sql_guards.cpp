@@ -5,7 +5,6 @@
 #include "reader/engine/sql_engine.h"
 
 #include "core/ascii_case.h"
-#include "reader/functions/arguments.h"
 #include "reader/functions/registration.h"
 #include "reader/query/expression.h"
 

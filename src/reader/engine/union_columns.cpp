@@ -3,6 +3,7 @@
 #include "core/ascii_case.h"
 #include "core/query_codes.h"
 #include "reader/engine/sql_engine.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/select_parser.h"
 #include "reader/query/statement_tokens.h"
 #include "reader/query/union_query.h"
@@ -15,22 +16,32 @@ namespace {
 
 using namespace access;
 
-// Functions whose result is of one type whatever their arguments.
-constexpr const char* kTextFunctions[] = {"Left",    "Right", "Mid",   "UCase", "LCase",
-                                          "Trim",    "LTrim", "RTrim", "Space", "String",
-                                          "Replace", "Chr",   "CStr",  "Str",   "Format"};
-constexpr const char* kNumberFunctions[] = {
-    "Len",    "InStr",   "Asc",      "Sgn",      "Sqr",   "CInt", "CLng", "CDbl",
-    "CCur",   "CSng",    "Val",      "Year",     "Month", "Day",  "Hour", "Minute",
-    "Second", "Weekday", "DateDiff", "DatePart", "Count", "Sum",  "Avg"};
+// Aggregates whose value is a number whatever they count or add.
+constexpr const char* kNumberAggregates[] = {"Count", "Sum", "Avg"};
 constexpr const char* kOperatorWords[] = {"And", "Or",   "Not", "Xor", "Eqv",
                                           "Imp", "Like", "In",  "Is",  "Between"};
-constexpr const char* kDateFunctions[] = {"CDate",   "DateSerial", "TimeSerial", "DateValue",
-                                          "DateAdd", "Now",        "Date",       "Time"};
 
 template <std::size_t N> bool named(const Token& t, const char* const (&names)[N]) {
     return std::any_of(std::begin(names), std::end(names),
                        [&t](const char* n) { return isWordToken(t, n); });
+}
+
+// The column a call of that function gives, by what its table says it gives.
+std::optional<PartColumn> columnFromFunction(std::string_view name) {
+    const FunctionName* f = accessFunctions().find(name);
+    if (!f) return std::nullopt;
+    switch (f->gives) {
+    case Gives::Text:
+        return PartColumn::Text;
+    case Gives::Number:
+    case Gives::Currency:
+        return PartColumn::Number;
+    case Gives::Date:
+        return PartColumn::Date;
+    case Gives::Varies:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::string columnName(const std::string& name) {
@@ -91,10 +102,8 @@ std::optional<PartColumn> columnFromExpression(std::string_view access) {
     // A lone call: Name ( ... ) to the end.
     if (t[0].kind == Tok::Name && !t[0].bracketed && t.size() >= 4 && isOpToken(t[1], "(") &&
         closedAt == t.size() - 2) {
-        if (named(t[0], kTextFunctions)) return PartColumn::Text;
-        if (named(t[0], kNumberFunctions)) return PartColumn::Number;
-        if (named(t[0], kDateFunctions)) return PartColumn::Date;
-        return std::nullopt;
+        if (named(t[0], kNumberAggregates)) return PartColumn::Number;
+        return columnFromFunction(t[0].text);
     }
     if (arithmetic && !other && !isOpToken(t[0], "-") && !isOpToken(t[0], "+"))
         return PartColumn::Number;
@@ -266,10 +275,12 @@ bool planConversions(const std::vector<std::vector<PartColumn>>& kinds, const Pr
 std::string convertedColumn(const std::string& name, Conversion conversion) {
     const std::string q = quoteName(name);
     if (conversion == Conversion::Keep) return q;
-    const std::string value = conversion == Conversion::YesNoText  ? "zarn_yesno(" + q + ")"
-                              : conversion == Conversion::DateText ? "zarn_date(" + q + ")"
-                                                                   : q;
-    return "(CASE WHEN " + q + " IS NULL THEN NULL ELSE zarn_cstr(" + value + ") END) COLLATE " +
+    const char* mark = conversion == Conversion::YesNoText  ? kYesNoMarkFunction
+                       : conversion == Conversion::DateText ? kDateMarkFunction
+                                                            : nullptr;
+    const std::string value = mark ? mark + ("(" + q + ")") : q;
+    const std::string text = std::string(accessFunctions().find("CStr")->sql) + "(" + value + ")";
+    return "(CASE WHEN " + q + " IS NULL THEN NULL ELSE " + text + " END) COLLATE " +
            kAccessCollation + " AS " + q;
 }
 

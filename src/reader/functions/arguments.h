@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -85,37 +84,5 @@ bool currencyUnitsOf(double value, std::int64_t& units);
 // A Currency result, as the double nearest its decimal; one too large for
 // its ten-thousandths to be kept exactly in a double fails the query.
 void resultCurrency(sqlite3_context* ctx, std::string_view what, std::int64_t units);
-
-// One SQLite function of ours: its name, its number of arguments, its code.
-struct Registered {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
-// The text functions (Left, Mid, InStr...), registered by the engine with
-// the rest.
-std::span<const Registered> textFunctions();
-// The number functions and conversions (Int, Round, CLng, Val...).
-std::span<const Registered> numberFunctions();
-// The parts of a date (Year...Weekday) and DateSerial.
-std::span<const Registered> dateFunctions();
-// Counting with dates: TimeSerial, DateAdd, DateDiff, DatePart, Now...
-std::span<const Registered> dateIntervalFunctions();
-// CCur, CSng, CDate, DateValue, IsNumeric.
-std::span<const Registered> conversionFunctions();
-// Format.
-std::span<const Registered> formatFunctions();
-// Like and &.
-std::span<const Registered> textOperators();
-// Every table above, and the operators', that registerAccessFunctions
-// registers (the aggregates besides).
-std::span<const std::span<const Registered>> registeredTables();
-// The aggregate that gives a subquery's one value (kSingleValueFunction):
-// Null without a row, Access's error past one.
-void singleValueStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
-void singleValueFinal(sqlite3_context* ctx);
-// +, - and * where a Currency or a Single decides the type.
-std::span<const Registered> arithmeticFunctions();
 
 } // namespace zarn::reader

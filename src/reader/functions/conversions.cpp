@@ -5,6 +5,7 @@
 // ten-thousandths to be kept exactly.
 
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/expression.h"
 
 #include <sqlite3.h>
@@ -135,9 +136,12 @@ void isNumeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultYesNo(ctx, false);
 }
 
-constexpr Registered kConversionFunctions[] = {
-    {"zarn_ccur", 1, toCurrency},     {"zarn_csng", 1, toSingle},       {"zarn_cdate", 1, toDate},
-    {"zarn_datevalue", 1, dateValue}, {"zarn_isnumeric", 1, isNumeric},
+constexpr AccessFunction kConversionFunctions[] = {
+    {{"CCur", "zarn_ccur", 1, 1, Gives::Currency}, toCurrency},
+    {{"CSng", "zarn_csng", 1, 1, Gives::Number}, toSingle},
+    {{"CDate", "zarn_cdate", 1, 1, Gives::Date}, toDate},
+    {{"DateValue", "zarn_datevalue", 1, 1, Gives::Date}, dateValue},
+    {{"IsNumeric", "zarn_isnumeric", 1, 1, Gives::Varies}, isNumeric},
 };
 
 } // namespace
@@ -158,7 +162,7 @@ void resultCurrency(sqlite3_context* ctx, std::string_view what, std::int64_t un
     sqlite3_result_double(ctx, static_cast<double>(units) / 10000.0);
 }
 
-std::span<const Registered> conversionFunctions() {
+std::span<const AccessFunction> conversionFunctions() {
     return kConversionFunctions;
 }
 

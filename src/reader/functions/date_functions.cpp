@@ -5,6 +5,7 @@
 // setting of the user's system).
 
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
 
 #include <sqlite3.h>
 
@@ -78,17 +79,20 @@ void dateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultDate(ctx, "DateSerial", Moment{(dayNumber(year, month, 1) + part[2] - 1) * 86400});
 }
 
-constexpr Registered kDateFunctions[] = {
-    {"zarn_year", 1, datePart<Part::Year>},       {"zarn_month", 1, datePart<Part::Month>},
-    {"zarn_day", 1, datePart<Part::Day>},         {"zarn_hour", 1, datePart<Part::Hour>},
-    {"zarn_minute", 1, datePart<Part::Minute>},   {"zarn_second", 1, datePart<Part::Second>},
-    {"zarn_weekday", 1, datePart<Part::Weekday>}, {"zarn_weekday", 2, datePart<Part::Weekday>},
-    {"zarn_dateserial", 3, dateSerial},
+constexpr AccessFunction kDateFunctions[] = {
+    {{"Year", "zarn_year", 1, 1, Gives::Number}, datePart<Part::Year>},
+    {{"Month", "zarn_month", 1, 1, Gives::Number}, datePart<Part::Month>},
+    {{"Day", "zarn_day", 1, 1, Gives::Number}, datePart<Part::Day>},
+    {{"Hour", "zarn_hour", 1, 1, Gives::Number}, datePart<Part::Hour>},
+    {{"Minute", "zarn_minute", 1, 1, Gives::Number}, datePart<Part::Minute>},
+    {{"Second", "zarn_second", 1, 1, Gives::Number}, datePart<Part::Second>},
+    {{"Weekday", "zarn_weekday", 1, 2, Gives::Number}, datePart<Part::Weekday>},
+    {{"DateSerial", "zarn_dateserial", 3, 3, Gives::Date}, dateSerial},
 };
 
 } // namespace
 
-std::span<const Registered> dateFunctions() {
+std::span<const AccessFunction> dateFunctions() {
     return kDateFunctions;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
 #include "reader/functions/query_clock.h"
 
 #include <sqlite3.h>
@@ -280,18 +281,14 @@ template <Clock which> void clockFunction(sqlite3_context* ctx, int, sqlite3_val
     resultDate(ctx, what, m);
 }
 
-constexpr Registered kDateIntervalFunctions[] = {
-    {"zarn_timeserial", 3, timeSerial},
-    {"zarn_dateadd", 3, dateAdd},
-    {"zarn_datediff", 3, dateDiff},
-    {"zarn_datediff", 4, dateDiff},
-    {"zarn_datediff", 5, dateDiff},
-    {"zarn_datepart", 2, datePart},
-    {"zarn_datepart", 3, datePart},
-    {"zarn_datepart", 4, datePart},
-    {"zarn_now", 0, clockFunction<Clock::Now>},
-    {"zarn_today", 0, clockFunction<Clock::Date>},
-    {"zarn_time", 0, clockFunction<Clock::Time>},
+constexpr AccessFunction kDateIntervalFunctions[] = {
+    {{"TimeSerial", "zarn_timeserial", 3, 3, Gives::Date}, timeSerial},
+    {{"DateAdd", "zarn_dateadd", 3, 3, Gives::Date}, dateAdd},
+    {{"DateDiff", "zarn_datediff", 3, 5, Gives::Number}, dateDiff},
+    {{"DatePart", "zarn_datepart", 2, 4, Gives::Number}, datePart},
+    {{"Now", "zarn_now", 0, 0, Gives::Date}, clockFunction<Clock::Now>},
+    {{"Date", "zarn_today", 0, 0, Gives::Date}, clockFunction<Clock::Date>},
+    {{"Time", "zarn_time", 0, 0, Gives::Date}, clockFunction<Clock::Time>},
 };
 
 } // namespace
@@ -304,7 +301,7 @@ QueryClock readQueryClock() {
                    local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59)}};
 }
 
-std::span<const Registered> dateIntervalFunctions() {
+std::span<const AccessFunction> dateIntervalFunctions() {
     return kDateIntervalFunctions;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/ascii_case.h"
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
 #include "reader/values/number_text.h"
 
 #include <sqlite3.h>
@@ -125,16 +126,13 @@ void formatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, out);
 }
 
-constexpr Registered kFormatFunctions[] = {
-    {"zarn_format", 1, formatFunction},
-    {"zarn_format", 2, formatFunction},
-    {"zarn_format", 3, formatFunction},
-    {"zarn_format", 4, formatFunction},
+constexpr AccessFunction kFormatFunctions[] = {
+    {{"Format", "zarn_format", 1, 4, Gives::Text}, formatFunction},
 };
 
 } // namespace
 
-std::span<const Registered> formatFunctions() {
+std::span<const AccessFunction> formatFunctions() {
     return kFormatFunctions;
 }
 

@@ -5,6 +5,7 @@
 // that is only nearly one in binary (Round(2.675, 2)).
 
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
 #include "reader/values/number_text.h"
 
 #include <sqlite3.h>
@@ -199,26 +200,25 @@ void valFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::strtod(digits.c_str(), nullptr));
 }
 
-constexpr Registered kNumberFunctions[] = {
-    {"zarn_int", 1, wholePart<true>},
-    {"zarn_fix", 1, wholePart<false>},
-    {"zarn_abs", 1, absolute},
-    {"zarn_sgn", 1, sign},
-    {"zarn_sqr", 1, squareRoot},
-    {"zarn_round", 1, roundFunction},
-    {"zarn_round", 2, roundFunction},
-    {"zarn_cint", 1, toWhole<-32768, 32767>},
-    {"zarn_clng", 1, toWhole<-2147483648LL, 2147483647>},
-    {"zarn_cdbl", 1, toDouble},
-    {"zarn_cbool", 1, toBool},
-    {"zarn_cstr", 1, toText},
-    {"zarn_str", 1, strFunction},
-    {"zarn_val", 1, valFunction},
+constexpr AccessFunction kNumberFunctions[] = {
+    {{"Int", "zarn_int", 1, 1, Gives::Varies}, wholePart<true>},
+    {{"Fix", "zarn_fix", 1, 1, Gives::Varies}, wholePart<false>},
+    {{"Abs", "zarn_abs", 1, 1, Gives::Varies}, absolute},
+    {{"Sgn", "zarn_sgn", 1, 1, Gives::Number}, sign},
+    {{"Sqr", "zarn_sqr", 1, 1, Gives::Number}, squareRoot},
+    {{"Round", "zarn_round", 1, 2, Gives::Varies}, roundFunction},
+    {{"CInt", "zarn_cint", 1, 1, Gives::Number}, toWhole<-32768, 32767>},
+    {{"CLng", "zarn_clng", 1, 1, Gives::Number}, toWhole<-2147483648LL, 2147483647>},
+    {{"CDbl", "zarn_cdbl", 1, 1, Gives::Number}, toDouble},
+    {{"CBool", "zarn_cbool", 1, 1, Gives::Varies}, toBool},
+    {{"CStr", "zarn_cstr", 1, 1, Gives::Text}, toText},
+    {{"Str", "zarn_str", 1, 1, Gives::Text}, strFunction},
+    {{"Val", "zarn_val", 1, 1, Gives::Number}, valFunction},
 };
 
 } // namespace
 
-std::span<const Registered> numberFunctions() {
+std::span<const AccessFunction> numberFunctions() {
     return kNumberFunctions;
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/utf8.h"
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
+#include "reader/query/helper_functions.h"
 #include "reader/values/like.h"
 
 #include <sqlite3.h>
@@ -352,35 +354,29 @@ void strCompBinary(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, r < 0 ? -1 : r > 0 ? 1 : 0);
 }
 
-constexpr Registered kTextFunctions[] = {
-    {"zarn_left", 2, leftRight<true>},
-    {"zarn_right", 2, leftRight<false>},
-    {"zarn_mid", 2, mid},
-    {"zarn_mid", 3, mid},
-    {"zarn_len", 1, len},
-    {"zarn_instr", 2, inStr},
-    {"zarn_instr", 3, inStr},
-    {"zarn_instr", 4, inStr},
-    {"zarn_ucase", 1, changeCase<true>},
-    {"zarn_lcase", 1, changeCase<false>},
-    {"zarn_trim", 1, trim<true, true>},
-    {"zarn_ltrim", 1, trim<true, false>},
-    {"zarn_rtrim", 1, trim<false, true>},
-    {"zarn_space", 1, space},
-    {"zarn_string", 2, stringOf},
-    {"zarn_chr", 1, chr},
-    {"zarn_asc", 1, asc},
-    {"zarn_replace", 3, replace},
-    {"zarn_replace", 4, replace},
-    {"zarn_replace", 5, replace},
-    {"zarn_replace", 6, replace},
-    {"zarn_text", 1, textFunction},
-    {"zarn_strcomp_binary", 2, strCompBinary},
+constexpr AccessFunction kTextFunctions[] = {
+    {{"Left", "zarn_left", 2, 2, Gives::Text}, leftRight<true>},
+    {{"Right", "zarn_right", 2, 2, Gives::Text}, leftRight<false>},
+    {{"Mid", "zarn_mid", 2, 3, Gives::Text}, mid},
+    {{"Len", "zarn_len", 1, 1, Gives::Number}, len},
+    {{"InStr", "zarn_instr", 2, 4, Gives::Number}, inStr},
+    {{"UCase", "zarn_ucase", 1, 1, Gives::Text}, changeCase<true>},
+    {{"LCase", "zarn_lcase", 1, 1, Gives::Text}, changeCase<false>},
+    {{"Trim", "zarn_trim", 1, 1, Gives::Text}, trim<true, true>},
+    {{"LTrim", "zarn_ltrim", 1, 1, Gives::Text}, trim<true, false>},
+    {{"RTrim", "zarn_rtrim", 1, 1, Gives::Text}, trim<false, true>},
+    {{"Space", "zarn_space", 1, 1, Gives::Text}, space},
+    {{"String", "zarn_string", 2, 2, Gives::Text}, stringOf},
+    {{"Replace", "zarn_replace", 3, 6, Gives::Text}, replace},
+    {{"Asc", "zarn_asc", 1, 1, Gives::Number}, asc},
+    {{"Chr", "zarn_chr", 1, 1, Gives::Text}, chr},
+    {{nullptr, kCompareTextFunction, 1, 1, Gives::Varies}, textFunction},
+    {{nullptr, kBinaryCompareFunction, 2, 2, Gives::Varies}, strCompBinary},
 };
 
 } // namespace
 
-std::span<const Registered> textFunctions() {
+std::span<const AccessFunction> textFunctions() {
     return kTextFunctions;
 }
 

@@ -2,7 +2,8 @@
 // subquery used as a value.
 
 #include "reader/functions/arguments.h"
-#include "reader/query/expression.h"
+#include "reader/functions/function_table.h"
+#include "reader/query/helper_functions.h"
 #include "reader/values/like.h"
 #include "reader/values/number_text.h"
 
@@ -54,9 +55,9 @@ struct SingleValue {
     bool seen = false;
 };
 
-constexpr Registered kTextOperators[] = {
-    {kLikeFunction, 2, likeFunction},
-    {kConcatFunction, 2, concatFunction},
+constexpr AccessFunction kTextOperators[] = {
+    {{nullptr, kLikeFunction, 2, 2, Gives::Varies}, likeFunction},
+    {{nullptr, kConcatFunction, 2, 2, Gives::Text}, concatFunction},
 };
 
 } // namespace
@@ -86,7 +87,7 @@ void singleValueFinal(sqlite3_context* ctx) {
     sqlite3_result_null(ctx);
 }
 
-std::span<const Registered> textOperators() {
+std::span<const AccessFunction> textOperators() {
     return kTextOperators;
 }
 

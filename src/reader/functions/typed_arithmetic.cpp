@@ -5,6 +5,8 @@
 // precision. A Currency times a Double is a Double.
 
 #include "reader/functions/arguments.h"
+#include "reader/functions/function_table.h"
+#include "reader/query/helper_functions.h"
 #include "reader/query/number_kinds.h"
 #include "reader/values/number_text.h"
 
@@ -137,13 +139,13 @@ void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, r);
 }
 
-constexpr Registered kArithmeticFunctions[] = {
-    {"zarn_arith", 5, arithmetic},
+constexpr AccessFunction kArithmeticFunctions[] = {
+    {{nullptr, kArithmeticFunction, 5, 5, Gives::Varies}, arithmetic},
 };
 
 } // namespace
 
-std::span<const Registered> arithmeticFunctions() {
+std::span<const AccessFunction> arithmeticFunctions() {
     return kArithmeticFunctions;
 }
 

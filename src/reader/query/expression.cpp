@@ -52,7 +52,7 @@ std::string Parser::orExpr() {
 
 std::string Parser::bitwiseLevel(int level) {
     static const char* const words[] = {"Imp", "Eqv", "Xor"};
-    static const char* const functions[] = {"zarn_imp", "zarn_eqv", "zarn_xor"};
+    static const char* const functions[] = {kImpFunction, kEqvFunction, kXorFunction};
     if (level == 3) return orLevel();
     std::string left = bitwiseLevel(level + 1);
     while (error_.empty() && isWord(words[level])) {
@@ -199,8 +199,8 @@ std::string Parser::additive() {
         if (!typed.empty())
             left = std::move(typed);
         else
-            left =
-                plus ? "zarn_add(" + left + ", " + right + ")" : "(" + left + " - " + right + ")";
+            left = plus ? std::string(kAddFunction) + "(" + left + ", " + right + ")"
+                        : "(" + left + " - " + right + ")";
     }
     return left;
 }
@@ -249,7 +249,7 @@ std::string Parser::modulo() {
         left = asValue(std::move(left));
         ++p_;
         std::string right = asValue(integerDivision());
-        left = "zarn_mod(" + left + ", " + right + ")";
+        left = std::string(kModFunction) + "(" + left + ", " + right + ")";
     }
     return left;
 }
@@ -260,7 +260,7 @@ std::string Parser::integerDivision() {
         left = asValue(std::move(left));
         ++p_;
         std::string right = asValue(multiplicative());
-        left = "zarn_intdiv(" + left + ", " + right + ")";
+        left = std::string(kIntDivFunction) + "(" + left + ", " + right + ")";
     }
     return left;
 }
@@ -309,7 +309,7 @@ std::string Parser::power() {
         } else {
             right = asValue(primary());
         }
-        left = "zarn_pow(" + left + ", " + right + ")";
+        left = std::string(kPowerFunction) + "(" + left + ", " + right + ")";
     }
     return left;
 }

@@ -3,6 +3,7 @@
 // into SQLite's. Only a known subset is translated; anything else is refused
 // with a message that names the construct, never guessed.
 
+#include "reader/query/helper_functions.h"
 #include "reader/query/translation_context.h"
 
 #include <string>
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace zarn::reader {
-
-// The collation and the functions that translated SQL relies on; the engine
-// registers them under these names.
-inline constexpr const char* kAccessCollation = "ACCESS";
-inline constexpr const char* kLikeFunction = "zarn_like";
-inline constexpr const char* kConcatFunction = "zarn_cat";
-inline constexpr const char* kSingleValueFunction = "zarn_single";
-inline constexpr const char* kCurrencySumFunction = "zarn_sum_currency";
-inline constexpr const char* kCurrencyAvgFunction = "zarn_avg_currency";
 
 struct Translation {
     std::string sql;   // set when error is empty
@@ -35,7 +27,6 @@ struct Translation {
 // Currency, Single and whole-number fields (Byte, Integer, Long) decide the
 // type and value of the arithmetic they take part in.
 enum class FieldKind { Other, YesNo, Date, Currency, Whole, Single };
-inline constexpr const char* kArithmeticFunction = "zarn_arith";
 class FieldKinds {
 public:
     virtual ~FieldKinds() = default;
@@ -48,14 +39,13 @@ public:
 // allowStar accepts a lone '*' or 'Table.*' (output columns only). context:
 // that of the statement the expression stands in, which its subqueries
 // stand inside.
-Translation translateExpression(std::string_view access, bool allowStar = false,
-                                const FieldKinds* kinds = nullptr,
-                                const TranslationContext& context = {});
+Translation translateExpression(std::string_view access, bool allowStar, const FieldKinds* kinds,
+                                const TranslationContext& context);
 
 // One expression that decides which rows pass (WHERE, HAVING, a join's ON):
 // the same translation, left as SQLite's own truth value.
-Translation translateCondition(std::string_view access, const FieldKinds* kinds = nullptr,
-                               const TranslationContext& context = {});
+Translation translateCondition(std::string_view access, const FieldKinds* kinds,
+                               const TranslationContext& context);
 
 // An identifier quoted for SQLite ("name", with inner quotes doubled).
 std::string quoteName(std::string_view name);

@@ -86,7 +86,7 @@ std::string Parser::call() {
         if (equalsIgnoringAsciiCase(fn, "IIf")) {
             // A Null condition takes the False part.
             if (args.size() != 3) return wrongCount();
-            sql = "(CASE WHEN " + truth(args[0], "zarn_truth") + " THEN " + value(args[1]) +
+            sql = "(CASE WHEN " + truth(args[0], kTruthFunction) + " THEN " + value(args[1]) +
                   " ELSE " + value(args[2]) + " END)";
         } else if (equalsIgnoringAsciiCase(fn, "Switch")) {
             // No condition True gives Null.
@@ -94,12 +94,13 @@ std::string Parser::call() {
             sql = "(CASE";
             // A Null condition is refused, even one from a comparison.
             for (std::size_t k = 0; k < args.size(); k += 2)
-                sql += " WHEN zarn_switch_truth(" + value(args[k]) + ") THEN " + value(args[k + 1]);
+                sql += std::string(" WHEN ") + kSwitchTruthFunction + "(" + value(args[k]) +
+                       ") THEN " + value(args[k + 1]);
             sql += " ELSE NULL END)";
         } else if (equalsIgnoringAsciiCase(fn, "Choose")) {
             // An index outside the choices gives Null.
             if (args.size() < 2) return wrongCount();
-            sql = "(CASE zarn_choose_index(" + value(args[0]) + ")";
+            sql = std::string("(CASE ") + kChooseIndexFunction + "(" + value(args[0]) + ")";
             for (std::size_t k = 1; k < args.size(); ++k)
                 sql += " WHEN " + std::to_string(k) + " THEN " + value(args[k]);
             sql += " ELSE NULL END)";
@@ -118,17 +119,19 @@ std::string Parser::call() {
     }
     if (equalsIgnoringAsciiCase(fn, "StrComp")) return strComp();
     // Functions whose arguments are each a value.
-    if (const PlainFunction* f = plainFunction(fn)) {
+    if (const FunctionName* f = context_.functions ? context_.functions->find(fn) : nullptr) {
         const std::vector<Argument> args = arguments();
         if (!error_.empty()) return {};
-        if (args.size() < f->least || args.size() > f->most) return wrongCount();
+        if (args.size() < static_cast<std::size_t>(f->least) ||
+            args.size() > static_cast<std::size_t>(f->most))
+            return wrongCount();
         std::string sql = std::string(f->sql) + "(";
         for (std::size_t k = 0; k < args.size(); ++k)
             sql += (k ? ", " : "") + value(args[k]);
         cond_ = false;
         sql += ")";
-        // CCur's value is a Currency, which the arithmetic around it keeps.
-        if (equalsIgnoringAsciiCase(fn, "CCur")) typed_[sql] = FieldKind::Currency;
+        // A Currency (CCur's value) keeps its type in the arithmetic around it.
+        if (f->gives == Gives::Currency) typed_[sql] = FieldKind::Currency;
         return sql;
     }
     return fail("the function " + fn + " is not supported");
@@ -139,12 +142,14 @@ std::string Parser::strComp() {
     if (!error_.empty()) return {};
     cond_ = false;
     if (args.size() == 3 && args[2].sql == "0")
-        return "zarn_strcomp_binary(" + value(args[0]) + ", " + value(args[1]) + ")";
+        return std::string(kBinaryCompareFunction) + "(" + value(args[0]) + ", " + value(args[1]) +
+               ")";
     // 2 compares as the database does, as without it.
     if (args.size() != 2 && !(args.size() == 3 && args[2].sql == "2"))
         return fail("the function StrComp with these arguments");
-    const std::string a = "zarn_text(" + value(args[0]) + ")",
-                      b = "(zarn_text(" + value(args[1]) + ") COLLATE " + kAccessCollation + ")";
+    const std::string a = std::string(kCompareTextFunction) + "(" + value(args[0]) + ")",
+                      b = std::string("(") + kCompareTextFunction + "(" + value(args[1]) +
+                          ") COLLATE " + kAccessCollation + ")";
     // Each side is written twice: a deep nest of StrComp would double at
     // every level.
     if (a.size() + b.size() > 4096) return fail("StrComp nested too deeply");

@@ -60,7 +60,9 @@ private:
         const auto it = typed_.find(sql);
         if (it == typed_.end() || (it->second != FieldKind::YesNo && it->second != FieldKind::Date))
             return sql;
-        return (it->second == FieldKind::YesNo ? "zarn_yesno(" : "zarn_date(") + sql + ")";
+        return std::string(it->second == FieldKind::YesNo ? kYesNoMarkFunction
+                                                          : kDateMarkFunction) +
+               "(" + sql + ")";
     }
 
     // The number type of a part, as far as the translation knows it.

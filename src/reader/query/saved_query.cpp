@@ -196,7 +196,8 @@ private:
 
 Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags, SourceFields* fields,
                                  const TranslationContext& around) {
-    const TranslationContext context{fields ? fields : around.sources, around.depth};
+    const TranslationContext context{around.functions, fields ? fields : around.sources,
+                                     around.depth};
     Reconstruction r;
     QueryParts parts;
     SelectPlan& plan = r.plan;

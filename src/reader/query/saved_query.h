@@ -83,9 +83,8 @@ public:
 // being read, which a union inside one of its subqueries asks for its SQL.
 // context: that of the statement a subquery's reconstruction stands inside,
 // whose sources it keeps when it has no fields of its own.
-Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags,
-                                 SourceFields* fields = nullptr,
-                                 const TranslationContext& context = {});
+Reconstruction reconstructSelect(std::vector<QueryRow> rows, int objectFlags, SourceFields* fields,
+                                 const TranslationContext& context);
 
 // The SQL of a plan whose select list gives columnCount columns. partLists:
 // for a union, the select list each part is read through, in the order of

@@ -1,4 +1,5 @@
 #include "reader/engine/sql_engine.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/expression.h"
 #include "reader/query/saved_query.h"
 
@@ -53,7 +54,8 @@ protected:
 
     // The rows of a saved query given as MSysQueries rows.
     Rows runQuery(std::vector<QueryRow> rows) {
-        const Reconstruction r = reconstructSelect(std::move(rows), 0);
+        const Reconstruction r =
+            reconstructSelect(std::move(rows), 0, nullptr, accessTranslation());
         EXPECT_TRUE(r.ok()) << r.error;
         ResultTable out;
         EXPECT_EQ(engine.run(r.plan, out), "");
@@ -139,7 +141,7 @@ TEST_F(EngineTest, AQueryReadsAnotherSavedQuery) {
     const Reconstruction magic =
         reconstructSelect({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name]"), row(6, 2, "Magic"),
                            row(6, 3, "Delay", "Speed"), row(8, 1, "Damage > 9")},
-                          0);
+                          0, nullptr, accessTranslation());
     ASSERT_TRUE(magic.ok()) << magic.error;
     ASSERT_EQ(engine.createView("Strong Weapons", magic.plan), "");
     EXPECT_EQ(runQuery({row(5, 1, {}, "Strong Weapons"), row(6, 1, "[Weapon Name]"),
@@ -153,14 +155,15 @@ TEST_F(EngineTest, APlanReadsOnlyTablesAndViewsMadeHere) {
     ASSERT_EQ(engine.beginLoad(), "");
     ASSERT_EQ(engine.createTable("Dropped", {{"Name", ColumnKind::Text}}), "");
     ASSERT_EQ(engine.endLoad(false), "");
-    const Reconstruction strong =
-        reconstructSelect({row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name]")}, 0);
+    const Reconstruction strong = reconstructSelect(
+        {row(5, 1, {}, "Weapons"), row(6, 1, "[Weapon Name]")}, 0, nullptr, accessTranslation());
     ASSERT_EQ(engine.createView("Strong", strong.plan), "");
     for (const char* table : {"sqlite_master", "SQLITE_SCHEMA", "sqlite_temp_master",
                               "sqlite_temp_schema", "sqlite_sequence", "Dropped", "Armour"}) {
         SCOPED_TRACE(table);
         const Reconstruction r =
-            reconstructSelect({row(5, 1, {}, table), row(5, 2, {}, "Weapons"), row(6, 1, "*")}, 0);
+            reconstructSelect({row(5, 1, {}, table), row(5, 2, {}, "Weapons"), row(6, 1, "*")}, 0,
+                              nullptr, accessTranslation());
         ASSERT_TRUE(r.ok()) << r.error;
         std::string error;
         EXPECT_EQ(engine.sqlOf(r.plan, error), "");
@@ -207,7 +210,7 @@ TEST(Engine, JoinsKeepTheRowsTheirKindKeeps) {
         QueryRow join = row(7, 1, "W.TypeId = T.Id", "W", kind);
         join.name2 = "T";
         rows.push_back(join);
-        const Reconstruction r = reconstructSelect(rows, 0);
+        const Reconstruction r = reconstructSelect(rows, 0, nullptr, accessTranslation());
         EXPECT_TRUE(r.ok()) << r.error;
         ResultTable out;
         EXPECT_EQ(engine.run(r.plan, out), "");
@@ -294,7 +297,7 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
         const int length = 1 + static_cast<int>(rng() % 12);
         for (int i = 0; i < length; ++i)
             text += std::string(tokens[rng() % std::size(tokens)]) + (rng() % 3 ? " " : "");
-        const Translation t = translateExpression(text);
+        const Translation t = translateExpression(text, false, nullptr, accessTranslation());
         if (!t.ok()) {
             EXPECT_TRUE(t.sql.empty()) << text;
             continue;
@@ -328,15 +331,15 @@ TEST(CurrencySum, ACurrencyFieldSumsExactly) {
     const Reconstruction r = reconstructSelect(
         {row(5, 1, {}, "Shop"), row(6, 1, "Sum([Price])"), row(6, 2, "Sum(Shop.Weight)"),
          row(6, 3, "Sum([Price] * 2)"), row(6, 4, "Avg([Price])")},
-        0, &engine);
+        0, &engine, accessTranslation());
     ASSERT_TRUE(r.ok()) << r.error;
     ResultTable out;
     ASSERT_EQ(engine.run(r.plan, out), "");
     EXPECT_EQ(out.rows, (Rows{{"10", "9.99999999999998", "20", "0.1"}}));
 
     // Without the fields' kinds the sum is the doubles'.
-    const Reconstruction plain =
-        reconstructSelect({row(5, 1, {}, "Shop"), row(6, 1, "Sum([Price])")}, 0);
+    const Reconstruction plain = reconstructSelect(
+        {row(5, 1, {}, "Shop"), row(6, 1, "Sum([Price])")}, 0, nullptr, accessTranslation());
     ASSERT_TRUE(plain.ok()) << plain.error;
     ASSERT_EQ(engine.run(plain.plan, out), "");
     EXPECT_EQ(out.rows, (Rows{{"9.99999999999998"}}));
@@ -344,8 +347,8 @@ TEST(CurrencySum, ACurrencyFieldSumsExactly) {
     // An average between two ten-thousandths is no Currency: the exact sum
     // 10.0001 divided by 101 as a Double.
     ASSERT_EQ(engine.insertRow({Cell::ofReal(0.0001), Cell::null()}), "");
-    const Reconstruction avg =
-        reconstructSelect({row(5, 1, {}, "Shop"), row(6, 1, "Avg([Price])")}, 0, &engine);
+    const Reconstruction avg = reconstructSelect({row(5, 1, {}, "Shop"), row(6, 1, "Avg([Price])")},
+                                                 0, &engine, accessTranslation());
     ASSERT_TRUE(avg.ok()) << avg.error;
     ASSERT_EQ(engine.run(avg.plan, out), "");
     EXPECT_EQ(out.rows, (Rows{{"0.0990108910891089"}}));

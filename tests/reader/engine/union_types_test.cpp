@@ -190,6 +190,15 @@ TEST(UnionColumns, AnExpressionsTypeWhereItIsFixed) {
         {"Left(a, 2)", PartColumn::Text},
         {"Len(a)", PartColumn::Number},
         {"DateAdd(\"d\", 1, a)", PartColumn::Date},
+        {"ucase(a)", PartColumn::Text},
+        {"Now()", PartColumn::Date},
+        {"Count(*)", PartColumn::Number},
+        // Int and Round keep their argument's type; a bracketed name is a
+        // field, no call; an unknown function gives nothing known.
+        {"Int(a)", std::nullopt},
+        {"Round(a, 2)", std::nullopt},
+        {"[Left](a, 2)", std::nullopt},
+        {"Lefts(a, 2)", std::nullopt},
         {"a * 2 / b Mod 3", PartColumn::Number},
         // + may join texts, - count dates; IIf and Nz take their branches'.
         {"a + 1", std::nullopt},

@@ -1,3 +1,4 @@
+#include "reader/functions/function_table.h"
 #include "reader/query/expression.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(TranslateExpression, TranslatesTheAccessSubset) {
     };
     // As a WHERE clause uses them; a value stays the same either way.
     for (const auto& c : cases) {
-        const Translation t = translateCondition(c.access);
+        const Translation t = translateCondition(c.access, nullptr, accessTranslation());
         EXPECT_TRUE(t.ok()) << c.access << ": " << t.error;
         EXPECT_EQ(t.sql, c.sql) << c.access;
     }
@@ -86,19 +87,36 @@ TEST(TranslateExpression, AConditionUsedAsAValueIsMinusOneOrZero) {
         {"Magic", R"("Magic")", R"("Magic")"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(translateExpression(c.access).sql, c.value) << c.access;
-        EXPECT_EQ(translateCondition(c.access).sql, c.condition) << c.access;
+        EXPECT_EQ(translateExpression(c.access, false, nullptr, accessTranslation()).sql, c.value)
+            << c.access;
+        EXPECT_EQ(translateCondition(c.access, nullptr, accessTranslation()).sql, c.condition)
+            << c.access;
     }
 }
 
 TEST(TranslateExpression, StarsOnlyWhereAFieldListIsAllowed) {
-    EXPECT_EQ(translateExpression("Table1.*", true).sql, R"("Table1".*)");
-    EXPECT_EQ(translateExpression("*", true).sql, "*");
-    EXPECT_FALSE(translateExpression("Table1.*").ok());
-    EXPECT_FALSE(translateExpression("*").ok());
+    EXPECT_EQ(translateExpression("Table1.*", true, nullptr, accessTranslation()).sql,
+              R"("Table1".*)");
+    EXPECT_EQ(translateExpression("*", true, nullptr, accessTranslation()).sql, "*");
+    EXPECT_FALSE(translateExpression("Table1.*", false, nullptr, accessTranslation()).ok());
+    EXPECT_FALSE(translateExpression("*", false, nullptr, accessTranslation()).ok());
     // A star is the whole entry, never an operand.
     for (const char* operand : {"t**", "t * *", "1 + Table1.*", "-*", "(*)", "x = t.*"})
-        EXPECT_FALSE(translateExpression(operand, true).ok()) << operand;
+        EXPECT_FALSE(translateExpression(operand, true, nullptr, accessTranslation()).ok())
+            << operand;
+}
+
+TEST(TranslateExpression, CallsOnlyTheFunctionsItIsHanded) {
+    const Translation handed =
+        translateExpression("Left(a, 2)", false, nullptr, accessTranslation());
+    ASSERT_TRUE(handed.ok()) << handed.error;
+    EXPECT_EQ(handed.sql, R"(zarn_left("a", 2))");
+    const Translation without = translateExpression("Left(a, 2)", false, nullptr, {});
+    EXPECT_EQ(without.error, "the function Left is not supported");
+    // Its subqueries are handed the same functions.
+    const Translation inner =
+        translateExpression("(Select Max(Len(b)) From t)", false, nullptr, accessTranslation());
+    EXPECT_TRUE(inner.ok()) << inner.error;
 }
 
 TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
@@ -146,7 +164,7 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
         {"[a\0b]"sv, "NUL"},
     };
     for (const auto& c : cases) {
-        const Translation t = translateExpression(c.access);
+        const Translation t = translateExpression(c.access, false, nullptr, accessTranslation());
         EXPECT_FALSE(t.ok()) << c.access << " gave " << t.sql;
         EXPECT_NE(t.error.find(c.named), std::string::npos) << c.access << ": " << t.error;
     }
@@ -154,12 +172,14 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
 
 TEST(TranslateExpression, DeepNestingIsRefusedNotOverflowed) {
     const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
-    EXPECT_FALSE(translateExpression(deep).ok());
+    EXPECT_FALSE(translateExpression(deep, false, nullptr, accessTranslation()).ok());
     std::string negations;
     for (int i = 0; i < 100000; ++i)
         negations += "Not ";
-    EXPECT_FALSE(translateExpression(negations + "x").ok());
-    EXPECT_FALSE(translateExpression(std::string(100000, '-') + "1").ok());
+    EXPECT_FALSE(translateExpression(negations + "x", false, nullptr, accessTranslation()).ok());
+    EXPECT_FALSE(
+        translateExpression(std::string(100000, '-') + "1", false, nullptr, accessTranslation())
+            .ok());
 }
 
 TEST(DateLiteral, ReadsTheFormsAccessWrites) {

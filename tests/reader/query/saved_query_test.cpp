@@ -1,3 +1,4 @@
+#include "reader/functions/function_table.h"
 #include "reader/query/saved_query.h"
 #include "reader/query/saved_query_parts.h"
 #include "reader/reader_runs.h"
@@ -65,7 +66,7 @@ TEST(ReconstructSelect, OrdersRowsByAttributeAndCounterNotByStorage) {
         row(255, 1),
         row(0, 1),
     };
-    const Reconstruction r = reconstructSelect(rows, 0);
+    const Reconstruction r = reconstructSelect(rows, 0, nullptr, accessTranslation());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(sqlText(r.plan, 2),
               R"(SELECT "Weapon Name", "Damage" FROM "Weapons" ORDER BY "Damage" COLLATE ACCESS )"
@@ -88,7 +89,7 @@ TEST(ReconstructSelect, BuildsEveryClauseOfASelect) {
         row(11, 1, "Max(w.Damage)", "D"),
         row(11, 2, "w.[Weapon Type]"),
     };
-    const Reconstruction r = reconstructSelect(rows, 0);
+    const Reconstruction r = reconstructSelect(rows, 0, nullptr, accessTranslation());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.plan.sortTable, ""); // an aggregate is no column to index
     EXPECT_EQ(sqlText(r.plan, 3),
@@ -111,7 +112,7 @@ TEST(ReconstructSelect, BuildsEveryClauseOfASelect) {
 TEST(ReconstructSelect, DistinctSortsByEveryColumnAfterItsOwnKeys) {
     std::vector<QueryRow> rows = {row(3, 1, {}, {}, {}, 2), row(5, 1, {}, "T"), row(6, 1, "a"),
                                   row(6, 2, "b")};
-    const Reconstruction r = reconstructSelect(rows, 0);
+    const Reconstruction r = reconstructSelect(rows, 0, nullptr, accessTranslation());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(sqlText(r.plan, 2),
               R"(SELECT DISTINCT "a", "b" FROM "T" ORDER BY 1 COLLATE ACCESS, 2 COLLATE ACCESS)");
@@ -126,7 +127,7 @@ TEST(ReconstructSelect, DistinctRowGroupsByTheRecordsOfTheTablesThatGiveFields) 
     auto with = [&](std::vector<QueryRow> more) {
         std::vector<QueryRow> rows = twoTables;
         rows.insert(rows.end(), more.begin(), more.end());
-        return reconstructSelect(rows, 0);
+        return reconstructSelect(rows, 0, nullptr, accessTranslation());
     };
     const Reconstruction named =
         with({row(6, 1, "Weapons.Name & \"t.x\""), row(11, 1, "Weapons.Name")});
@@ -207,7 +208,8 @@ TEST(ReconstructSelect, RefusesWhatIsNoPlainSelect) {
         {{row(3, 1, {}, "ten", {}, 16), row(5, 1, {}, "T"), row(6, 1, "a")}, 0, "TOP ten"},
     };
     for (const auto& c : cases) {
-        const Reconstruction r = reconstructSelect(c.rows, c.objectFlags);
+        const Reconstruction r =
+            reconstructSelect(c.rows, c.objectFlags, nullptr, accessTranslation());
         EXPECT_FALSE(r.ok()) << c.named;
         EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
     }
@@ -223,7 +225,8 @@ TEST(ReconstructSelect, TheAccessMadeSelectQuery) {
         SCOPED_TRACE(file);
         const QueryDefinition def = readQueryDefinition(fixture(file), "SelectQuery");
         ASSERT_TRUE(def.error.empty()) << def.error;
-        const Reconstruction r = reconstructSelect(def.rows, def.objectFlags);
+        const Reconstruction r =
+            reconstructSelect(def.rows, def.objectFlags, nullptr, accessTranslation());
         ASSERT_TRUE(r.ok()) << r.error;
         const SelectPlan& p = r.plan;
         EXPECT_TRUE(p.distinct);
