@@ -79,6 +79,7 @@ std::optional<Arguments> readArguments(int argc, char** argv) {
     return args;
 }
 
+// Tells a failed step on standard error; true when there was one.
 bool reportedFailure(const std::string& error) {
     if (error.empty()) return false;
     std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
