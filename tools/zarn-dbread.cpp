@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -48,10 +49,17 @@ int usage() {
     return 2;
 }
 
-} // namespace
+struct Arguments {
+    bool printSql = false;
+    bool table = false;
+    std::string file;
+    std::vector<std::string> queries;
+};
 
-int main(int argc, char** argv) {
-    bool printSql = false, table = false;
+// The options, the file and at least one name; nothing when they do not fit
+// the usage.
+std::optional<Arguments> readArguments(int argc, char** argv) {
+    Arguments args;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
@@ -59,35 +67,43 @@ int main(int argc, char** argv) {
             break;
         }
         if (std::strcmp(argv[i], "--sql") == 0)
-            printSql = true;
+            args.printSql = true;
         else if (std::strcmp(argv[i], "--table") == 0)
-            table = true;
+            args.table = true;
         else
-            return usage();
+            return std::nullopt;
     }
-    if (argc - i < 2) return usage();
-    const std::string file = argv[i];
-    const std::vector<std::string> queries(argv + i + 1, argv + argc);
+    if (argc - i < 2) return std::nullopt;
+    args.file = argv[i];
+    args.queries.assign(argv + i + 1, argv + argc);
+    return args;
+}
 
-    // Nothing inherited is kept: descriptors, environment (an empty MDBPATH
-    // entry makes libmdb hang); no core dump, no child, no file growth.
-    if (const std::string error = zarn::reader::limitReaderProcess(); !error.empty()) {
-        std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
-        return 1;
-    }
+// Tells a failed step on standard error; true when there was one.
+bool reportedFailure(const std::string& error) {
+    if (error.empty()) return false;
+    std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
+    return true;
+}
 
-    // A short-lived process: keep freed memory for reuse rather than handing
-    // it back and faulting it in again (large buffers would each be mapped).
+// A short-lived process: keep freed memory for reuse rather than handing
+// it back and faulting it in again (large buffers would each be mapped).
+void keepFreedMemory() {
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
 
-    // libmdb prints warnings to stdout; only our rows may go there.
+// libmdb prints warnings to stdout; only our rows may go there. The
+// descriptor returned is where they go now (-1 when it could not be kept).
+int setStdoutAside() {
     const int out = ::dup(1);
-    if (out < 0 || ::dup2(2, 1) < 0) return 1;
+    if (out < 0 || ::dup2(2, 1) < 0) return -1;
+    return out;
+}
 
-    // The file is opened before the filter (libmdb opens by path); from then
-    // on the process can read that file and write its answer, nothing else.
-    zarn::reader::OpenedDatabase database(file);
+// The file is opened before the filter (libmdb opens by path); from then on
+// the process can read that file and write its answer, nothing else.
+bool confineAround(zarn::reader::OpenedDatabase& database, int out) {
     zarn::reader::SqlEngine::seedBeforeConfinement();
     // Room on the heap, in huge pages, for the file's bytes, the rows read
     // from them and their order: for a file of thousands of rows (a small
@@ -95,48 +111,88 @@ int main(int argc, char** argv) {
     if (struct stat st{}; ::fstat(database.descriptor(), &st) == 0 && st.st_size >= (1 << 20))
         zarn::reader::growHeapInHugePages(std::min<std::size_t>(
             3 * static_cast<std::size_t>(st.st_size) + (4u << 20), 128u << 20));
-    if (const std::string error = zarn::reader::confineReader(database.descriptor(), {out, 1, 2});
-        !error.empty()) {
-        std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
-        return 1;
+    return !reportedFailure(zarn::reader::confineReader(database.descriptor(), {out, 1, 2}));
+}
+
+// What the outcomes have told so far, and the exit status that follows:
+// 1 when some query gave an error instead of rows (or the output could not
+// be written), 3 when every query gave its rows but the file is damaged, so
+// that some rows may be missing.
+class Answer {
+public:
+    explicit Answer(int out) : out_(out) {}
+
+    void emit(std::string_view piece) { written_ = written_ && writeAll(out_, piece); }
+
+    // Tells an error or a damage on standard error; true when the outcome
+    // has rows.
+    bool note(const zarn::reader::QueryOutcome& outcome) {
+        if (!outcome.ok()) {
+            failed_ = true;
+            std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
+            return false;
+        }
+        if (!outcome.damage.empty()) {
+            damaged_ = true;
+            std::fprintf(stderr,
+                         "zarn-dbread: warning: the file is damaged, rows are missing (%s)\n",
+                         outcome.damage.c_str());
+        }
+        return true;
     }
 
-    // Exit status 1 tells that some query gave an error instead of rows; 3
-    // that every query gave its rows but the file is damaged, so that some
-    // rows may be missing.
-    bool failed = false, damaged = false, written = true;
-    auto warn = [&](const zarn::reader::QueryOutcome& outcome) {
-        if (outcome.damage.empty()) return;
-        damaged = true;
-        std::fprintf(stderr, "zarn-dbread: warning: the file is damaged, rows are missing (%s)\n",
-                     outcome.damage.c_str());
-    };
-    auto status = [&] { return !written || failed ? 1 : damaged ? 3 : 0; };
-    auto emit = [&](std::string_view piece) { written = written && writeAll(out, piece); };
-    if (table || printSql) {
-        for (const auto& name : queries) {
-            const zarn::reader::QueryOutcome outcome =
-                table ? zarn::reader::readTable(database, name)
-                      : std::move(zarn::reader::runSavedQueries(database, {name}).front());
-            if (!outcome.ok()) {
-                failed = true;
-                std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
-                emit(zarn::data::encodeError(outcome.error));
-            } else {
-                warn(outcome);
-                emit(printSql ? outcome.sql + "\n"
-                              : zarn::data::encodeRows(outcome.table, outcome.damage));
-            }
-        }
-        return status();
+    int status() const { return !written_ || failed_ ? 1 : damaged_ ? 3 : 0; }
+
+private:
+    int out_;
+    bool failed_ = false;
+    bool damaged_ = false;
+    bool written_ = true;
+};
+
+// --table and --sql: each name on its own, its rows or its select printed
+// whole once it is read.
+void answerEachAlone(zarn::reader::OpenedDatabase& database, const Arguments& args,
+                     Answer& answer) {
+    for (const auto& name : args.queries) {
+        const zarn::reader::QueryOutcome outcome =
+            args.table ? zarn::reader::readTable(database, name)
+                       : std::move(zarn::reader::runSavedQueries(database, {name}).front());
+        if (!answer.note(outcome))
+            answer.emit(zarn::data::encodeError(outcome.error));
+        else
+            answer.emit(args.printSql ? outcome.sql + "\n"
+                                      : zarn::data::encodeRows(outcome.table, outcome.damage));
     }
-    // The rows go out as they come, so that the program reads while we work.
-    for (const auto& outcome : zarn::reader::runSavedQueries(database, queries, emit))
-        if (!outcome.ok()) {
-            failed = true;
-            std::fprintf(stderr, "zarn-dbread: %s\n", outcome.error.c_str());
-        } else {
-            warn(outcome);
-        }
-    return status();
+}
+
+// The rows go out as they come, so that the program reads while we work.
+void answerStreamed(zarn::reader::OpenedDatabase& database, const Arguments& args, Answer& answer) {
+    const auto emit = [&](std::string_view piece) { answer.emit(piece); };
+    for (const auto& outcome : zarn::reader::runSavedQueries(database, args.queries, emit))
+        answer.note(outcome);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Arguments> args = readArguments(argc, argv);
+    if (!args) return usage();
+
+    // Nothing inherited is kept: descriptors, environment (an empty MDBPATH
+    // entry makes libmdb hang); no core dump, no child, no file growth.
+    if (reportedFailure(zarn::reader::limitReaderProcess())) return 1;
+    keepFreedMemory();
+    const int out = setStdoutAside();
+    if (out < 0) return 1;
+
+    zarn::reader::OpenedDatabase database(args->file);
+    if (!confineAround(database, out)) return 1;
+
+    Answer answer(out);
+    if (args->table || args->printSql)
+        answerEachAlone(database, *args, answer);
+    else
+        answerStreamed(database, *args, answer);
+    return answer.status();
 }

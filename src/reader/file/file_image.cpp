@@ -1,5 +1,7 @@
 #include "reader/file/file_image.h"
 
+#include "reader/values/fresh_pages.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -39,6 +41,10 @@ bool FileImage::readWhole(int fd, std::size_t size) {
     const off_t was = ::lseek(fd, 0, SEEK_CUR);
     if (was < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    // Its pages in one call rather than a fault for each as the read fills
+    // them: the block is the first large one of a run, and where it lies
+    // below the heap's huge pages each of its 4 KB pages would be a fault.
+    makePagesNow(bytes.get(), size);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, bytes.get() + done, size - done);
