@@ -20,7 +20,9 @@ struct Cell {
 
     std::string where() const { return layout::where(table, row, column); }
     Failure wrongType() const {
-        return Failure{where() + ": a " + typeName(column.type) +
+        const std::string type = typeName(column.type);
+        const bool vowel = type.find_first_of("AEIOU") == 0; // an Integer, an OLE
+        return Failure{where() + (vowel ? ": an " : ": a ") + type +
                        " column cannot take this kind of value"};
     }
 };

@@ -449,7 +449,12 @@ const Refusal kRefusals[] = {
      [](Database& db) {
          oneCell(db, {"A", ColumnType::Ole}, text("blob"));
      },
-     "OLE column cannot take this kind of value"},
+     "an OLE column cannot take this kind of value"},
+    {"TextInInteger",
+     [](Database& db) {
+         oneCell(db, {"A", ColumnType::Integer}, text("7"));
+     },
+     "an Integer column cannot take this kind of value"},
     {"BinaryLongerThanColumn",
      [](Database& db) {
          oneCell(db, {"A", ColumnType::Binary, 2}, Bytes{1, 2, 3});
