@@ -27,6 +27,15 @@ void checkFigureText(const std::string& text) {
     FUZZ_CHECK(numberText(v) == text, text);
 }
 
+// The run's one folder for the file: removed when the run ends by exit (its
+// time or its runs up, a replay's end), whichever thread calls it; a timeout
+// or a broken property leaves it behind, beside the input that did it.
+const fs::path& scratchFile() {
+    static const zarn::testing::TempDir scratch("zarn-fuzz-lastweps");
+    static const fs::path file = scratch / kLastWeaponsFile;
+    return file;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,11 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same through real files: reading stops after five lines yet sees
     // them all. Writing syncs to the disk, so only every 16th length does it.
-    // Its folder lasts this input alone, so that however the run ends (its
-    // time up, a timeout, a replay) none is left but a broken input's.
     if (size % 16 != 0) return 0;
-    const zarn::testing::TempDir scratch("zarn-fuzz-lastweps");
-    const fs::path file = scratch / kLastWeaponsFile;
+    const fs::path& file = scratchFile();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
