@@ -5,18 +5,7 @@
 
 #include <sqlite3.h>
 
-#include <string>
-
 namespace zarn::reader {
-namespace {
-
-bool sameName(const char* sql, std::string_view name) {
-    return std::char_traits<char>::length(sql) == name.size() &&
-           sqlite3_strnicmp(sql, name.data(), static_cast<int>(name.size())) == 0;
-}
-
-} // namespace
-
 std::span<const std::span<const AccessFunction>> AccessFunctions::families() const {
     static const std::span<const AccessFunction> tables[] = {
         operatorFunctions(), textFunctions(),         numberFunctions(),
@@ -39,10 +28,10 @@ const AccessFunctions& accessFunctions() {
 
 bool isAccessFunction(std::string_view name) {
     for (const AccessAggregate& a : aggregateFunctions())
-        if (sameName(a.sql, name)) return true;
+        if (equalsIgnoringAsciiCase(name, a.sql)) return true;
     for (const auto& family : accessFunctions().families())
         for (const AccessFunction& f : family)
-            if (sameName(f.sql, name)) return true;
+            if (equalsIgnoringAsciiCase(name, f.sql)) return true;
     return false;
 }
 

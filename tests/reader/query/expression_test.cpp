@@ -8,6 +8,14 @@ using namespace std::string_view_literals;
 
 namespace {
 
+// An expression read as a query reads it, every function at hand.
+Translation asValue(std::string_view access, bool allowStar = false) {
+    return translateExpression(access, allowStar, nullptr, accessTranslation());
+}
+Translation asCondition(std::string_view access) {
+    return translateCondition(access, nullptr, accessTranslation());
+}
+
 TEST(TranslateExpression, TranslatesTheAccessSubset) {
     const struct {
         const char* access;
@@ -53,7 +61,7 @@ TEST(TranslateExpression, TranslatesTheAccessSubset) {
     };
     // As a WHERE clause uses them; a value stays the same either way.
     for (const auto& c : cases) {
-        const Translation t = translateCondition(c.access, nullptr, accessTranslation());
+        const Translation t = asCondition(c.access);
         EXPECT_TRUE(t.ok()) << c.access << ": " << t.error;
         EXPECT_EQ(t.sql, c.sql) << c.access;
     }
@@ -87,35 +95,29 @@ TEST(TranslateExpression, AConditionUsedAsAValueIsMinusOneOrZero) {
         {"Magic", R"("Magic")", R"("Magic")"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(translateExpression(c.access, false, nullptr, accessTranslation()).sql, c.value)
-            << c.access;
-        EXPECT_EQ(translateCondition(c.access, nullptr, accessTranslation()).sql, c.condition)
-            << c.access;
+        EXPECT_EQ(asValue(c.access).sql, c.value) << c.access;
+        EXPECT_EQ(asCondition(c.access).sql, c.condition) << c.access;
     }
 }
 
 TEST(TranslateExpression, StarsOnlyWhereAFieldListIsAllowed) {
-    EXPECT_EQ(translateExpression("Table1.*", true, nullptr, accessTranslation()).sql,
-              R"("Table1".*)");
-    EXPECT_EQ(translateExpression("*", true, nullptr, accessTranslation()).sql, "*");
-    EXPECT_FALSE(translateExpression("Table1.*", false, nullptr, accessTranslation()).ok());
-    EXPECT_FALSE(translateExpression("*", false, nullptr, accessTranslation()).ok());
+    EXPECT_EQ(asValue("Table1.*", true).sql, R"("Table1".*)");
+    EXPECT_EQ(asValue("*", true).sql, "*");
+    EXPECT_FALSE(asValue("Table1.*").ok());
+    EXPECT_FALSE(asValue("*").ok());
     // A star is the whole entry, never an operand.
     for (const char* operand : {"t**", "t * *", "1 + Table1.*", "-*", "(*)", "x = t.*"})
-        EXPECT_FALSE(translateExpression(operand, true, nullptr, accessTranslation()).ok())
-            << operand;
+        EXPECT_FALSE(asValue(operand, true).ok()) << operand;
 }
 
 TEST(TranslateExpression, CallsOnlyTheFunctionsItIsHanded) {
-    const Translation handed =
-        translateExpression("Left(a, 2)", false, nullptr, accessTranslation());
+    const Translation handed = asValue("Left(a, 2)");
     ASSERT_TRUE(handed.ok()) << handed.error;
     EXPECT_EQ(handed.sql, R"(zarn_left("a", 2))");
     const Translation without = translateExpression("Left(a, 2)", false, nullptr, {});
     EXPECT_EQ(without.error, "the function Left is not supported");
     // Its subqueries are handed the same functions.
-    const Translation inner =
-        translateExpression("(Select Max(Len(b)) From t)", false, nullptr, accessTranslation());
+    const Translation inner = asValue("(Select Max(Len(b)) From t)");
     EXPECT_TRUE(inner.ok()) << inner.error;
 }
 
@@ -164,7 +166,7 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
         {"[a\0b]"sv, "NUL"},
     };
     for (const auto& c : cases) {
-        const Translation t = translateExpression(c.access, false, nullptr, accessTranslation());
+        const Translation t = asValue(c.access);
         EXPECT_FALSE(t.ok()) << c.access << " gave " << t.sql;
         EXPECT_NE(t.error.find(c.named), std::string::npos) << c.access << ": " << t.error;
     }
@@ -172,14 +174,12 @@ TEST(TranslateExpression, RefusesWhatItDoesNotKnowByName) {
 
 TEST(TranslateExpression, DeepNestingIsRefusedNotOverflowed) {
     const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
-    EXPECT_FALSE(translateExpression(deep, false, nullptr, accessTranslation()).ok());
+    EXPECT_FALSE(asValue(deep).ok());
     std::string negations;
     for (int i = 0; i < 100000; ++i)
         negations += "Not ";
-    EXPECT_FALSE(translateExpression(negations + "x", false, nullptr, accessTranslation()).ok());
-    EXPECT_FALSE(
-        translateExpression(std::string(100000, '-') + "1", false, nullptr, accessTranslation())
-            .ok());
+    EXPECT_FALSE(asValue(negations + "x").ok());
+    EXPECT_FALSE(asValue(std::string(100000, '-') + "1").ok());
 }
 
 TEST(DateLiteral, ReadsTheFormsAccessWrites) {
