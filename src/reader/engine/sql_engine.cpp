@@ -19,6 +19,8 @@
 namespace zarn::reader {
 namespace {
 
+// The type a loaded field of that kind is declared with, as SQLite gives it
+// back for the field (a text's collation is not part of it).
 const char* declaredType(ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Integer:
@@ -32,7 +34,7 @@ const char* declaredType(ColumnKind kind) {
     case ColumnKind::YesNo:
         return "YESNO";
     case ColumnKind::Text:
-        return "TEXT COLLATE ACCESS";
+        return "TEXT";
     case ColumnKind::Date:
         return "DATETEXT";
     case ColumnKind::Other:
@@ -66,6 +68,14 @@ void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
 }
 
 } // namespace
+
+std::optional<ColumnKind> kindOfDeclared(std::string_view declared) {
+    for (const ColumnKind kind :
+         {ColumnKind::Integer, ColumnKind::Real, ColumnKind::Single, ColumnKind::Currency,
+          ColumnKind::YesNo, ColumnKind::Text, ColumnKind::Date, ColumnKind::Other})
+        if (declared == declaredType(kind)) return kind;
+    return std::nullopt;
+}
 
 // The authorizer's phase for the statements prepared and stepped meanwhile.
 class PhaseScope {
@@ -129,6 +139,7 @@ std::string SqlEngine::createTable(const std::string& name, const std::vector<Co
     std::string params;
     for (std::size_t k = 0; k < columns.size(); ++k) {
         sql += (k ? ", " : "") + quoteName(columns[k].name) + " " + declaredType(columns[k].kind);
+        if (columns[k].kind == ColumnKind::Text) sql += std::string(" COLLATE ") + kAccessCollation;
         params += k ? ", ?" : "?";
     }
     sql += ")";
@@ -367,7 +378,7 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     std::vector<bool> yesNo(static_cast<std::size_t>(n));
     for (int c = 0; c < n; ++c) {
         const char* decl = sqlite3_column_decltype(st, c);
-        yesNo[static_cast<std::size_t>(c)] = decl && std::strcmp(decl, "YESNO") == 0;
+        yesNo[static_cast<std::size_t>(c)] = kindOfDeclared(decl ? decl : "") == ColumnKind::YesNo;
     }
     std::vector<std::string> row(static_cast<std::size_t>(n));
     int rc;
@@ -394,13 +405,13 @@ std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std:
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_column_count(st) == 1) {
         const char* decl = sqlite3_column_decltype(st, 0);
-        const std::string_view type = decl ? decl : "";
-        kind = type == declaredType(ColumnKind::YesNo)      ? FieldKind::YesNo
-               : type == declaredType(ColumnKind::Date)     ? FieldKind::Date
-               : type == declaredType(ColumnKind::Currency) ? FieldKind::Currency
-               : type == declaredType(ColumnKind::Single)   ? FieldKind::Single
-               : type == declaredType(ColumnKind::Integer)  ? FieldKind::Whole
-                                                            : FieldKind::Other;
+        const std::optional<ColumnKind> declared = kindOfDeclared(decl ? decl : "");
+        kind = declared == ColumnKind::YesNo      ? FieldKind::YesNo
+               : declared == ColumnKind::Date     ? FieldKind::Date
+               : declared == ColumnKind::Currency ? FieldKind::Currency
+               : declared == ColumnKind::Single   ? FieldKind::Single
+               : declared == ColumnKind::Integer  ? FieldKind::Whole
+                                                  : FieldKind::Other;
     }
     sqlite3_finalize(st);
     kinds_[key] = kind;

@@ -140,4 +140,9 @@ private:
     friend class PhaseScope;
 };
 
+// The kind of a loaded field from its declared type as SQLite gives it back
+// (a column of a query that reads the field as it is has it too); none for
+// any other type.
+std::optional<ColumnKind> kindOfDeclared(std::string_view declared);
+
 } // namespace zarn::reader

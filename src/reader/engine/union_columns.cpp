@@ -51,13 +51,21 @@ std::string columnName(const std::string& name) {
 } // namespace
 
 std::optional<PartColumn> columnFromDeclared(std::string_view declared) {
-    if (equalsIgnoringAsciiCase(declared, "TEXT")) return PartColumn::Text;
-    if (equalsIgnoringAsciiCase(declared, "INTEGER") || equalsIgnoringAsciiCase(declared, "REAL") ||
-        equalsIgnoringAsciiCase(declared, "CURRENCY REAL") ||
-        equalsIgnoringAsciiCase(declared, "SINGLE REAL"))
+    switch (kindOfDeclared(declared).value_or(ColumnKind::Other)) {
+    case ColumnKind::Text:
+        return PartColumn::Text;
+    case ColumnKind::Integer:
+    case ColumnKind::Real:
+    case ColumnKind::Single:
+    case ColumnKind::Currency:
         return PartColumn::Number;
-    if (equalsIgnoringAsciiCase(declared, "YESNO")) return PartColumn::YesNo;
-    if (equalsIgnoringAsciiCase(declared, "DATETEXT")) return PartColumn::Date;
+    case ColumnKind::YesNo:
+        return PartColumn::YesNo;
+    case ColumnKind::Date:
+        return PartColumn::Date;
+    case ColumnKind::Other:
+        break;
+    }
     return PartColumn::Other;
 }
 

@@ -153,9 +153,8 @@ SavedQueryRows savedQueryRows(MdbHandle* mdb, MdbCatalogEntry* query, const File
     MdbTableDef* t = table.get();
     const QueryColumns cols(t);
     if (cols.objectId < 0 || cols.attribute < 0) return out;
-    const bool jet4 = mdb->f->jet_version != MDB_VER_JET3 && mdb->fmt->pg_size == 4096;
     std::optional<ScanResult> walked;
-    if (jet4 && walkable(mdb, t, image)) {
+    if (directlyRead(mdb, t) && walkable(mdb, t, image)) {
         DirectRows reader(t, cols, image, query);
         bool decoded = true;
         const WalkResult walk = walkTable(mdb, t, image, [&](const RowPlace& place) {

@@ -86,12 +86,11 @@ private:
     Cell cell_; // a value of any other kind, its text's storage reused
 };
 
-// Jet 3 rows and texts differ.
+} // namespace
+
 bool directlyRead(MdbHandle* mdb, MdbTableDef* t) {
     return mdb->f->jet_version != MDB_VER_JET3 && mdb->fmt->pg_size == kPage && t->num_cols > 0;
 }
-
-} // namespace
 
 std::string ScanResult::damageAfter(std::size_t rowsRead, const MdbTableDef* t) const {
     if (!failure.empty()) return failure;

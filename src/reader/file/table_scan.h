@@ -34,6 +34,10 @@ struct ScanResult {
     std::string damageAfter(std::size_t rowsRead, const MdbTableDef* table) const;
 };
 
+// Whether the table's rows can be decoded straight from its pages: a Jet 4
+// or later file's (Jet 3 rows and texts differ), a table with fields.
+bool directlyRead(MdbHandle* mdb, MdbTableDef* table);
+
 // Fills rows (a fresh StoredRows of the table's column count); none when
 // the table is not read this way (Jet 3, an encrypted file). The rows are
 // all there when the result's undecoded is empty and its map was read.

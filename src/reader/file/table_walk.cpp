@@ -98,11 +98,17 @@ private:
         return page;
     }
 
+    // The entry of row r in its page's table of rows: its offset and flags.
+    unsigned entry(const unsigned char* page, unsigned r) const {
+        return u16(page, rowCountAt_ + 2 + r * 2);
+    }
+    // Whether a table of that many rows ends within its page.
+    bool rowsFit(unsigned count) const { return rowCountAt_ + 2 + count * 2 <= pageSize_; }
+
     // Where row r of a page lies; false when outside the page.
     bool rowAt(const unsigned char* page, unsigned count, unsigned r, RowPlace& place) const {
-        const std::size_t start = u16(page, rowCountAt_ + 2 + r * 2) & kRowOffsetMask;
-        const std::size_t end =
-            r == 0 ? pageSize_ : u16(page, rowCountAt_ + r * 2) & kRowOffsetMask;
+        const std::size_t start = entry(page, r) & kRowOffsetMask;
+        const std::size_t end = r == 0 ? pageSize_ : entry(page, r - 1) & kRowOffsetMask;
         place.start = start;
         place.end = end;
         place.row = r;
@@ -115,13 +121,13 @@ private:
         if (!page)
             return fail("page " + std::to_string(number) + " is not a data page of " + t_->name);
         const unsigned count = u16(page, rowCountAt_);
-        if (rowCountAt_ + 2 + count * 2 > pageSize_)
+        if (!rowsFit(count))
             return fail("the rows of page " + std::to_string(number) + " of " + t_->name +
                         " run past it");
         for (unsigned r = 0; r < count; ++r) {
             RowPlace place{page, number, r, 0, 0};
             const bool inside = rowAt(page, count, r, place);
-            const unsigned flags = u16(page, rowCountAt_ + 2 + r * 2) & kDeletedFlags;
+            const unsigned flags = entry(page, r) & kDeletedFlags;
             if (flags == kDeletedFlags) continue;
             if (!inside) {
                 fail(rowName(place, t_) + " runs past its page");
@@ -144,10 +150,9 @@ private:
         const unsigned char* page = to > 0xFF ? dataPage(to >> 8) : nullptr;
         RowPlace there{};
         const unsigned count = page ? u16(page, rowCountAt_) : 0;
-        const bool found =
-            page && (to & 0xFF) < count && rowCountAt_ + 2 + count * 2 <= pageSize_ &&
-            rowAt(page, count, to & 0xFF, there) &&
-            (u16(page, rowCountAt_ + 2 + (to & 0xFF) * 2) & kDeletedFlags) == kMovedHereFlag;
+        const bool found = page && (to & 0xFF) < count && rowsFit(count) &&
+                           rowAt(page, count, to & 0xFF, there) &&
+                           (entry(page, to & 0xFF) & kDeletedFlags) == kMovedHereFlag;
         if (!found) return fail(rowName(from, t_) + " was moved to where no moved row lies");
         movedTo_.emplace_back(to, from);
     }

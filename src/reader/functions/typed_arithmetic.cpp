@@ -68,12 +68,23 @@ void resultSingle(sqlite3_context* ctx, float value) {
     sqlite3_result_double(ctx, kept);
 }
 
+// a op b, done in T.
+template <class T> T applied(Arithmetic op, T a, T b) {
+    return op == Arithmetic::Add ? a + b : op == Arithmetic::Subtract ? a - b : a * b;
+}
+
+// An operand as a Double. A Single converts from its own value, not from
+// the text it shows.
+double doubleOf(const Operand& x) {
+    return x.whole                        ? static_cast<double>(x.i)
+           : x.kind == NumberKind::Single ? static_cast<float>(x.d)
+                                          : x.d;
+}
+
 // An operand converted to Currency.
 bool unitsOf(const Operand& x, std::int64_t& units) {
     if (x.whole) return !__builtin_mul_overflow(x.i, std::int64_t{10000}, &units);
-    // A Single converts from its own value, not from the text it shows.
-    const double value = x.kind == NumberKind::Single ? static_cast<float>(x.d) : x.d;
-    return currencyUnitsOf(value, units);
+    return currencyUnitsOf(doubleOf(x), units);
 }
 
 void currencyResult(sqlite3_context* ctx, Arithmetic op, const Operand& a, const Operand& b) {
@@ -115,9 +126,7 @@ void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv) {
     case NumberKind::Single: {
         const auto fa = a.whole ? static_cast<float>(a.i) : static_cast<float>(a.d);
         const auto fb = b.whole ? static_cast<float>(b.i) : static_cast<float>(b.d);
-        const float r = op == Arithmetic::Add        ? fa + fb
-                        : op == Arithmetic::Subtract ? fa - fb
-                                                     : fa * fb;
+        const float r = applied(op, fa, fb);
         // A Single result beyond its range becomes a Double.
         if (std::isfinite(r)) return resultSingle(ctx, r);
         break;
@@ -126,15 +135,7 @@ void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv) {
         break;
     }
     // A Double: a Currency times a Double, or a Single beside a Long.
-    const double da = a.whole                        ? static_cast<double>(a.i)
-                      : a.kind == NumberKind::Single ? static_cast<float>(a.d)
-                                                     : a.d;
-    const double db = b.whole                        ? static_cast<double>(b.i)
-                      : b.kind == NumberKind::Single ? static_cast<float>(b.d)
-                                                     : b.d;
-    const double r = op == Arithmetic::Add        ? da + db
-                     : op == Arithmetic::Subtract ? da - db
-                                                  : da * db;
+    const double r = applied(op, doubleOf(a), doubleOf(b));
     if (!std::isfinite(r)) return failWith(ctx, opName(op), "overflow");
     sqlite3_result_double(ctx, r);
 }

@@ -5,6 +5,7 @@
 #include "reader/file/page_bytes.h"
 #include "reader/reader_runs.h"
 
+#include "support/jet_pages.h"
 #include "support/temp_dir.h"
 #include "support/weapon_seed.h"
 
@@ -45,10 +46,7 @@ TEST(PageBytes, ARunLiesWhollyInsideOrIsRefused) {
             << c.size << " " << c.start << " " << c.length;
 }
 
-std::uint16_t u16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
-}
+using zarn::testing::u16;
 
 // Found by fuzzing: in the third row of MSysQueries of our weapon database
 // (the options row of "2Handed All"), the offset of the first variable-length

@@ -9,6 +9,7 @@
 #include "reader/reader_runs.h"
 
 #include "fuzz/reader_recipe.h"
+#include "support/jet_pages.h"
 #include "support/temp_dir.h"
 #include "support/weapon_seed.h"
 
@@ -29,12 +30,8 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 
-unsigned u16(const std::string& b, std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-std::uint32_t u32(const std::string& b, std::size_t at) {
-    return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
-}
+using zarn::testing::u32;
+using zarn::testing::usageMapAt;
 
 // The definition page of MSysQueries in the written seed.
 std::uint32_t queriesDefinition(const fs::path& file) {
@@ -42,13 +39,6 @@ std::uint32_t queriesDefinition(const fs::path& file) {
     if (!mdb || !mdbfile::readCatalog(mdb.get())) return 0;
     MdbCatalogEntry* entry = mdbfile::findEntry(mdb.get(), "MSysQueries", MDB_TABLE);
     return entry ? static_cast<std::uint32_t>(entry->table_pg) : 0;
-}
-
-// The first byte of a table's usage map in the file.
-std::size_t mapAt(const std::string& b, std::uint32_t definition) {
-    const std::uint32_t row = u32(b, definition * kPage + 55);
-    const std::size_t page = (row >> 8) * kPage;
-    return page + (u16(b, page + 14 + (row & 0xFF) * 2) & 0x1FFF);
 }
 
 struct Case {
@@ -59,19 +49,19 @@ struct Case {
 
 TEST(SavedQueryRows, ADamagedMapOfSavedQueriesIsNamedNotACrash) {
     const Case cases[] = {
-        {"MapOfAnUnknownType", [](std::string& b, std::uint32_t d) { b[mapAt(b, d)] = 9; },
+        {"MapOfAnUnknownType", [](std::string& b, std::uint32_t d) { b[usageMapAt(b, d)] = 9; },
          "the usage map of MSysQueries cannot be read"},
         {"MapOfPagesPastTheFile",
          [](std::string& b, std::uint32_t d) {
              // A list of map pages (type 1) whose first lies past the file.
-             const std::size_t m = mapAt(b, d);
+             const std::size_t m = usageMapAt(b, d);
              b[m] = 1;
              b[m + 1] = b[m + 2] = b[m + 3] = static_cast<char>(0x7F);
          },
          "the usage map of MSysQueries cannot be read"},
         {"PageOfAnotherTable",
          [](std::string& b, std::uint32_t d) {
-             const std::size_t m = mapAt(b, d);
+             const std::size_t m = usageMapAt(b, d);
              const std::uint32_t first = u32(b, m + 1);
              for (std::uint32_t bit = 0; bit < 64 * 8; ++bit)
                  if (b[m + 5 + bit / 8] & (1 << (bit % 8))) {

@@ -9,6 +9,7 @@
 #include "reader/file/mdb_file.h"
 #include "reader/reader_runs.h"
 
+#include "support/jet_pages.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,10 @@ namespace {
 constexpr std::size_t kPage = 4096;
 const std::string kTable = "Kills";
 
-unsigned u16(const std::string& b, std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-std::uint32_t u32(const std::string& b, std::size_t at) {
-    return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
-}
-void put16(std::string& b, std::size_t at, unsigned v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>(v >> 8 & 0xFF);
-}
-void put32(std::string& b, std::size_t at, std::uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+using zarn::testing::put16;
+using zarn::testing::put32;
+using zarn::testing::u16;
+using zarn::testing::u32;
 
 // 96 rows over some pages: a long name, a number, and on row 10 a memo too
 // long to lie in its row.
@@ -109,9 +100,7 @@ Layout layoutOf(const std::string& bytes, const fs::path& file) {
         if (!entry) return l;
         l.definition = static_cast<std::uint32_t>(entry->table_pg);
     }
-    const std::uint32_t mapRow = u32(bytes, l.definition * kPage + 55);
-    const std::size_t mapPage = (mapRow >> 8) * kPage;
-    l.map = mapPage + (u16(bytes, mapPage + 14 + (mapRow & 0xFF) * 2) & 0x1FFF);
+    l.map = zarn::testing::usageMapAt(bytes, l.definition);
     for (std::uint32_t p = 1; p < bytes.size() / kPage; ++p) {
         const std::size_t at = p * kPage;
         if (bytes[at] != 1) continue;
