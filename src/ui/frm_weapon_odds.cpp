@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/press_odds.h"
+#include "core/press_steps.h"
 #include "ui/best_weapons_tab.h"
 #include "ui/frm_weapon.h"
 #include "ui/odds_chart.h"
@@ -49,10 +50,6 @@ bool sameInputs(const TotalDamageInputs& a, const TotalDamageInputs& b) {
     return a.level == b.level && a.seconds == b.seconds && a.delaySeconds == b.delaySeconds &&
            a.perSecond == b.perSecond && a.accountDA2h == b.accountDA2h &&
            a.accountDA1h == b.accountDA1h && a.accountDW1h == b.accountDW1h;
-}
-
-int rollsOf(std::int16_t swings) {
-    return swings < 0 ? 0 : swings + 1;
 }
 
 ChanceCurve curveOf(const AverageDistribution& average) {
