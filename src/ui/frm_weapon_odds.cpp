@@ -46,12 +46,6 @@ QLabel* figure(QWidget* parent, const QString& name) {
     return l;
 }
 
-bool sameInputs(const TotalDamageInputs& a, const TotalDamageInputs& b) {
-    return a.level == b.level && a.seconds == b.seconds && a.delaySeconds == b.delaySeconds &&
-           a.perSecond == b.perSecond && a.accountDA2h == b.accountDA2h &&
-           a.accountDA1h == b.accountDA1h && a.accountDW1h == b.accountDW1h;
-}
-
 ChanceCurve curveOf(const AverageDistribution& average) {
     ChanceCurve curve;
     curve.reserve(average.values.size());
@@ -221,7 +215,7 @@ void FrmWeaponOdds::refreshOdds() {
     const OddsOutcome outcome = pressOdds(inputs);
     if (outcome.odds) {
         showOdds(*outcome.odds);
-        if (lastPress_ && sameInputs(lastPress_->inputs, inputs)) {
+        if (lastPress_ && lastPress_->inputs == inputs) {
             chart_->setMarks(
                 std::pair<double, double>(lastPress_->average2h, lastPress_->average1h));
             pressLabel_->setText(QStringLiteral("Marked: the last press, 2 Handed %1, 1 Handed %2.")
