@@ -10,13 +10,9 @@
 #include "ui/total_damage_controls.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace zarn::ui {
 
@@ -54,17 +50,6 @@ ChanceCurve curveOf(const AverageDistribution& average) {
     return curve;
 }
 
-// Somewhere right of the main window's design place, moved onto the screen
-// when the screen is smaller.
-QPoint onScreen(QPoint place, QSize size) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return place;
-    const QRect room = screen->availableGeometry();
-    const int x = std::max(room.left(), std::min(place.x(), room.right() - size.width()));
-    const int y = std::max(room.top(), std::min(place.y(), room.bottom() - size.height()));
-    return {x, y};
-}
-
 } // namespace
 
 FrmWeaponOdds::FrmWeaponOdds(Shell& shell)
@@ -78,7 +63,6 @@ FrmWeaponOdds::FrmWeaponOdds(Shell& shell)
     auto* layout = new QVBoxLayout(client());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs_);
-    move(onScreen(pos(), size()));
 
     follow_.setSingleShot(true);
     follow_.setInterval(kFollowDelayMs);
