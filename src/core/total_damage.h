@@ -25,6 +25,7 @@ struct TotalDamageInputs {
     bool accountDA2h = false;                         // chkDA2h ticked
     bool accountDA1h = false;                         // chkDA1h ticked
     bool accountDW1h = false;                         // chkDW1h ticked
+    bool operator==(const TotalDamageInputs&) const = default;
 };
 
 // The outcome of one press. The counts are raw: counted whatever the boxes say.

@@ -55,6 +55,7 @@ struct RankingSettings {
     std::string level, seconds; // the texts of txtLevel and txtSeconds
     bool accountDA2h = false, accountDA1h = false, accountDW1h = false;
     std::size_t top = 50; // how many of each list to keep
+    bool operator==(const RankingSettings&) const = default;
 };
 
 struct Ranking {

@@ -50,11 +50,6 @@ const QStringList kHeadersPairs = {
     QStringLiteral("Delay"), QStringLiteral("Left hand"),  QStringLiteral("Damage"),
     QStringLiteral("Delay"), QStringLiteral("Mean"),       QStringLiteral("5\u201395 %")};
 
-bool sameRequest(const RankingSettings& a, const RankingSettings& b) {
-    return a.level == b.level && a.seconds == b.seconds && a.accountDA2h == b.accountDA2h &&
-           a.accountDA1h == b.accountDA1h && a.accountDW1h == b.accountDW1h && a.top == b.top;
-}
-
 QLabel* note(QWidget* parent, const QString& name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -194,19 +189,15 @@ void BestWeaponsTab::refresh() {
     }
     if (!isVisible()) return; // ranked when the tab comes on screen
     const Request request{*settings, rowsGeneration_};
-    auto same = [&request](const std::optional<Request>& other) {
-        return other && other->rowsGeneration == request.rowsGeneration &&
-               sameRequest(other->settings, request.settings);
-    };
     if (running_) {
         // One ranking at a time; the newest request waits for the running one.
-        if (same(running_))
+        if (running_ == request)
             waiting_.reset();
         else
             waiting_ = request;
         return;
     }
-    if (same(shown_)) return;
+    if (shown_ == request) return;
     start(request);
 }
 

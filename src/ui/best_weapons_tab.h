@@ -56,6 +56,7 @@ private:
     struct Request {
         RankingSettings settings;
         int rowsGeneration = 0;
+        bool operator==(const Request&) const = default;
     };
 
     QTreeView* buildTable(const QString& name, BestWeaponsModel* model);

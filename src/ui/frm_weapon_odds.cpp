@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/press_odds.h"
+#include "core/press_steps.h"
 #include "ui/best_weapons_tab.h"
 #include "ui/frm_weapon.h"
 #include "ui/odds_chart.h"
@@ -9,13 +10,9 @@
 #include "ui/total_damage_controls.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace zarn::ui {
 
@@ -45,33 +42,12 @@ QLabel* figure(QWidget* parent, const QString& name) {
     return l;
 }
 
-bool sameInputs(const TotalDamageInputs& a, const TotalDamageInputs& b) {
-    return a.level == b.level && a.seconds == b.seconds && a.delaySeconds == b.delaySeconds &&
-           a.perSecond == b.perSecond && a.accountDA2h == b.accountDA2h &&
-           a.accountDA1h == b.accountDA1h && a.accountDW1h == b.accountDW1h;
-}
-
-int rollsOf(std::int16_t swings) {
-    return swings < 0 ? 0 : swings + 1;
-}
-
 ChanceCurve curveOf(const AverageDistribution& average) {
     ChanceCurve curve;
     curve.reserve(average.values.size());
     for (std::size_t i = 0; i < average.values.size(); ++i)
         curve.emplace_back(average.values[i], average.probabilities[i]);
     return curve;
-}
-
-// Somewhere right of the main window's design place, moved onto the screen
-// when the screen is smaller.
-QPoint onScreen(QPoint place, QSize size) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return place;
-    const QRect room = screen->availableGeometry();
-    const int x = std::max(room.left(), std::min(place.x(), room.right() - size.width()));
-    const int y = std::max(room.top(), std::min(place.y(), room.bottom() - size.height()));
-    return {x, y};
 }
 
 } // namespace
@@ -87,7 +63,6 @@ FrmWeaponOdds::FrmWeaponOdds(Shell& shell)
     auto* layout = new QVBoxLayout(client());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs_);
-    move(onScreen(pos(), size()));
 
     follow_.setSingleShot(true);
     follow_.setInterval(kFollowDelayMs);
@@ -224,7 +199,7 @@ void FrmWeaponOdds::refreshOdds() {
     const OddsOutcome outcome = pressOdds(inputs);
     if (outcome.odds) {
         showOdds(*outcome.odds);
-        if (lastPress_ && sameInputs(lastPress_->inputs, inputs)) {
+        if (lastPress_ && lastPress_->inputs == inputs) {
             chart_->setMarks(
                 std::pair<double, double>(lastPress_->average2h, lastPress_->average1h));
             pressLabel_->setText(QStringLiteral("Marked: the last press, 2 Handed %1, 1 Handed %2.")

@@ -175,7 +175,9 @@ void OddsChart::fitAxes() {
         lowX = 0;
         highX = 1;
     }
-    const double stepX = niceStep(std::max(highX - lowX, 1.0), 6);
+    // Averages are whole numbers, and so are the labels: ticks closer than one
+    // apart would read the same number twice.
+    const double stepX = std::max(1.0, niceStep(highX - lowX, 6));
     double left = std::floor(lowX / stepX) * stepX, right = std::ceil(highX / stepX) * stepX;
     if (right <= left) { // one value alone stands in the middle
         left -= stepX;

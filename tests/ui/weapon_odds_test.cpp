@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QValueAxis>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace zarn::ui;
 using zarn::testing::OddsWindowTest;
@@ -307,6 +309,43 @@ TEST_F(OddsWindowTest, ItsCloseBoxDiscardsItAndAClosedMainWindowIsSaid) {
     typeLevelAndSeconds("50", "60");
     waitForOdds();
     EXPECT_EQ(oddsText("lblMean_2h"), "420");
+}
+
+// The damage axis labels its ticks as whole numbers, so no two ticks are
+// closer than one apart: an empty chart, a lone average or two neighbours
+// never read the same label twice.
+TEST(OddsChartAxis, DamageTicksReadDistinctWholeNumbers) {
+    const struct {
+        const char* what;
+        ChanceCurve twoHanded, oneHanded;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"one average alone", {{686, 1.0}}, {{686, 1.0}}},
+        {"two neighbours", {{686, 1.0}}, {{688, 1.0}}},
+        {"a spread", {{600, 0.5}, {750, 0.5}}, {{640, 1.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OddsChart chart;
+        chart.setCurves(c.twoHanded, c.oneHanded);
+        const auto axes = chart.chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        const auto* axis = qobject_cast<const QValueAxis*>(axes.front());
+        ASSERT_NE(axis, nullptr);
+        EXPECT_GE(axis->tickInterval(), 1.0);
+        std::set<long> labels;
+        int ticks = 0;
+        for (double x = std::ceil(axis->min() / axis->tickInterval()) * axis->tickInterval();
+             x <= axis->max() + 1e-9; x += axis->tickInterval(), ++ticks)
+            labels.insert(std::lround(x));
+        EXPECT_GE(ticks, 2);
+        EXPECT_EQ(labels.size(), static_cast<std::size_t>(ticks));
+        for (const auto* curve : {&c.twoHanded, &c.oneHanded})
+            for (const auto& [average, chance] : *curve) {
+                EXPECT_LE(axis->min(), average);
+                EXPECT_GE(axis->max(), average);
+            }
+    }
 }
 
 } // namespace
