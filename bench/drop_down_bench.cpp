@@ -4,8 +4,8 @@
 // the same names as the baseline. Ratios against the baseline are what to
 // read; the machine's speed cancels out.
 
-#include "ui/program.h"
-#include "ui/weapon_list.h"
+#include "ui/shell/program.h"
+#include "ui/widgets/weapon_list.h"
 
 #include <QApplication>
 #include <QComboBox>

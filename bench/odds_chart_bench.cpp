@@ -4,8 +4,8 @@
 // baseline. Two presses: the screenshot's (level 50, 60 seconds, every box)
 // and the largest the program accepts (32,766 swings on both loops).
 
-#include "core/press_odds.h"
-#include "ui/odds_chart.h"
+#include "core/odds/press_odds.h"
+#include "ui/odds/odds_chart.h"
 
 #include "summary.h"
 

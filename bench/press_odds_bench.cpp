@@ -2,7 +2,7 @@
 // both loops, every box ticked, at levels where the chances are widest (1 in
 // 2) and where they are narrow.
 
-#include "core/press_odds.h"
+#include "core/odds/press_odds.h"
 
 #include "summary.h"
 

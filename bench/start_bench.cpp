@@ -14,11 +14,11 @@
 
 #include "data/reader_client.h"
 #include "data/weapon_query.h"
-#include "ui/frm_weapon.h"
-#include "ui/message.h"
-#include "ui/program.h"
-#include "ui/weapon_cursor.h"
-#include "ui/weapon_list.h"
+#include "ui/calculator/frm_weapon.h"
+#include "ui/shell/message.h"
+#include "ui/shell/program.h"
+#include "ui/widgets/weapon_cursor.h"
+#include "ui/widgets/weapon_list.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 // start runs this beside bare_window.cpp.
 
 #include "data/reader_client.h"
-#include "ui/message.h"
-#include "ui/program.h"
-#include "ui/shell_window.h"
-#include "ui/start_report.h"
+#include "ui/shell/message.h"
+#include "ui/shell/program.h"
+#include "ui/shell/shell_window.h"
+#include "ui/shell/start_report.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // the start benchmark writes to its Weapons.mdb), as the ranking gets them:
 // the names and the Damage and Delay texts, already in memory.
 
-#include "core/weapon_ranking.h"
+#include "core/odds/weapon_ranking.h"
 
 #include "summary.h"
 #include "weapon_rows.h"

@@ -2,9 +2,9 @@
 
 #include "data/reader_client.h"
 #include "platform/install_paths.h"
-#include "ui/message.h"
-#include "ui/program.h"
-#include "ui/start_report.h"
+#include "ui/shell/message.h"
+#include "ui/shell/program.h"
+#include "ui/shell/start_report.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // Build step: writes the program's icon as PNG files for the desktop entry,
 // hicolor/<N>x<N>/apps/zarn.png below the folder given.
 
-#include "ui/app_icon.h"
+#include "ui/shell/app_icon.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -26,7 +26,7 @@
 // What the format cannot hold is refused with a message that names the limit;
 // no file is left behind then.
 
-#include "core/query_codes.h"
+#include "boundary/query_codes.h"
 
 #include <cstdint>
 #include <filesystem>

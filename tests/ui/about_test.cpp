@@ -1,7 +1,7 @@
 #include "ui_fixture.h"
 
 #include "platform/host_sysinfo.h"
-#include "ui/twips.h"
+#include "ui/widgets/twips.h"
 
 #include <QApplication>
 #include <QDir>

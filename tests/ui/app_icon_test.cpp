@@ -1,7 +1,7 @@
 // The window icon paints its sizes only when asked, and hands out the same
 // pixmaps as an icon holding every size painted ahead.
 
-#include "ui/app_icon.h"
+#include "ui/shell/app_icon.h"
 
 #include <QPixmap>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 #include "support/scripted_rolls.h"
-#include "ui/weapon_list.h"
+#include "ui/widgets/weapon_list.h"
 #include "weapon_csv.h"
 
 #include <QComboBox>

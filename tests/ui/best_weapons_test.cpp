@@ -4,8 +4,8 @@
 #include "core/slot_figures.h"
 #include "core/weapon_schema.h"
 #include "support/jet_pages.h"
-#include "ui/weapon_cursor.h"
-#include "ui/weapon_list.h"
+#include "ui/widgets/weapon_cursor.h"
+#include "ui/widgets/weapon_list.h"
 #include "weapon_csv.h"
 
 #include <QFile>

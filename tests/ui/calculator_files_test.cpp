@@ -6,7 +6,7 @@
 
 #include "support/fault_fs.h"
 #include "support/scripted_rolls.h"
-#include "ui/weapon_list.h"
+#include "ui/widgets/weapon_list.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,8 @@
 
 #include "main_window_test.h"
 
-#include "ui/twips.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/twips.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -122,6 +123,45 @@ TEST_F(FigureTips, AFigureThatDoesNotFitShowsWholeInItsTooltip) {
         const QString tip = QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText();
         EXPECT_EQ(tip, row.cut ? figure : QString());
     }
+    expectNoMessages();
+}
+
+// The averages' captions grow to the width their letters ink: a caption that
+// got its room shows whole and has no tooltip; one that met the window's
+// edge is cut and has one.
+TEST_F(FigureTips, AnAverageCaptionHasATooltipOnlyWhenCut) {
+    const struct {
+        const char* seconds;
+        bool cut;
+    } rows[] = {{"60", false},
+                {"86.015625", false},
+                {"1000.0078125", false},
+                {"-0.000123456789012345", true}};
+    typeWeapons("10", "30");
+    int grownToInk = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.seconds);
+        typeLevelAndSeconds("50", row.seconds);
+        press();
+        for (WindowId window :
+             {WindowId::FrmDamageResults, WindowId::frmShortWeaponDamageResults}) {
+            for (const char* name : {"lbl2hLabel", "lbl1hLabel"}) {
+                SCOPED_TRACE(name);
+                auto* caption = control<QLabel>(window, name);
+                ASSERT_NE(caption, nullptr);
+                ASSERT_FALSE(caption->text().isEmpty());
+                EXPECT_EQ(captionWidth(caption) > caption->contentsRect().width(), row.cut);
+                const QString tip =
+                    QTextDocumentFragment::fromHtml(caption->toolTip()).toPlainText();
+                EXPECT_EQ(tip, row.cut ? caption->text() : QString());
+                if (caption->width() == captionWidth(caption) &&
+                    caption->fontMetrics().horizontalAdvance(caption->text()) > caption->width())
+                    ++grownToInk;
+            }
+        }
+    }
+    // Else the font inks as far as it advances and this shows nothing.
+    EXPECT_GT(grownToInk, 0) << "no caption was grown to an ink narrower than its advance";
     expectNoMessages();
 }
 

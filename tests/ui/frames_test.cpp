@@ -3,7 +3,7 @@
 
 #include "ui_fixture.h"
 
-#include "ui/caption_frame.h"
+#include "ui/widgets/caption_frame.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "ui/program.h"
+#include "ui/shell/program.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

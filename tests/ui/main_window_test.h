@@ -4,9 +4,9 @@
 
 #include "ui_fixture.h"
 
-#include "ui/frm_damage_results.h"
-#include "ui/frm_weapon.h"
-#include "ui/total_damage_controls.h"
+#include "ui/calculator/frm_damage_results.h"
+#include "ui/calculator/frm_weapon.h"
+#include "ui/calculator/total_damage_controls.h"
 
 namespace zarn::testing {
 

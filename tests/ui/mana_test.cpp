@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "ui/twips.h"
+#include "ui/widgets/twips.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -4,9 +4,9 @@
 
 #include "main_window_test.h"
 
-#include "ui/best_weapons_tab.h"
-#include "ui/frm_weapon_odds.h"
-#include "ui/odds_chart.h"
+#include "ui/odds/best_weapons_tab.h"
+#include "ui/odds/frm_weapon_odds.h"
+#include "ui/odds/odds_chart.h"
 
 #include <QChart>
 #include <QLineSeries>

@@ -3,8 +3,8 @@
 
 #include "ui_fixture.h"
 
-#include "ui/placement.h"
-#include "ui/twips.h"
+#include "ui/shell/placement.h"
+#include "ui/widgets/twips.h"
 
 #include <QScreen>
 

@@ -2,7 +2,7 @@
 // stands on, the menu bar's overflow icon too, though that one is only read
 // when something first draws it.
 
-#include "ui/program_style.h"
+#include "ui/shell/program_style.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "ui/frm_weapon.h"
+#include "ui/calculator/frm_weapon.h"
 
 #include <QComboBox>
 #include <QGroupBox>

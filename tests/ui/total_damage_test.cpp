@@ -1,10 +1,10 @@
 #include "main_window_test.h"
 
 #include "core/history_line.h"
-#include "ui/frm_damage_results.h"
-#include "ui/frm_short_weapon_damage_results.h"
-#include "ui/frm_weapon.h"
-#include "ui/total_damage_controls.h"
+#include "ui/calculator/frm_damage_results.h"
+#include "ui/calculator/frm_short_weapon_damage_results.h"
+#include "ui/calculator/frm_weapon.h"
+#include "ui/calculator/total_damage_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

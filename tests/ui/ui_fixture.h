@@ -5,10 +5,10 @@
 // test at its end.
 
 #include "data/reader_client.h"
-#include "ui/message.h"
-#include "ui/program.h"
-#include "ui/shell.h"
-#include "ui/shell_window.h"
+#include "ui/shell/message.h"
+#include "ui/shell/program.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/shell_window.h"
 
 #include <QAction>
 #include <QLabel>

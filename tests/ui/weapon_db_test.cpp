@@ -1,9 +1,9 @@
 #include "ui_fixture.h"
 
 #include "support/jet_pages.h"
-#include "ui/frm_weapon.h"
-#include "ui/twips.h"
-#include "ui/weapon_list.h"
+#include "ui/calculator/frm_weapon.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/weapon_list.h"
 #include "weapon_csv.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/weapon_list.h"
+#include "ui/widgets/weapon_list.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "odds_test_steps.h"
 
 #include "core/numbers.h"
-#include "core/press_odds.h"
-#include "ui/frm_short_weapon_damage_results.h"
+#include "core/odds/press_odds.h"
+#include "ui/calculator/frm_short_weapon_damage_results.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "reader/engine/union_columns.h"
 
+#include "boundary/query_codes.h"
 #include "core/ascii_case.h"
-#include "core/query_codes.h"
 #include "reader/engine/sql_engine.h"
 #include "reader/functions/function_table.h"
 #include "reader/query/select_parser.h"

@@ -4,7 +4,7 @@
 // columns, and WHERE, GROUP BY, HAVING and ORDER BY. Each step fills its
 // share of the plan and returns why it cannot, or "".
 
-#include "core/query_codes.h"
+#include "boundary/query_codes.h"
 #include "reader/query/expression.h"
 #include "reader/query/saved_query.h"
 

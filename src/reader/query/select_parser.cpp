@@ -1,7 +1,7 @@
 #include "reader/query/select_parser.h"
 
+#include "boundary/query_codes.h"
 #include "core/ascii_case.h"
-#include "core/query_codes.h"
 #include "reader/query/statement_tokens.h"
 #include "reader/query/union_query.h"
 

@@ -4,8 +4,8 @@
 #include "reader/query/select_parser.h"
 #include "reader/query/statement_tokens.h"
 
+#include "boundary/query_codes.h"
 #include "core/ascii_case.h"
-#include "core/query_codes.h"
 
 #include <algorithm>
 #include <iterator>

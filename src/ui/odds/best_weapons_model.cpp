@@ -1,0 +1,50 @@
+#include "ui/odds/best_weapons_model.h"
+
+namespace zarn::ui {
+
+BestWeaponsModel::BestWeaponsModel(QStringList headers, QObject* parent)
+    : QAbstractTableModel(parent), headers_(std::move(headers)) {}
+
+void BestWeaponsModel::setRows(std::vector<BestRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int BestWeaponsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int BestWeaponsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+QVariant BestWeaponsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const BestRow& r = row(index.row());
+    const int column = index.column();
+    if (column >= r.cells.size()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.cells[column];
+    case Qt::ToolTipRole:
+        return r.cells[column];
+    case kSortRole:
+        return column < r.keys.size() ? r.keys[column] : QVariant(r.cells[column]);
+    case Qt::TextAlignmentRole:
+        // Numbers line up on the right, names on the left.
+        return column < r.keys.size() && r.keys[column].typeId() == QMetaType::Double
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant BestWeaponsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < headers_.size())
+        return headers_[section];
+    return {};
+}
+
+} // namespace zarn::ui

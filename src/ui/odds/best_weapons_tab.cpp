@@ -1,0 +1,279 @@
+#include "ui/odds/best_weapons_tab.h"
+
+#include "core/numbers.h"
+#include "core/weapon_schema.h"
+#include "ui/calculator/frm_weapon.h"
+#include "ui/calculator/total_damage_controls.h"
+#include "ui/odds/best_weapons_model.h"
+#include "ui/odds/odds_text.h"
+#include "ui/widgets/weapon_cursor.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zarn::ui {
+
+// The rows of one query in its order, and where each weapon stands in it
+// (the first row of that name, damage and delay).
+struct BestWeaponsTab::Weapons {
+    std::vector<RankableWeapon> list;
+    std::unordered_map<std::string, int> rows;
+
+    static std::string key(const RankableWeapon& w) {
+        return w.name + '\0' + w.damage + '\0' + w.delay;
+    }
+
+    explicit Weapons(const data::WeaponQuery& query) {
+        const data::FieldColumn names = query.fieldColumn(weapons::kName);
+        const data::FieldColumn damages = query.fieldColumn(weapons::kDamage);
+        const data::FieldColumn delays = query.fieldColumn(weapons::kDelay);
+        list.reserve(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            list.push_back({std::string(names.text(i)), std::string(damages.text(i)),
+                            std::string(delays.text(i))});
+            rows.emplace(key(list.back()), static_cast<int>(i));
+        }
+    }
+};
+
+namespace {
+
+const QStringList kHeaders2h = {QStringLiteral("Rank"),   QStringLiteral("Weapon"),
+                                QStringLiteral("Damage"), QStringLiteral("Delay"),
+                                QStringLiteral("Mean"),   QStringLiteral("5\u201395 %")};
+const QStringList kHeadersPairs = {
+    QStringLiteral("Rank"),  QStringLiteral("Right hand"), QStringLiteral("Damage"),
+    QStringLiteral("Delay"), QStringLiteral("Left hand"),  QStringLiteral("Damage"),
+    QStringLiteral("Delay"), QStringLiteral("Mean"),       QStringLiteral("5\u201395 %")};
+
+QLabel* note(QWidget* parent, const QString& name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    return l;
+}
+
+// A weapon's name, damage and delay as cells: texts shown as the database
+// has them, numbers sorted as numbers.
+void addWeapon(BestRow& row, const std::string& name, const std::string& damage,
+               const std::string& delay) {
+    row.cells << fromStd(name) << fromStd(damage) << fromStd(delay);
+    row.keys << QVariant(fromStd(name)) << QVariant(parseLeading(damage))
+             << QVariant(parseLeading(delay));
+}
+
+void addFigures(BestRow& row, double mean, std::int16_t p5, std::int16_t p95) {
+    row.cells << meanText(mean) << rangeText(p5, p95);
+    row.keys << QVariant(mean) << QVariant(p5 * 65536.0 + p95);
+}
+
+BestRow rankRow(int rank) {
+    BestRow row;
+    row.cells << QString::number(rank);
+    row.keys << QVariant(static_cast<double>(rank));
+    return row;
+}
+
+QString joinNotes(const std::string& first, const std::string& second) {
+    QStringList notes;
+    for (const std::string& n : {first, second})
+        if (!n.empty()) notes << fromStd(n) + QLatin1Char('.');
+    return notes.join(QLatin1Char(' '));
+}
+
+// A note takes room only while it says something.
+void showNote(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+} // namespace
+
+BestWeaponsTab::BestWeaponsTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tabBestWeapons"));
+    model2h_ = new BestWeaponsModel(kHeaders2h, this);
+    modelPairs_ = new BestWeaponsModel(kHeadersPairs, this);
+
+    status_ = note(this, QStringLiteral("lblBestStatus"));
+    note2h_ = note(this, QStringLiteral("lblBest2hNote"));
+    notePairs_ = note(this, QStringLiteral("lblBestPairsNote"));
+    table2h_ = buildTable(QStringLiteral("tblBest2h"), model2h_);
+    tablePairs_ = buildTable(QStringLiteral("tblBestPairs"), modelPairs_);
+    note2h_->hide();
+    notePairs_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(status_);
+    layout->addWidget(note(this, QStringLiteral("lblBest2hCaption"),
+                           QStringLiteral("2 Handed weapons by their expected average:")));
+    layout->addWidget(note2h_);
+    layout->addWidget(table2h_, 1);
+    layout->addWidget(note(this, QStringLiteral("lblBestPairsCaption"),
+                           QStringLiteral("1 Handed pairs by their expected average:")));
+    layout->addWidget(notePairs_);
+    layout->addWidget(tablePairs_, 1);
+
+    connect(&watcher_, &QFutureWatcher<Ranking>::finished, this, &BestWeaponsTab::finished);
+}
+
+BestWeaponsTab::~BestWeaponsTab() = default;
+
+// A flat list of rows under sortable column headings (a tree view without
+// branches: unlike a table it has no corner button).
+QTreeView* BestWeaponsTab::buildTable(const QString& name, BestWeaponsModel* model) {
+    auto* proxy = new QSortFilterProxyModel(this);
+    proxy->setSourceModel(model);
+    proxy->setSortRole(BestWeaponsModel::kSortRole);
+    proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    auto* table = new QTreeView(this);
+    table->setObjectName(name);
+    table->setModel(proxy);
+    table->setRootIsDecorated(false);
+    table->setItemsExpandable(false);
+    table->setUniformRowHeights(true);
+    table->setAllColumnsShowFocus(true);
+    table->setSortingEnabled(true);
+    table->sortByColumn(0, Qt::AscendingOrder);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->header()->setStretchLastSection(true);
+    connect(table, &QTreeView::doubleClicked, this,
+            [this, table, model](const QModelIndex& index) { pick(table, model, index); });
+    return table;
+}
+
+void BestWeaponsTab::follow(FrmWeapon* main) {
+    main_ = main;
+    ++rowsGeneration_;
+    if (main) {
+        twoHanded_ = std::make_shared<const Weapons>(main->slot(0).cursor->query());
+        oneHanded_ = std::make_shared<const Weapons>(main->slot(1).cursor->query());
+    } else {
+        twoHanded_.reset();
+        oneHanded_.reset();
+    }
+}
+
+std::optional<RankingSettings> BestWeaponsTab::currentSettings() const {
+    if (!main_ || !twoHanded_ || !oneHanded_) return std::nullopt;
+    const TotalDamageInputs inputs = main_->totalDamage().inputs();
+    RankingSettings settings;
+    settings.level = inputs.level;
+    settings.seconds = inputs.seconds;
+    settings.accountDA2h = inputs.accountDA2h;
+    settings.accountDA1h = inputs.accountDA1h;
+    settings.accountDW1h = inputs.accountDW1h;
+    return settings;
+}
+
+void BestWeaponsTab::refresh() {
+    const std::optional<RankingSettings> settings = currentSettings();
+    if (!settings) {
+        requests_.clear();
+        model2h_->setRows({});
+        modelPairs_->setRows({});
+        showNote(note2h_, QString());
+        showNote(notePairs_, QString());
+        showStatus(QStringLiteral("The Weapon Damage Calculator window is closed."));
+        return;
+    }
+    if (!isVisible()) return; // ranked when the tab comes on screen
+    if (auto job = requests_.ask(Request{*settings, rowsGeneration_})) start(*job);
+}
+
+void BestWeaponsTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void BestWeaponsTab::start(const LatestRequest<Request>::Start& job) {
+    runningRequest_ = job.request;
+    showStatus(QStringLiteral("Ranking the weapons\u2026"));
+    watcher_.setFuture(
+        QtConcurrent::run([request = job.request, two = twoHanded_, one = oneHanded_] {
+            return rankWeapons(request.settings, two->list, one->list);
+        }));
+}
+
+// A ranking that is out of date when it ends is dropped for the newest request.
+void BestWeaponsTab::finished() {
+    const Request done = runningRequest_;
+    const auto ended = requests_.finish();
+    if (ended.next) {
+        start(*ended.next);
+        return;
+    }
+    if (!ended.show) return;
+    if (done.rowsGeneration != rowsGeneration_) {
+        requests_.forgetShown();
+        refresh();
+        return;
+    }
+    showRanking(watcher_.result(), done.settings);
+    emit rankingShown();
+}
+
+void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& settings) {
+    std::vector<BestRow> rows2h;
+    int rank = 0;
+    for (const RankedWeapon& w : ranking.twoHanded) {
+        BestRow row = rankRow(++rank);
+        addWeapon(row, w.name, w.damage, w.delay);
+        addFigures(row, w.mean, w.p5, w.p95);
+        row.picks = {{0, rowOf(*twoHanded_, {w.name, w.damage, w.delay})}};
+        rows2h.push_back(std::move(row));
+    }
+    std::vector<BestRow> rowsPairs;
+    rank = 0;
+    for (const RankedPair& p : ranking.pairs) {
+        BestRow row = rankRow(++rank);
+        addWeapon(row, p.right.name, p.right.damage, p.right.delay);
+        addWeapon(row, p.left.name, p.left.damage, p.left.delay);
+        addFigures(row, p.mean, p.p5, p.p95);
+        row.picks = {{1, rowOf(*oneHanded_, p.right)}, {2, rowOf(*oneHanded_, p.left)}};
+        rowsPairs.push_back(std::move(row));
+    }
+    model2h_->setRows(std::move(rows2h));
+    modelPairs_->setRows(std::move(rowsPairs));
+    showNote(note2h_, joinNotes(unrankedText(ranking.unusableTwoHanded),
+                                stoppedText(ranking.stoppedTwoHanded, false)));
+    showNote(notePairs_, joinNotes(unrankedText(ranking.unusableOneHanded),
+                                   stoppedText(ranking.stoppedPairs, true)));
+    if (ranking.message) {
+        showStatus(fromStd(*ranking.message));
+        return;
+    }
+    showStatus(QStringLiteral("Best first at level %1 over %2 seconds. Double-click a row to pick "
+                              "it in the Weapon Damage Calculator.")
+                   .arg(fromStd(settings.level).trimmed(), fromStd(settings.seconds).trimmed()));
+}
+
+void BestWeaponsTab::showStatus(const QString& text) {
+    status_->setText(text);
+}
+
+int BestWeaponsTab::rowOf(const Weapons& weapons, const RankableWeapon& weapon) const {
+    const auto found = weapons.rows.find(Weapons::key(weapon));
+    return found == weapons.rows.end() ? -1 : found->second;
+}
+
+// The same path as a user's pick in each slot list: the list's choice, the
+// cursor's move, the slot's figures.
+void BestWeaponsTab::pick(QTreeView* table, BestWeaponsModel* model, const QModelIndex& index) {
+    if (!main_ || !index.isValid()) return;
+    const auto* proxy = static_cast<const QSortFilterProxyModel*>(table->model());
+    const QModelIndex source = proxy->mapToSource(index);
+    for (const auto& [slot, row] : model->row(source.row()).picks)
+        main_->pickRow(slot, row);
+}
+
+} // namespace zarn::ui
