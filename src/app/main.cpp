@@ -17,11 +17,15 @@ int main(int argc, char** argv) {
     int qtArgc = 1; // the folder is ours, not Qt's
     QApplication app(qtArgc, argv);
     zarn::ui::setupApplication(app);
-    zarn::ui::MessageBoxPresenter presenter;
-    auto shell = zarn::ui::startProgram(reader, presenter, [] { QCoreApplication::quit(); });
     // Checks of an installed copy set ZARN_START_REPORT: the program then
     // prints its folder and its weapon lists' sizes once the main window is
-    // up, and ends.
-    if (qEnvironmentVariableIsSet("ZARN_START_REPORT")) zarn::ui::reportStartAndQuit(*shell);
+    // up (with "odds", also whether Weapon Odds opens), and ends.
+    const bool report = qEnvironmentVariableIsSet("ZARN_START_REPORT");
+    zarn::ui::MessageBoxPresenter boxes;
+    zarn::ui::PrintedMessages printed;
+    zarn::ui::MessagePresenter& presenter =
+        report ? static_cast<zarn::ui::MessagePresenter&>(printed) : boxes;
+    auto shell = zarn::ui::startProgram(reader, presenter, [] { QCoreApplication::quit(); });
+    if (report) zarn::ui::reportStartAndQuit(*shell, qgetenv("ZARN_START_REPORT") == "odds");
     return app.exec();
 }

@@ -14,12 +14,25 @@ fs::path programFolder() {
     return fs::path(std::string(buf, static_cast<std::size_t>(n))).parent_path();
 }
 
-fs::path readerProgram() {
+namespace {
+
+// The installed companion when present, else the one beside the program.
+fs::path companion(const char* name, int mode) {
     const fs::path self = programFolder();
     if (self.empty()) return {};
-    const fs::path installed = self / ZARN_READER_FROM_PROGRAM / "zarn-dbread";
-    if (::access(installed.c_str(), X_OK) == 0) return installed.lexically_normal();
-    return self / "zarn-dbread";
+    const fs::path installed = self / ZARN_READER_FROM_PROGRAM / name;
+    if (::access(installed.c_str(), mode) == 0) return installed.lexically_normal();
+    return self / name;
+}
+
+} // namespace
+
+fs::path readerProgram() {
+    return companion("zarn-dbread", X_OK);
+}
+
+fs::path oddsModule() {
+    return companion(kOddsModuleName, R_OK);
 }
 
 fs::path sampleDatabase() {

@@ -23,6 +23,7 @@ root=$tmp/root
 for f in usr/bin/zarn usr/bin/zarn-weapondb usr/lib/zarn/zarn-dbread; do
   [ -x "$root/$f" ] || fail "$f is not there or not executable"
 done
+[ -s "$root/usr/lib/zarn/zarn-odds.so" ] || fail "the odds window's module is missing"
 [ ! -e "$root/usr/bin/zarn-dbread" ] || fail "the reader is in the command path"
 for f in usr/share/zarn/Weapons.mdb usr/share/applications/zarn.desktop \
          usr/share/metainfo/io.github.zarn.Zarn.metainfo.xml \
@@ -41,6 +42,7 @@ done
   fail "appstreamcli validate"
 dependencies=$("$DPKG_DEB" -f "$deb" Depends)
 case $dependencies in *libqt6widgets6*) ;; *) fail "Depends lacks Qt: $dependencies" ;; esac
+case $dependencies in *libqt6charts6*) ;; *) fail "Depends lacks Qt Charts: $dependencies" ;; esac
 
 zarn=$root/usr/bin/zarn
 [ "$("$zarn" --version)" = "ZARN Version $version" ] || fail "--version says: $("$zarn" --version)"
@@ -52,7 +54,7 @@ zarn=$root/usr/bin/zarn
 start() { # FOLDER [ARGS...]
   local folder=$1; shift
   (cd "$folder" && env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" \
-     QT_QPA_PLATFORM=offscreen ZARN_START_REPORT=1 timeout 60 "$zarn" "$@" 2>"$tmp/stderr")
+     QT_QPA_PLATFORM=offscreen ZARN_START_REPORT=${REPORT:-1} timeout 60 "$zarn" "$@" 2>"$tmp/stderr")
 }
 mkdir -p "$tmp/home" "$tmp/elsewhere"
 
@@ -86,6 +88,11 @@ report=$(start "$tmp/elsewhere" "$tmp/named")
 start "$tmp/home" "$tmp/no-such-folder" >/dev/null
 [ $? -eq 1 ] || fail "a named folder that is not there does not end with 1"
 
+# Weapon Odds opens: its module is found in lib/zarn and takes what it needs
+# from the installed (stripped) program.
+report=$(REPORT=odds start "$tmp/named")
+[[ $report == *$'\nodds=shown' ]] || fail "Weapon Odds: $report $(cat "$tmp/stderr")"
+
 # make install: another prefix, staged through DESTDIR, finds its reader and
 # sample just the same.
 if [ -n "$build" ]; then
@@ -97,6 +104,8 @@ if [ -n "$build" ]; then
     fail "make install: the sample was not copied"
   [[ $report =~ ^folder=$userdir\ lists=[1-9][0-9]*,[1-9][0-9]*,[1-9][0-9]*$ ]] ||
     fail "make install: $report"
+  report=$(REPORT=odds start "$tmp/home")
+  [[ $report == *$'\nodds=shown' ]] || fail "make install: Weapon Odds: $report $(cat "$tmp/stderr")"
 fi
 
 if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi

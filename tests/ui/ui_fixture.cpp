@@ -69,6 +69,7 @@ RecordedMessage UiTest::takeMessage() {
 void UiTest::start() {
     ui::startReadingWeaponDatabase(reader_);
     shell_ = ui::startProgram(reader_, messages_, [this] { ++endCount_; });
+    shell_->setOddsModuleFile(ZARN_ODDS_MODULE_PATH);
     settle();
     ASSERT_NE(shell_->find(ui::WindowId::FrmWeapon), nullptr) << "the main window did not open";
 }

@@ -1,10 +1,11 @@
 #include "ui/shell/shell.h"
 
+#include "platform/install_paths.h"
 #include "ui/calculator/frm_damage_results.h"
 #include "ui/calculator/frm_short_weapon_damage_results.h"
 #include "ui/calculator/frm_weapon.h"
-#include "ui/odds/frm_weapon_odds.h"
 #include "ui/shell/message.h"
+#include "ui/shell/odds_module.h"
 #include "ui/windows/form1.h"
 #include "ui/windows/form2.h"
 #include "ui/windows/frm_about.h"
@@ -58,7 +59,8 @@ QString windowName(WindowId id) {
 }
 
 Shell::Shell(data::ReaderClient& reader, MessagePresenter& presenter, EndHook endHook)
-    : reader_(reader), presenter_(presenter), endHook_(std::move(endHook)) {
+    : reader_(reader), presenter_(presenter), endHook_(std::move(endHook)),
+      oddsModule_(std::make_unique<OddsModule>(platform::oddsModule())) {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Shell::onFocusWindowChanged);
 }
 
@@ -84,15 +86,34 @@ ShellWindow* Shell::create(WindowId id) {
     case WindowId::frmAbout:
         return new frmAbout(*this);
     case WindowId::FrmWeaponOdds:
-        return new FrmWeaponOdds(*this);
+        return createFromModule();
     }
     return nullptr;
+}
+
+// The odds window comes from its module; when that cannot be loaded the
+// player is told why, and every other window goes on as before.
+ShellWindow* Shell::createFromModule() {
+    QString failure;
+    ShellWindow* window = oddsModule_->create(*this, failure);
+    if (!window) showMessage(failure);
+    return window;
+}
+
+void Shell::setOddsModuleFile(const std::filesystem::path& file) {
+    oddsModule_ = std::make_unique<OddsModule>(file);
+}
+
+const std::filesystem::path& Shell::oddsModuleFile() const {
+    return oddsModule_->file();
 }
 
 ShellWindow* Shell::get(WindowId id) {
     auto& slot = windows_[index(id)];
     if (!slot) {
-        slot = create(id);
+        ShellWindow* window = create(id);
+        if (!window) return nullptr;
+        slot = window;
         emit windowOpened(id);
     }
     return slot;
@@ -110,7 +131,9 @@ void Shell::present(ShellWindow* window) {
 
 void Shell::show(WindowId id) {
     if (ended_) return;
-    present(get(id));
+    ShellWindow* window = get(id);
+    if (!window) return;
+    present(window);
     setActive(id);
 }
 
@@ -118,6 +141,7 @@ void Shell::showModal(WindowId id) {
     if (ended_) return;
     const std::optional<WindowId> opener = active_;
     ShellWindow* window = get(id);
+    if (!window) return;
     window->setWindowModality(Qt::ApplicationModal);
 
     QEventLoop loop;

@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWindow;
@@ -22,6 +24,7 @@ class ReaderClient;
 namespace zarn::ui {
 
 class MessagePresenter;
+class OddsModule;
 class ShellWindow;
 
 enum class WindowId {
@@ -49,7 +52,9 @@ public:
     Shell(data::ReaderClient& reader, MessagePresenter& presenter, EndHook endHook);
     ~Shell() override;
 
-    // The open window, or a new one created hidden from its design.
+    // The open window, or a new one created hidden from its design; nullptr
+    // only for the odds window when its module cannot be loaded (the player
+    // has been told why).
     ShellWindow* get(WindowId id);
     template <class W> W* get() { return static_cast<W*>(get(W::kId)); }
 
@@ -75,6 +80,12 @@ public:
 
     data::ReaderClient& reader() const { return reader_; }
 
+    // The odds window's module: the program's own (beside it, or in the
+    // installed tree) unless another file is named before the window is
+    // first opened (tests name the one they were built with).
+    void setOddsModuleFile(const std::filesystem::path& file);
+    const std::filesystem::path& oddsModuleFile() const;
+
     // A modal message with one OK button; an empty title means the
     // application title.
     void showMessage(const QString& text, const QString& title = QString());
@@ -92,6 +103,7 @@ signals:
 
 private:
     ShellWindow* create(WindowId id);
+    ShellWindow* createFromModule();
     void present(ShellWindow* window);
     void setActive(std::optional<WindowId> id);
     void onFocusWindowChanged(QWindow* focus);
@@ -103,6 +115,7 @@ private:
     std::array<QPointer<ShellWindow>, kWindowCount> windows_{};
     std::array<int, kWindowCount> activations_{};
     std::optional<WindowId> active_;
+    std::unique_ptr<OddsModule> oddsModule_;
     bool ending_ = false;
     bool ended_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/calculator/frm_weapon.h"
 #include "ui/shell/shell.h"
+#include "ui/shell/shell_window.h"
 #include "ui/widgets/weapon_list.h"
 
 #include <QCoreApplication>
@@ -32,14 +33,23 @@ std::string weaponListSizes(Shell& shell) {
     return sizes;
 }
 
-void reportStartAndQuit(Shell& shell) {
+void reportStartAndQuit(Shell& shell, bool openOdds) {
     auto* main = shell.find<FrmWeapon>();
     if (!main) return;
-    quitWhenShown(main, [&shell] {
+    quitWhenShown(main, [&shell, openOdds] {
         std::printf("folder=%s lists=%s\n", qPrintable(QDir::currentPath()),
                     weaponListSizes(shell).c_str());
+        if (openOdds) {
+            shell.show(WindowId::FrmWeaponOdds);
+            const ShellWindow* odds = shell.find(WindowId::FrmWeaponOdds);
+            std::printf("odds=%s\n", odds && odds->isVisible() ? "shown" : "refused");
+        }
         std::fflush(stdout);
     });
+}
+
+void PrintedMessages::present(const QString& text, const QString& title) {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
 }
 
 } // namespace zarn::ui

@@ -3,6 +3,8 @@
 // benchmarks and the check of an installed copy see the main window come up
 // and count what its weapon lists hold.
 
+#include "ui/shell/message.h"
+
 #include <functional>
 #include <string>
 
@@ -20,7 +22,16 @@ void quitWhenShown(QWidget* window, std::function<void()> shown = {});
 std::string weaponListSizes(Shell& shell);
 
 // Once the main window is up: prints "folder=<working folder>
-// lists=<weaponListSizes>" on standard output and quits.
-void reportStartAndQuit(Shell& shell);
+// lists=<weaponListSizes>" on standard output and quits. With openOdds, it
+// then opens Weapon Odds (loading its module) and prints "odds=shown", or
+// "odds=refused" when the window could not be made.
+void reportStartAndQuit(Shell& shell, bool openOdds = false);
+
+// Messages of a checked start go to standard error, where the check sees
+// them, instead of boxes that would wait for a click nobody makes.
+class PrintedMessages : public MessagePresenter {
+public:
+    void present(const QString& text, const QString& title) override;
+};
 
 } // namespace zarn::ui

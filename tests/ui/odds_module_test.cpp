@@ -1,0 +1,82 @@
+// The Weapon Odds window comes from its module, loaded when first opened. A
+// module that is missing, damaged or of another version is refused with a
+// message naming it, and the calculator goes on as before.
+
+#include "odds_test_steps.h"
+
+#include "ui/shell/odds_module.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <string>
+
+using namespace zarn::ui;
+
+namespace {
+
+class OddsModuleTest : public zarn::testing::OddsWindowTest {};
+
+TEST_F(OddsModuleTest, TheWindowIsMadeByTheModuleTheShellLoads) {
+    EXPECT_EQ(shell().oddsModuleFile(), std::filesystem::path(ZARN_ODDS_MODULE_PATH));
+    openOdds();
+    // The window's class lives in the module's file, not in this program.
+    Dl_info where{};
+    ASSERT_NE(::dladdr(reinterpret_cast<const void*>(odds()->metaObject()), &where), 0);
+    EXPECT_EQ(std::filesystem::canonical(where.dli_fname),
+              std::filesystem::canonical(ZARN_ODDS_MODULE_PATH));
+    // and the shell it uses is this program's.
+    EXPECT_EQ(&odds()->shell(), &shell());
+    expectNoMessages();
+}
+
+TEST_F(OddsModuleTest, AModuleThatCannotBeUsedIsNamedAndTheCalculatorGoesOn) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string damaged = folder.filePath("damaged/zarn-odds.so").toStdString();
+    std::filesystem::create_directories(std::filesystem::path(damaged).parent_path());
+    {
+        QFile file(QString::fromStdString(damaged));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x7f"
+                   "ELF this is no shared object");
+    }
+    const struct {
+        const char* what;
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {"missing", folder.filePath("missing/zarn-odds.so").toStdString(), "could not be loaded"},
+        {"damaged", damaged, "could not be loaded"},
+        {"of another version", ZARN_OTHER_VERSION_MODULE_PATH, "another version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        start();
+        shell().setOddsModuleFile(c.file);
+        choose(WindowId::FrmWeapon, "mnuWeaponOdds");
+        EXPECT_FALSE(shell().isOpen(WindowId::FrmWeaponOdds));
+        const auto message = takeMessage();
+        EXPECT_TRUE(message.text.contains(QString::fromStdString(c.file)))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(c.says)) << message.text.toStdString();
+        EXPECT_TRUE(message.text.startsWith("The Weapon Odds window cannot be opened"));
+        // Asked again, it is refused again, never half made.
+        choose(WindowId::FrmWeapon, "mnuWeaponOdds");
+        EXPECT_FALSE(shell().isOpen(WindowId::FrmWeaponOdds));
+        EXPECT_EQ(takeMessage().text, message.text);
+
+        typeWeapons();
+        typeLevelAndSeconds("50", "60");
+        press();
+        EXPECT_TRUE(shell().isOpen(WindowId::frmShortWeaponDamageResults));
+        EXPECT_FALSE(text(WindowId::frmShortWeaponDamageResults, "lblAverage2h").isEmpty());
+        choose(WindowId::FrmWeapon, "ManaCalculator");
+        EXPECT_TRUE(shell().isOpen(WindowId::Form1));
+        expectNoMessages();
+    }
+}
+
+} // namespace
