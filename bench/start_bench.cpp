@@ -5,8 +5,9 @@
 // memory. The whole-process start runs on the shipped sample database (what
 // most players have), on 20,000 weapons shaped like a player's list and on
 // 20,000 weapons with long memos; beside them one mdb-export of each list's
-// table and the reader child's run of the three weapon queries alone. The
-// repetitions are interleaved, so that a busy machine slows all alike.
+// table and the reader child's run of the three weapon queries alone; and the
+// opening of Weapon Odds, first and later. The repetitions are interleaved,
+// so that a busy machine slows all alike.
 
 #include "child_process.h"
 #include "summary.h"
@@ -166,6 +167,28 @@ void BM_ReaderPlayerShaped(benchmark::State& state) {
     readBenchmark(state, args);
 }
 
+// From the menu item to Weapon Odds painted, in a started program on the
+// sample: the first opening (which loads the window's module and the chart
+// library) and a later one after closing it.
+void oddsOpeningBenchmark(benchmark::State& state, const char* which) {
+    for (auto _ : state) {
+        const zarn::bench::ChildRun run =
+            zarn::bench::runChild({ZARN_START_PROBE, "--odds"}, folders().sample);
+        const long us = field(run.firstLine, which);
+        if (!run.ok || us < 0) {
+            state.SkipWithError(("Weapon Odds did not open: " + run.firstLine).c_str());
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(us) / 1e6);
+    }
+}
+void BM_OddsWindowFirstOpening(benchmark::State& state) {
+    oddsOpeningBenchmark(state, "odds_first_us");
+}
+void BM_OddsWindowLaterOpening(benchmark::State& state) {
+    oddsOpeningBenchmark(state, "odds_later_us");
+}
+
 #define ZARN_PROCESS_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()
 ZARN_PROCESS_BENCHMARK(BM_BareWindowStart);
 ZARN_PROCESS_BENCHMARK(BM_ProgramStartSample);
@@ -174,6 +197,8 @@ ZARN_PROCESS_BENCHMARK(BM_ProgramStartLongMemos);
 ZARN_PROCESS_BENCHMARK(BM_MdbExportPlayerShaped);
 ZARN_PROCESS_BENCHMARK(BM_MdbExportLongMemos);
 ZARN_PROCESS_BENCHMARK(BM_ReaderPlayerShaped);
+ZARN_PROCESS_BENCHMARK(BM_OddsWindowFirstOpening);
+ZARN_PROCESS_BENCHMARK(BM_OddsWindowLaterOpening);
 
 } // namespace
 

@@ -78,6 +78,9 @@ END {
     row("The same start, 20,000 weapons with long names, half of them with a proc memo", memos,
         "the bare window plus one `mdb-export` of that table",
         (bare < 0 || exportMemos < 0) ? -1 : bare + exportMemos, "reported", "—")
+    row("Opening Weapon Odds, from its menu item to the window painted, the first time in a process (loads the window'"'"'s module and Qt Charts), shipped sample",
+        ms("BM_OddsWindowFirstOpening"), "a later opening, after closing it",
+        ms("BM_OddsWindowLaterOpening"), "reported", "—")
     mem = counter["BM_ProgramStartPlayerShaped", "peak_MiB"]
     reader = counter["BM_ProgramStartPlayerShaped", "reader_peak_MiB"]
     bareMem = counter["BM_BareWindowStart", "peak_MiB"]

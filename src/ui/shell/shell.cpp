@@ -210,10 +210,18 @@ void Shell::showMessage(const QString& text, const QString& title) {
     presenter_.present(text, title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title);
 }
 
+// Weapon Odds, added beside the designed windows, writes nothing that the
+// main window's reload could bring back, and a player goes back and forth
+// between it and the calculator all the time: coming from it (or from its
+// closing) is no return to another window, so the calculator keeps what was
+// typed.
 void Shell::setActive(std::optional<WindowId> id) {
     if (active_ == id) return;
     active_ = id;
     if (!id) return;
+    const bool fromOdds = lastActive_ == WindowId::FrmWeaponOdds;
+    lastActive_ = id;
+    if (fromOdds) return;
     ++activations_[index(*id)];
     emit activated(*id);
 }

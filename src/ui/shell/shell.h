@@ -95,7 +95,8 @@ public:
 
 signals:
     // The program's active window changed to this one from another window of
-    // the program or from none.
+    // the program or from none; not from Weapon Odds, a window beside the
+    // designed ones.
     void activated(zarn::ui::WindowId id);
     // A window was created from its design (shown or hidden).
     void windowOpened(zarn::ui::WindowId id);
@@ -115,6 +116,7 @@ private:
     std::array<QPointer<ShellWindow>, kWindowCount> windows_{};
     std::array<int, kWindowCount> activations_{};
     std::optional<WindowId> active_;
+    std::optional<WindowId> lastActive_; // kept while none is active
     std::unique_ptr<OddsModule> oddsModule_;
     bool ending_ = false;
     bool ended_ = false;
