@@ -50,6 +50,39 @@ TEST(PlaceWithin, MovesAFrameJustEnoughToLieWithinTheArea) {
     }
 }
 
+TEST(PlaceBeside, BesideTheAnchorWhereThereIsRoomElseCoveringTheLeast) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize size(760, 440);
+    const struct {
+        const char* what;
+        QRect available;
+        QRect anchor;
+        QSize size;
+        QRect expected;
+    } cases[] = {
+        {"room on the right", screen, {0, 0, 400, 300}, size, {400, 0, 760, 440}},
+        {"no room on the right: left", screen, {800, 100, 400, 300}, size, {40, 100, 760, 440}},
+        {"no room on either side: below", screen, {73, 151, 600, 330}, size, {73, 481, 760, 440}},
+        {"only above", screen, {300, 600, 600, 424}, size, {300, 160, 760, 440}},
+        {"no room anywhere: the corner that covers least",
+         QRect(0, 0, 640, 512),
+         {40, 151, 600, 330},
+         size,
+         {0, 0, 640, 440}},
+        {"larger than the area: as large as the area",
+         QRect(0, 24, 640, 488),
+         {0, 24, 100, 100},
+         {900, 700},
+         {0, 24, 640, 488}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = placeBeside(c.available, c.anchor, c.size);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(c.available.contains(placed));
+    }
+}
+
 struct Design {
     WindowId id;
     int left, top; // twips
@@ -110,6 +143,39 @@ TEST_F(WindowPlacement, WindowsOpenWithinTheScreen) {
         }
         if (d.id != WindowId::FrmWeapon) shell().close(d.id);
     }
+}
+
+// Weapon Odds opens beside the calculator where the screen has room (below it
+// on a 1280 x 1024 screen), else where it covers the least of it; never
+// larger than the screen, and no smaller than its contents need.
+TEST_F(WindowPlacement, WeaponOddsOpensBesideTheCalculatorWithinTheScreen) {
+    choose(WindowId::FrmWeapon, "mnuWeaponOdds");
+    ShellWindow* odds = shell().find(WindowId::FrmWeaponOdds);
+    ASSERT_NE(odds, nullptr);
+    settle();
+    const QRect available = odds->screen()->availableGeometry();
+    const QRect main = window(WindowId::FrmWeapon)->frameGeometry();
+    const QRect outer = odds->frameGeometry();
+    EXPECT_TRUE(available.contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    const QRect besideRoom = placeBeside(available, main, outer.size());
+    if (!besideRoom.intersects(main)) EXPECT_FALSE(outer.intersects(main));
+    EXPECT_EQ(outer, besideRoom);
+    // Its least size fits the screen and keeps its parts apart.
+    EXPECT_LE(odds->minimumWidth(), available.width());
+    EXPECT_LE(odds->minimumHeight(), available.height());
+    EXPECT_GT(odds->minimumWidth(), 300);
+    odds->resize(odds->minimumSize());
+    settle();
+    QWidget* tab = odds->findChild<QWidget*>("tabOdds");
+    ASSERT_NE(tab, nullptr);
+    const auto parts = tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* a : parts)
+        for (QWidget* b : parts)
+            if (a < b && a->isVisibleTo(tab) && b->isVisibleTo(tab))
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+    expectNoMessages();
 }
 
 } // namespace

@@ -77,9 +77,11 @@ TEST_F(ShellTest, MenuBarsAsDesigned) {
     };
     EXPECT_EQ(menuLayout(window(WindowId::Form1)), manaMenus);
     ASSERT_NE(window(WindowId::FrmWeapon), nullptr);
+    // The designed items have no keys; Weapon Odds, ours, has one.
     for (QAction* a : window(WindowId::FrmWeapon)->findChildren<QAction*>()) {
         EXPECT_TRUE(a->isEnabled());
-        EXPECT_TRUE(a->shortcut().isEmpty());
+        EXPECT_EQ(a->shortcut().isEmpty(), a->objectName() != "mnuWeaponOdds")
+            << a->objectName().toStdString();
     }
 }
 

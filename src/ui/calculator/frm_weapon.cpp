@@ -85,8 +85,11 @@ void FrmWeapon::buildMenus() {
             QStringLiteral("Weapon Damage Calculator"), [this] { shell().show(kId); });
     addItem(windows, QStringLiteral("wepstats"), QStringLiteral("Weapon Stats"),
             [this] { shell().show(WindowId::frmWepInfo1); });
-    addItem(windows, QStringLiteral("mnuWeaponOdds"), QStringLiteral("Weapon Odds"),
-            [this] { shell().show(WindowId::FrmWeaponOdds); });
+    QAction* odds = addItem(windows, QStringLiteral("mnuWeaponOdds"), QStringLiteral("Weapon Odds"),
+                            [this] { shell().show(WindowId::FrmWeaponOdds); });
+    // From every window of the program, with a key no window uses for anything else.
+    odds->setShortcut(kWeaponOddsShortcut);
+    odds->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* options = addMenu(QStringLiteral("options"), QStringLiteral("Options"));
     history_ =

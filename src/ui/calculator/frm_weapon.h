@@ -5,6 +5,8 @@
 #include "core/slot_figures.h"
 #include "ui/shell/shell_window.h"
 
+#include <QKeySequence>
+
 #include <array>
 
 class QAction;
@@ -32,6 +34,9 @@ struct WeaponSlot {
     QLabel* perSecond = nullptr;
     WeaponCursor* cursor = nullptr; // Data1, Data2, Data3
 };
+
+// Windows > Weapon Odds from any window of the program.
+inline const QKeySequence kWeaponOddsShortcut{Qt::CTRL | Qt::SHIFT | Qt::Key_O};
 
 class FrmWeapon : public ShellWindow {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "ui/odds/best_weapons_tab.h"
 #include "ui/odds/odds_chart.h"
 #include "ui/odds/odds_text.h"
+#include "ui/shell/placement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -63,6 +64,8 @@ FrmWeaponOdds::FrmWeaponOdds(Shell& shell)
     auto* layout = new QVBoxLayout(client());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs_);
+    // No smaller than its layout allows, so that nothing in it overlaps.
+    client()->setMinimumSize(0, 0);
 
     follow_.setSingleShot(true);
     follow_.setInterval(kFollowDelayMs);
@@ -75,6 +78,12 @@ FrmWeaponOdds::FrmWeaponOdds(Shell& shell)
     });
     follow(shell.find<FrmWeapon>());
     refreshOdds();
+}
+
+QRect FrmWeaponOdds::placedFrame(const QRect& outer, const QRect& available) const {
+    const ShellWindow* main = shell().find(WindowId::FrmWeapon);
+    if (!main || !main->isVisible()) return ShellWindow::placedFrame(outer, available);
+    return placeBeside(available, main->frameGeometry(), outer.size());
 }
 
 QWidget* FrmWeaponOdds::buildOddsTab() {

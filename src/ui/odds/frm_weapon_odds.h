@@ -45,6 +45,11 @@ public:
 
     BestWeaponsTab& bestWeapons() const { return *best_; }
 
+protected:
+    // Beside the calculator where the screen has room, else where it covers
+    // the least of it; never larger than the screen's available area.
+    QRect placedFrame(const QRect& outer, const QRect& available) const override;
+
 private:
     // The figures of one average: mean, median, 5 % and 95 % points, lowest, highest.
     static constexpr int kFigureRows = 6;

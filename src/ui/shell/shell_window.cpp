@@ -152,10 +152,14 @@ void ShellWindow::keepOnScreen(const QMargins& frame) {
     QScreen* screen = QGuiApplication::screenAt(outer.center());
     if (!screen) screen = this->screen();
     if (!screen) return;
-    const QPoint to = placeWithin(screen->availableGeometry(), outer);
-    // Moved by its inside: that means the same before and after the window
+    const QRect to = placedFrame(outer, screen->availableGeometry());
+    // Set by its inside: that means the same before and after the window
     // system has framed the window.
-    if (to != outer.topLeft()) setGeometry(inside.translated(to - outer.topLeft()));
+    if (to != outer) setGeometry(to.marginsRemoved(frame));
+}
+
+QRect ShellWindow::placedFrame(const QRect& outer, const QRect& available) const {
+    return {placeWithin(available, outer), outer.size()};
 }
 
 } // namespace zarn::ui

@@ -51,13 +51,18 @@ protected:
     QAction* addCheckItem(QMenu* menu, const QString& name, const QString& caption,
                           std::function<void()> handler);
 
+    // Where the window's frame (`outer`, title bar and borders included, at
+    // its design place) first stands on a screen of that available area:
+    // there, moved just enough to lie within the area.
+    virtual QRect placedFrame(const QRect& outer, const QRect& available) const;
+
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Moves the window just enough that its frame, of these margins around
-    // it, lies within the available area of its screen.
+    // Places the window, whose frame has these margins around it, where
+    // placedFrame says.
     void keepOnScreen(const QMargins& frame);
 
     friend class Shell;
