@@ -38,10 +38,22 @@ std::map<int, double> countsToAverages(const std::vector<double>& counts, int ba
     return out;
 }
 
-std::map<int, double> curveOf(const QLineSeries* s) {
-    std::map<int, double> out;
-    for (const QPointF& p : s->points())
-        out[static_cast<int>(std::lround(p.x()))] += p.y() / 100.0;
+// The chances of the chart's bins that hold any, by the bin's first average.
+std::map<long, double> shownBins(const ChartBins& bins, const std::vector<double>& chances) {
+    std::map<long, double> out;
+    for (std::size_t i = 0; i < chances.size(); ++i)
+        if (chances[i] > 0) out[bins.start(i)] = chances[i];
+    return out;
+}
+
+// Exact chances gathered into the chart's bins.
+std::map<long, double> expectedBins(const ChartBins& bins, const std::map<int, double>& chances) {
+    std::map<long, double> out;
+    for (const auto& [value, chance] : chances) {
+        const long offset = value - bins.first;
+        EXPECT_GE(offset, 0) << value;
+        out[bins.first + offset / bins.width * bins.width] += chance;
+    }
     return out;
 }
 
@@ -142,15 +154,17 @@ TEST_F(OddsWindowTest, TheChartHoldsBothAveragesExactChances) {
             c.da2h ? binomial(c.rolls, c.daChance) : std::vector<double>{1.0}, c.base, 7);
         const auto oneHanded = countsToAverages(
             c.dw1h ? binomial(c.rolls, c.dwChance) : std::vector<double>{1.0}, c.base, 7);
-        ASSERT_NE(series("seriesOdds2h"), nullptr);
-        ASSERT_NE(series("seriesOdds1h"), nullptr);
+        ASSERT_NE(chart(), nullptr);
+        const ChartBins& bins = chart()->bins();
+        ASSERT_GT(bins.size(), 0u);
+        EXPECT_LE(bins.size(), 101u);
         for (const auto& [shown, expected] :
-             {std::pair{curveOf(series("seriesOdds2h")), twoHanded},
-              std::pair{curveOf(series("seriesOdds1h")), oneHanded}}) {
+             {std::pair{shownBins(bins, bins.twoHanded), expectedBins(bins, twoHanded)},
+              std::pair{shownBins(bins, bins.oneHanded), expectedBins(bins, oneHanded)}}) {
             ASSERT_EQ(shown.size(), expected.size());
-            for (const auto& [value, chance] : expected) {
-                ASSERT_EQ(shown.count(value), 1u) << value;
-                EXPECT_NEAR(shown.at(value), chance, 1e-12 + chance * 1e-9) << value;
+            for (const auto& [start, chance] : expected) {
+                ASSERT_EQ(shown.count(start), 1u) << start;
+                EXPECT_NEAR(shown.at(start), chance, 1e-12 + chance * 1e-9) << start;
             }
         }
         EXPECT_EQ(oddsText("lblMean_2h"), meanOf(twoHanded));
@@ -172,10 +186,10 @@ TEST_F(OddsWindowTest, TheChartHoldsBothAveragesExactChances) {
     }
 }
 
-// Over a wide range the chart gathers neighbouring averages into bands: the
-// chances still add up to the whole, and each band stands at the middle of
-// its chances, so the curve keeps the exact mean.
-TEST_F(OddsWindowTest, AWideRangeIsChartedInBandsThatKeepItsChancesAndMean) {
+// Over a wide range the chart gathers neighbouring averages into bins that
+// both series share: each bin holds exactly the chances of its averages, and
+// together they hold every chance the odds keep.
+TEST_F(OddsWindowTest, AWideRangeIsChartedInSharedBinsThatKeepItsChances) {
     openOdds();
     const char* weapons[][2] = {{"54", "33"}, {"31", "23"}, {"25", "32"}};
     const char* buttons[] = {"Command2", "Command6", "Command8"};
@@ -190,32 +204,40 @@ TEST_F(OddsWindowTest, AWideRangeIsChartedInBandsThatKeepItsChancesAndMean) {
     waitForOdds();
     const zarn::OddsOutcome odds = zarn::pressOdds(controls().inputs());
     ASSERT_TRUE(odds.odds.has_value());
-    ASSERT_GT(odds.odds->oneHanded.values.size(), 200u) << "a range wide enough for bands";
+    ASSERT_GT(odds.odds->oneHanded.values.size(), 200u) << "a range wide enough for bins";
+    ASSERT_NE(chart(), nullptr);
+    const ChartBins& bins = chart()->bins();
+    EXPECT_GT(bins.width, 1);
+    EXPECT_LE(bins.size(), 101u);
+    ASSERT_EQ(bins.twoHanded.size(), bins.oneHanded.size());
     const struct {
-        const char* series;
+        const char* what;
+        const std::vector<double>& shown;
         const zarn::AverageDistribution& exact;
-    } curves[] = {{"seriesOdds2h", odds.odds->twoHanded}, {"seriesOdds1h", odds.odds->oneHanded}};
+    } curves[] = {{"2 Handed", bins.twoHanded, odds.odds->twoHanded},
+                  {"1 Handed", bins.oneHanded, odds.odds->oneHanded}};
     for (const auto& c : curves) {
-        SCOPED_TRACE(c.series);
-        QLineSeries* s = series(c.series);
-        ASSERT_NE(s, nullptr);
-        ASSERT_GT(s->count(), 1);
-        EXPECT_LE(s->count(), 101);
-        double total = 0, weighted = 0;
-        for (int i = 0; i < s->count(); ++i) {
-            if (i > 0) {
-                EXPECT_LT(s->at(i - 1).x(), s->at(i).x());
-            }
-            total += s->at(i).y() / 100;
-            weighted += s->at(i).x() * s->at(i).y() / 100;
+        SCOPED_TRACE(c.what);
+        std::map<int, double> exact;
+        for (std::size_t i = 0; i < c.exact.values.size(); ++i)
+            exact[c.exact.values[i]] += c.exact.probabilities[i];
+        const auto expected = expectedBins(bins, exact);
+        double total = 0;
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            const auto at = expected.find(bins.start(i));
+            EXPECT_NEAR(c.shown[i], at == expected.end() ? 0.0 : at->second, 1e-12)
+                << bins.start(i);
+            total += c.shown[i];
         }
         EXPECT_NEAR(total, 1 - c.exact.droppedMass, 1e-9);
-        EXPECT_NEAR(weighted / total, c.exact.mean, 1e-6);
-        EXPECT_GE(s->at(0).x(), c.exact.lowest);
-        EXPECT_LE(s->at(s->count() - 1).x(), c.exact.highest);
     }
-    EXPECT_LT(series("seriesOdds1h")->count(),
-              static_cast<int>(odds.odds->oneHanded.values.size()));
+    // Drawn as steps: never fewer points than bins, never a point past 100 %.
+    for (QLineSeries* s : {series("seriesOdds2h"), series("seriesOdds1h")}) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_GE(s->count(), static_cast<int>(2 * bins.size()));
+        for (const QPointF& p : s->points())
+            EXPECT_LE(p.y(), 100.0);
+    }
 }
 
 TEST_F(OddsWindowTest, ItFollowsTheMainWindowAfterAPause) {

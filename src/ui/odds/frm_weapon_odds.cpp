@@ -10,6 +10,7 @@
 #include "ui/odds/odds_text.h"
 #include "ui/shell/placement.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -105,14 +106,20 @@ QWidget* FrmWeaponOdds::buildOddsTab() {
     pressLabel_ = label(tab, QStringLiteral("lblLastPress"));
     pressLabel_->setWordWrap(true);
 
+    // The second view of the chart: where the two cross, the lead changes hands.
+    auto* atLeast = new QCheckBox(QStringLiteral("Show the chance of at least each average"), tab);
+    atLeast->setObjectName(QStringLiteral("chkOddsAtLeast"));
+    connect(atLeast, &QCheckBox::toggled, chart_, &OddsChart::setAtLeast);
+
     auto* grid = new QGridLayout(tab);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->addWidget(chart_, 0, 0, 1, 1);
     grid->addWidget(buildSummary(), 0, 1, 1, 1, Qt::AlignTop);
-    grid->addWidget(sentence_, 1, 0, 1, 2);
-    grid->addWidget(reason_, 2, 0, 1, 2);
-    grid->addWidget(rolls_, 3, 0, 1, 2);
-    grid->addWidget(pressLabel_, 4, 0, 1, 2);
+    grid->addWidget(atLeast, 1, 0, 1, 2);
+    grid->addWidget(sentence_, 2, 0, 1, 2);
+    grid->addWidget(reason_, 3, 0, 1, 2);
+    grid->addWidget(rolls_, 4, 0, 1, 2);
+    grid->addWidget(pressLabel_, 5, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     return tab;

@@ -22,7 +22,6 @@ QLineSeries* curve(QChart* chart, const QString& name, const QString& legend, QC
     series->setObjectName(name);
     series->setName(legend);
     series->setPen(QPen(colour, 2));
-    series->setPointsVisible(true);
     chart->addSeries(series);
     return series;
 }
@@ -35,44 +34,24 @@ QLineSeries* mark(QChart* chart, const QString& name, QColor colour) {
     return series;
 }
 
-// How many damage points one point of the chart gathers: about a hundred
-// points across both curves. A pair's average can land on most whole
-// numbers of its range, each with a small chance, where a single weapon's
-// lands on few; gathered alike, both curves read as chances of the same size
-// of band.
-int bandWidth(const ChanceCurve& a, const ChanceCurve& b) {
-    double low = 0, high = 0;
-    bool any = false;
-    for (const ChanceCurve* curve : {&a, &b}) {
-        if (curve->empty()) continue;
-        low = any ? std::min(low, curve->front().first) : curve->front().first;
-        high = any ? std::max(high, curve->back().first) : curve->back().first;
-        any = true;
-    }
-    return std::max(1, static_cast<int>(std::ceil((high - low) / 100)));
-}
-
-// One point per band that holds any chance: at the chance-weighted middle
-// of its values, with their chance together, in percent so that the axis
-// reads as players say it. A band of one value is that value and its chance.
-QList<QPointF> bandPoints(const ChanceCurve& curve, int width) {
+// A bin's chances as steps: flat across the averages it holds, from half
+// below its first to half above its last, in percent so that the axis reads
+// as players say it; down to nothing past the last bin, and before the first
+// unless the steps are chances of at least an average (certain there).
+QList<QPointF> steps(const ChartBins& bins, const std::vector<double>& chances, bool fromZero) {
     QList<QPointF> points;
-    double weighted = 0, chance = 0;
-    std::optional<double> band;
-    auto close = [&] {
-        if (band && chance > 0) points.append({weighted / chance, chance * 100.0});
-        weighted = chance = 0;
-    };
-    for (const auto& [average, p] : curve) {
-        const double b = std::floor(average / width);
-        if (band != b) {
-            close();
-            band = b;
-        }
-        weighted += average * p;
-        chance += p;
+    bool any = false;
+    for (double c : chances)
+        any = any || c > 0;
+    if (!any) return points;
+    const double half = 0.5;
+    if (fromZero) points.append({bins.start(0) - half, 0});
+    for (std::size_t i = 0; i < chances.size(); ++i) {
+        const double from = bins.start(i) - half, to = from + bins.width;
+        points.append({from, chances[i] * 100.0});
+        points.append({to, chances[i] * 100.0});
     }
-    close();
+    points.append({bins.start(chances.size() - 1) + bins.width - half, 0});
     return points;
 }
 
@@ -139,11 +118,28 @@ OddsChart::OddsChart(QWidget* parent) : QChartView(parent) {
 }
 
 void OddsChart::setCurves(const ChanceCurve& twoHanded, const ChanceCurve& oneHanded) {
-    const int width = bandWidth(twoHanded, oneHanded);
-    curve2h_->replace(bandPoints(twoHanded, width));
-    curve1h_->replace(bandPoints(oneHanded, width));
-    axisY_->setTitleText(width == 1 ? QStringLiteral("Chance (%)")
-                                    : QStringLiteral("Chance (%) per %1 damage").arg(width));
+    bins_ = shareBins(twoHanded, oneHanded);
+    draw();
+}
+
+void OddsChart::setAtLeast(bool atLeast) {
+    if (atLeast_ == atLeast) return;
+    atLeast_ = atLeast;
+    draw();
+}
+
+void OddsChart::draw() {
+    if (atLeast_) {
+        curve2h_->replace(steps(bins_, zarn::ui::atLeast(bins_.twoHanded), false));
+        curve1h_->replace(steps(bins_, zarn::ui::atLeast(bins_.oneHanded), false));
+        axisY_->setTitleText(QStringLiteral("Chance of at least (%)"));
+    } else {
+        curve2h_->replace(steps(bins_, bins_.twoHanded, true));
+        curve1h_->replace(steps(bins_, bins_.oneHanded, true));
+        axisY_->setTitleText(bins_.width == 1
+                                 ? QStringLiteral("Chance (%)")
+                                 : QStringLiteral("Chance (%) per %1 damage").arg(bins_.width));
+    }
     fitAxes();
 }
 
@@ -184,9 +180,10 @@ void OddsChart::fitAxes() {
         right += stepX;
     }
     setAxis(axisX_, left, right, stepX);
-    const double topY = highY > 0 ? highY * 1.1 : 100;
+    // A little room above the highest step, but never past certainty.
+    const double topY = highY > 0 ? std::min(100.0, highY * 1.1) : 100;
     const double stepY = niceStep(topY, 5);
-    setAxis(axisY_, 0, std::ceil(topY / stepY) * stepY, stepY);
+    setAxis(axisY_, 0, std::min(100.0, std::ceil(topY / stepY) * stepY), stepY);
     placeMarks();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The chart of the odds window: how likely each average maximum damage of a
-// press is, one curve for the 2 Handed weapon and one for the 1 Handed pair,
-// with the averages of the last press marked by upright lines in the
-// curves' colours.
+// press is, as steps over bins that both the 2 Handed weapon and the 1 Handed
+// pair share (so their heights compare), or the chance of at least each
+// average, where the crossing shows who is ahead; the averages of the last
+// press marked by upright lines in the series' colours.
+
+#include "ui/odds/chart_bins.h"
 
 #include <QChartView>
 
@@ -15,17 +18,19 @@ class QValueAxis;
 
 namespace zarn::ui {
 
-// One average and its chance (0 to 1), in rising order of the average.
-using ChanceCurve = std::vector<std::pair<double, double>>;
-
 class OddsChart : public QChartView {
     Q_OBJECT
 public:
     explicit OddsChart(QWidget* parent = nullptr);
 
     // The two curves; empty curves clear the chart. Over a wide range the
-    // chart gathers neighbouring averages into bands of equal width.
+    // chart gathers neighbouring averages into bins of equal width.
     void setCurves(const ChanceCurve& twoHanded, const ChanceCurve& oneHanded);
+    // The chance of at least each average instead of each average's own.
+    void setAtLeast(bool atLeast);
+    bool atLeast() const { return atLeast_; }
+    // What the chart shows, bin by bin.
+    const ChartBins& bins() const { return bins_; }
     // The last press's averages; none removes the marks.
     void setMarks(std::optional<std::pair<double, double>> averages);
 
@@ -35,6 +40,7 @@ public:
     QLineSeries* mark1h() const { return mark1h_; }
 
 private:
+    void draw();
     void fitAxes();
     void placeMarks();
 
@@ -45,6 +51,8 @@ private:
     QValueAxis* axisX_;
     QValueAxis* axisY_;
     std::optional<std::pair<double, double>> marks_;
+    ChartBins bins_;
+    bool atLeast_ = false;
 };
 
 } // namespace zarn::ui
