@@ -169,8 +169,8 @@ double dualWieldOuterChances(const OneHandedCounts& counts, double p1, double p2
 
 } // namespace
 
-AverageDistribution oneHandedDistribution(const OneHandedLoopChances& counts, double p1,
-                                          double p2, double seconds) {
+AverageDistribution oneHandedDistribution(const OneHandedLoopChances& counts, double p1, double p2,
+                                          double seconds) {
     ValueChances values;
     if (counts.accountDW1h && counts.accountDA1h && counts.both.dualWieldOuter())
         return values.finish(dualWieldOuterChances(counts.both, p1, p2, seconds, values));

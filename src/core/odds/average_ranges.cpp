@@ -38,8 +38,8 @@ void take(AverageRange& range, std::optional<std::int16_t> average) {
 // rounding, the average moves one way with the double attacks and is that
 // rounding itself at none, so the double attacks that get through are those
 // from 0 up to a last one, found by halving.
-void dualWieldOuterRange(AverageRange& range, Counts dualWields, double given, double p1,
-                         double p2, double seconds) {
+void dualWieldOuterRange(AverageRange& range, Counts dualWields, double given, double p1, double p2,
+                         double seconds) {
     for (int numDW = dualWields.low; numDW <= dualWields.high; ++numDW) {
         auto a = dualWieldSum(p1, p2, seconds, true, static_cast<std::int16_t>(numDW));
         if (!a) {
@@ -72,8 +72,7 @@ AverageRange twoHandedRange(int rolls, double daChance, double p0, double second
     AverageRange range;
     const Counts counts = accountDA2h ? countsOf(rolls, daChance) : Counts{};
     for (int count = counts.low; count <= counts.high; ++count)
-        take(range,
-             twoHandedAverage(p0, seconds, accountDA2h, static_cast<std::int16_t>(count)));
+        take(range, twoHandedAverage(p0, seconds, accountDA2h, static_cast<std::int16_t>(count)));
     return range;
 }
 

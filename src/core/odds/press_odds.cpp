@@ -53,9 +53,9 @@ void decideCertainties(PressOdds& odds) {
 
 std::string wholeText(double value) {
     char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits,
-                              static_cast<long long>(std::nearbyint(value)))
-                    .ptr;
+    char* end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::nearbyint(value)))
+            .ptr;
     return std::string(digits, end);
 }
 
@@ -118,18 +118,17 @@ OddsOutcome pressOdds(const TotalDamageInputs& in) {
         twoHandedLoopChances(rolls2h, odds.daChance, in.accountDA2h), p0, s, in.accountDA2h);
     const AverageRange range2h = twoHandedRange(rolls2h, odds.daChance, p0, s, in.accountDA2h);
     if (auto out = through(odds.twoHanded, range2h, twoHandedAverageStop())) return *out;
-    odds.oneHanded = oneHandedDistribution(oneHandedLoopChances(rolls1h, odds.dwChance,
-                                                                odds.daChance, in.accountDW1h,
-                                                                in.accountDA1h),
-                                           p1, p2, s);
+    odds.oneHanded = oneHandedDistribution(
+        oneHandedLoopChances(rolls1h, odds.dwChance, odds.daChance, in.accountDW1h, in.accountDA1h),
+        p1, p2, s);
     const AverageRange range1h = oneHandedRange(rolls1h, odds.dwChance, odds.daChance, p1, p2, s,
                                                 in.accountDW1h, in.accountDA1h);
     if (auto out = through(odds.oneHanded, range1h, oneHandedAverageStop())) return *out;
 
     // The 1 Handed average is only reached by presses the 2 Handed one lets through.
     const double stop2h = odds.twoHanded.stopChance;
-    if (range2h.stops) odds.stops.push_back({RunStep::TwoHandedAverage,
-                                             twoHandedAverageStop().message, stop2h});
+    if (range2h.stops)
+        odds.stops.push_back({RunStep::TwoHandedAverage, twoHandedAverageStop().message, stop2h});
     if (range1h.stops)
         odds.stops.push_back({RunStep::OneHandedAverage, oneHandedAverageStop().message,
                               (1.0 - stop2h) * odds.oneHanded.stopChance});

@@ -260,7 +260,8 @@ private:
         const std::size_t n = f_.settings.accountDW1h ? levels_.size() : 1;
         // Levels before `cleanFrom` stop above, those from `belowFrom` on stop
         // below; before `triedFrom` and from `triedTo` on, every press stops.
-        const std::size_t cleanFrom = firstFailing(0, n, [](const LevelOdds& o) { return o.above; });
+        const std::size_t cleanFrom =
+            firstFailing(0, n, [](const LevelOdds& o) { return o.above; });
         const bool noneBelow = cleanFrom == n || !at(n - 1).below;
         const std::size_t belowFrom =
             noneBelow ? n : firstFailing(cleanFrom, n, [](const LevelOdds& o) { return !o.below; });

@@ -47,11 +47,11 @@ const QStringList kHeaders2h = {QStringLiteral("Rank"),   QStringLiteral("Weapon
                                 QStringLiteral("Damage"), QStringLiteral("Delay"),
                                 QStringLiteral("Mean"),   QStringLiteral("5\u201395 %"),
                                 QStringLiteral("Stops")};
-const QStringList kHeadersPairs = {
-    QStringLiteral("Rank"),  QStringLiteral("Right hand"), QStringLiteral("Damage"),
-    QStringLiteral("Delay"), QStringLiteral("Left hand"),  QStringLiteral("Damage"),
-    QStringLiteral("Delay"), QStringLiteral("Mean"),       QStringLiteral("5\u201395 %"),
-    QStringLiteral("Stops")};
+const QStringList kHeadersPairs = {QStringLiteral("Rank"),        QStringLiteral("Right hand"),
+                                   QStringLiteral("Damage"),      QStringLiteral("Delay"),
+                                   QStringLiteral("Left hand"),   QStringLiteral("Damage"),
+                                   QStringLiteral("Delay"),       QStringLiteral("Mean"),
+                                   QStringLiteral("5\u201395 %"), QStringLiteral("Stops")};
 
 QLabel* note(QWidget* parent, const QString& name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
@@ -71,8 +71,7 @@ void addWeapon(BestRow& row, const std::string& name, const std::string& damage,
 }
 
 // The mean and the band of the presses that get through, and how many stop.
-void addFigures(BestRow& row, double mean, std::int16_t p5, std::int16_t p95,
-                double stopChance) {
+void addFigures(BestRow& row, double mean, std::int16_t p5, std::int16_t p95, double stopChance) {
     row.cells << meanText(mean) << rangeText(p5, p95) << fromStd(stopChanceText(stopChance));
     row.keys << QVariant(mean) << QVariant(p5 * 65536.0 + p95) << QVariant(stopChance);
 }

@@ -232,13 +232,12 @@ void FrmWeaponOdds::showOdds(const PressOdds& odds) {
     // The odds above are those of the presses that get through.
     stops_->setText(fromStd(stopsText(odds)));
     stops_->setVisible(!odds.stops.empty());
-    rolls_->setText(
-        QStringLiteral("Rolls per press: %1 for 2 Handed, %2 for 1 Handed. Chance of "
-                       "each roll: double attack %3, dual wield %4.")
-            .arg(rollsOf(odds.swings2h))
-            .arg(rollsOf(odds.swings1h))
-            .arg(fromStd(exactPercentText(odds.daChance)),
-                 fromStd(exactPercentText(odds.dwChance))));
+    rolls_->setText(QStringLiteral("Rolls per press: %1 for 2 Handed, %2 for 1 Handed. Chance of "
+                                   "each roll: double attack %3, dual wield %4.")
+                        .arg(rollsOf(odds.swings2h))
+                        .arg(rollsOf(odds.swings1h))
+                        .arg(fromStd(exactPercentText(odds.daChance)),
+                             fromStd(exactPercentText(odds.dwChance))));
 }
 
 void FrmWeaponOdds::showAverage(const AverageLabels& labels, const AverageDistribution& average) {
@@ -258,7 +257,8 @@ void FrmWeaponOdds::showFailure(const QString& reason) {
     for (const AverageLabels* labels : {&twoHanded_, &oneHanded_})
         for (QLabel* l : labels->figures)
             l->clear();
-    for (QLabel* l : {chanceAbove_, chanceTie_, chanceBelow_, sentence_, stops_, rolls_, pressLabel_})
+    for (QLabel* l :
+         {chanceAbove_, chanceTie_, chanceBelow_, sentence_, stops_, rolls_, pressLabel_})
         l->clear();
     stops_->hide();
 }
