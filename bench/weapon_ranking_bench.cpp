@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -56,7 +56,8 @@ const Lists& quarterNegativeLists() {
     return lists;
 }
 
-void rankAt(benchmark::State& state, const char* seconds, const Lists& lists = playerShapedLists()) {
+void rankAt(benchmark::State& state, const char* seconds,
+            const Lists& lists = playerShapedLists()) {
     const zarn::RankingSettings settings{"50", seconds, true, true, true};
     for (auto _ : state) {
         zarn::Ranking r = zarn::rankWeapons(settings, lists.twoHanded, lists.oneHanded);
@@ -116,8 +117,8 @@ void BM_CancelToEnd(benchmark::State& state) {
         const zarn::CancelToken token = zarn::CancelToken::make();
         bool cancelled = false;
         std::thread ranking([&] {
-            cancelled = zarn::rankWeapons(settings, lists.twoHanded, lists.oneHanded, &token)
-                            .cancelled;
+            cancelled =
+                zarn::rankWeapons(settings, lists.twoHanded, lists.oneHanded, &token).cancelled;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         const auto asked = Clock::now();

@@ -247,8 +247,8 @@ TEST_F(SampleRankingTest, WeaponsEveryPressOfWhichStopsAreCountedInTheNote) {
         rankable(mainWindow().slot(1).cursor->query()));
     ASSERT_GT(expected.stoppedTwoHanded, 0);
     EXPECT_EQ(toStd(text(WindowId::FrmWeaponOdds, "lblBest2hNote")),
-              zarn::everyPressStopsText(expected.stoppedTwoHanded, expected.usableTwoHanded,
-                                        false, "3000") +
+              zarn::everyPressStopsText(expected.stoppedTwoHanded, expected.usableTwoHanded, false,
+                                        "3000") +
                   ".");
     QTreeView* best = table("tblBest2h");
     QTreeView* pairs = table("tblBestPairs");

@@ -173,8 +173,8 @@ TEST_F(OddsWindowTest, TheChartHoldsBothAveragesExactChances) {
         const int low1 = oneHanded.begin()->first, high1 = oneHanded.rbegin()->first;
         const auto aboveCertainty = low2 > high1 ? Always : high2 <= low1 ? Never : Possible;
         const auto tieCertainty = low2 == high2 && low1 == high1 && low2 == low1 ? Always
-                                  : high2 < low1 || high1 < low2             ? Never
-                                                                             : Possible;
+                                  : high2 < low1 || high1 < low2                 ? Never
+                                                                                 : Possible;
         EXPECT_EQ(oddsText("lblChanceAbove"),
                   QString::fromStdString(zarn::percentText(above, aboveCertainty)));
         EXPECT_EQ(oddsText("lblChanceTie"),
@@ -248,8 +248,12 @@ TEST_F(OddsWindowTest, PressesThatStopAndCertainOutcomesAreSaidAsTheyAre) {
          true,
          "2 Handed beats 1 Handed in 100 % of presses",
          "0 %"},
-        {"every average 0", {{"-0.5", "1"}, {"-0.5", "1"}, {"-0.5", "1"}}, "3000", false,
-         "2 Handed and 1 Handed always tie", "100 %"},
+        {"every average 0",
+         {{"-0.5", "1"}, {"-0.5", "1"}, {"-0.5", "1"}},
+         "3000",
+         false,
+         "2 Handed and 1 Handed always tie",
+         "100 %"},
     };
     const char* buttons[] = {"Command2", "Command6", "Command8"};
     for (const auto& c : cases) {
@@ -269,14 +273,14 @@ TEST_F(OddsWindowTest, PressesThatStopAndCertainOutcomesAreSaidAsTheyAre) {
         const zarn::OddsOutcome expected = zarn::pressOdds(controls().inputs());
         ASSERT_TRUE(expected.odds.has_value()) << expected.message.value_or("");
         EXPECT_EQ(expected.odds->stops.empty(), !c.stops);
-        EXPECT_EQ(oddsText("lblOddsStops"), QString::fromStdString(zarn::stopsText(*expected.odds)));
+        EXPECT_EQ(oddsText("lblOddsStops"),
+                  QString::fromStdString(zarn::stopsText(*expected.odds)));
         EXPECT_EQ(control(WindowId::FrmWeaponOdds, "lblOddsStops")->isVisibleTo(odds()), c.stops);
         EXPECT_FALSE(control(WindowId::FrmWeaponOdds, "lblOddsReason")->isVisibleTo(odds()));
         EXPECT_TRUE(oddsText("lblOddsSentence").startsWith(QLatin1String(c.sentence)))
             << oddsText("lblOddsSentence").toStdString();
         EXPECT_EQ(oddsText("lblChanceTie"), c.tie);
-        EXPECT_EQ(oddsText("lblHighest_2h"),
-                  QString::number(expected.odds->twoHanded.highest));
+        EXPECT_EQ(oddsText("lblHighest_2h"), QString::number(expected.odds->twoHanded.highest));
         EXPECT_EQ(oddsText("lblMean_2h"), meanText(expected.odds->twoHanded.mean));
     }
 }
@@ -285,8 +289,8 @@ TEST(OddsTexts, MeansRoundHalvesToEven) {
     const struct {
         double mean;
         const char* text;
-    } cases[] = {{0.25, "0.2"},     {0.75, "0.8"},   {-0.25, "-0.2"}, {1.25, "1.2"},
-                 {686.25, "686.2"}, {686.75, "686.8"}, {21, "21"},    {20.96, "21"}};
+    } cases[] = {{0.25, "0.2"},     {0.75, "0.8"},     {-0.25, "-0.2"}, {1.25, "1.2"},
+                 {686.25, "686.2"}, {686.75, "686.8"}, {21, "21"},      {20.96, "21"}};
     for (const auto& c : cases)
         EXPECT_EQ(meanText(c.mean), c.text) << c.mean;
 }
