@@ -92,12 +92,6 @@ private:
     bool stopsAbove_ = false, stopsBelow_ = false;
 };
 
-// Whether an average out of range lies above it: the sign of the sum before
-// its rounding (an infinite term decides it).
-bool aboveRange(double first, double second) {
-    return !(first + second < 0.0);
-}
-
 CountChances noCount() {
     return {0, {1.0}, 0.0};
 }

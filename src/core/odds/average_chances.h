@@ -62,6 +62,12 @@ AverageDistribution twoHandedDistribution(const CountChances& numDA2, double p0,
 AverageDistribution oneHandedDistribution(const OneHandedLoopChances& counts, double p1, double p2,
                                           double seconds);
 
+// Whether an average out of range lies above it: the sign of the sum before
+// its rounding (an infinite term decides it).
+inline bool aboveRange(double first, double second) {
+    return !(first + second < 0.0);
+}
+
 // The chances that one average is above, equal to and below the other, for
 // independent averages.
 struct Comparison {

@@ -2,12 +2,14 @@
 
 #include "core/numbers.h"
 #include "core/odds/average_chances.h"
+#include "core/odds/pair_means.h"
 #include "core/odds/press_odds.h"
 #include "core/press_steps.h"
 #include "core/slot_figures.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -167,14 +169,9 @@ struct RightGroup {
 
 // What one level of lefts gives with one group of rights.
 struct LevelOdds {
-    bool through = false;              // some kept press gets through
-    bool above = false, below = false; // some kept press stops above / below the range
+    bool through = false; // some kept press gets through
     double mean = 0, stopChance = 0;
     std::int16_t p5 = 0, p95 = 0;
-
-    bool clean() const { return !above && !below; }
-    bool allAbove() const { return above && !through && !below; }
-    bool allBelow() const { return below && !through && !above; }
 };
 
 class Pairs {
@@ -223,24 +220,47 @@ private:
             levels_.push_back({perSecond, std::move(lefts)});
     }
 
-    LevelOdds oddsOf(const RightGroup& g, std::size_t level) {
-        const OneHandedLoopChances& loop = loops_.of(g.like.first, [&](int rolls) {
+    const OneHandedLoopChances& loopOf(const RightGroup& g) {
+        return loops_.of(g.like.first, [&](int rolls) {
             return oneHandedLoopChances(rolls, f_.dwChance, f_.daChance, f_.settings.accountDW1h,
                                         f_.settings.accountDA1h);
         });
-        const AverageDistribution d =
-            oneHandedDistribution(loop, g.like.second, levels_[level].perSecond, f_.seconds);
-        return {!d.values.empty(), d.stopsAbove, d.stopsBelow, d.mean, d.stopChance, d.p5, d.p95};
+    }
+
+    AverageDistribution distribution(const RightGroup& g, std::size_t level) {
+        return oneHandedDistribution(loopOf(g), g.like.second, levels_[level].perSecond,
+                                     f_.seconds);
+    }
+
+    LevelOdds oddsOf(const RightGroup& g, std::size_t level) {
+        const AverageDistribution d = distribution(g, level);
+        return {!d.values.empty(), d.mean, d.stopChance, d.p5, d.p95};
+    }
+
+    // The flat pairs of the group's swing count, when its loop has them;
+    // groups come in order of swing count, so one is kept at a time.
+    const FlatPairs* flatOf(const RightGroup& g) {
+        const OneHandedLoopChances& loop = loopOf(g);
+        if (!FlatPairs::applies(loop)) return nullptr;
+        if (!flat_ || flat_->first != g.like.first) flat_.emplace(g.like.first, loop.both);
+        return &flat_->second;
+    }
+
+    QuickOdds quickOf(const RightGroup& g, std::size_t level) {
+        if (const FlatPairs* flat = flatOf(g))
+            return flat->odds(g.like.second, levels_[level].perSecond, f_.seconds);
+        const AverageDistribution d = distribution(g, level);
+        return {!d.values.empty(), d.stopsAbove, d.stopsBelow, d.mean};
     }
 
     // The best level of lefts for one group of rights (the first of equal
     // means), or nothing when every press stops or the ranking is cancelled.
     // Without dual wield the left takes no part: its first level serves.
     std::optional<std::pair<std::size_t, LevelOdds>> bestLevel(const RightGroup& g) {
-        std::unordered_map<std::size_t, LevelOdds> tried;
-        auto at = [&](std::size_t level) -> const LevelOdds& {
+        std::unordered_map<std::size_t, QuickOdds> tried;
+        auto at = [&](std::size_t level) -> const QuickOdds& {
             auto found = tried.find(level);
-            if (found == tried.end()) found = tried.emplace(level, oddsOf(g, level)).first;
+            if (found == tried.end()) found = tried.emplace(level, quickOf(g, level)).first;
             return found->second;
         };
         // The first level in [from, to) where `holds` fails, for a test that
@@ -261,20 +281,29 @@ private:
         // Levels before `cleanFrom` stop above, those from `belowFrom` on stop
         // below; before `triedFrom` and from `triedTo` on, every press stops.
         const std::size_t cleanFrom =
-            firstFailing(0, n, [](const LevelOdds& o) { return o.above; });
+            firstFailing(0, n, [](const QuickOdds& o) { return o.above; });
         const bool noneBelow = cleanFrom == n || !at(n - 1).below;
         const std::size_t belowFrom =
-            noneBelow ? n : firstFailing(cleanFrom, n, [](const LevelOdds& o) { return !o.below; });
+            noneBelow ? n : firstFailing(cleanFrom, n, [](const QuickOdds& o) { return !o.below; });
         const std::size_t triedFrom =
-            firstFailing(0, cleanFrom, [](const LevelOdds& o) { return o.allAbove(); });
+            firstFailing(0, cleanFrom, [](const QuickOdds& o) { return o.allAbove(); });
         const std::size_t triedTo =
-            firstFailing(belowFrom, n, [](const LevelOdds& o) { return !o.allBelow(); });
+            firstFailing(belowFrom, n, [](const QuickOdds& o) { return !o.allBelow(); });
+        // The quick means pass over the levels that cannot be best; the
+        // distribution decides between the others.
         std::optional<std::pair<std::size_t, LevelOdds>> best;
         for (std::size_t level = triedFrom; level < triedTo; ++level) {
             if (level > cleanFrom && level < belowFrom) level = belowFrom; // clean, below the first
             if (level >= triedTo) break;
             if (f_.cancelled()) return std::nullopt;
-            const LevelOdds& odds = at(level);
+            const QuickOdds& quick = at(level);
+            if (!quick.through) continue;
+            if (best) {
+                const double slack =
+                    kQuickSlack + 1e-9 * std::max(1.0, std::abs(best->second.mean));
+                if (quick.mean < best->second.mean - slack) continue;
+            }
+            const LevelOdds odds = oddsOf(g, level);
             if (odds.through && (!best || odds.mean > best->second.mean)) best = {level, odds};
         }
         return best;
@@ -285,6 +314,7 @@ private:
     Ranking& out_;
     std::vector<LeftLevel> levels_;
     LoopsBySwings<OneHandedLoopChances> loops_;
+    std::optional<std::pair<std::int16_t, FlatPairs>> flat_;
 };
 
 std::string countText(std::int64_t count, const char* one, const char* many) {
