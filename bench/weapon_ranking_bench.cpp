@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -27,6 +29,14 @@ struct Lists {
     std::vector<zarn::RankableWeapon> twoHanded, oneHanded;
 };
 
+// The same lists with every fourth weapon's damage negative.
+Lists withQuarterNegative(Lists lists) {
+    for (auto* list : {&lists.twoHanded, &lists.oneHanded})
+        for (std::size_t i = 0; i < list->size(); i += 4)
+            (*list)[i].damage = "-" + (*list)[i].damage;
+    return lists;
+}
+
 // Columns of the weapon table: name, Damage, Delay, "1h / 2h", ...
 const Lists& playerShapedLists() {
     static const Lists lists = [] {
@@ -41,8 +51,13 @@ const Lists& playerShapedLists() {
     return lists;
 }
 
-void rankAt(benchmark::State& state, const char* seconds) {
-    const Lists& lists = playerShapedLists();
+const Lists& quarterNegativeLists() {
+    static const Lists lists = withQuarterNegative(playerShapedLists());
+    return lists;
+}
+
+void rankAt(benchmark::State& state, const char* seconds,
+            const Lists& lists = playerShapedLists()) {
     const zarn::RankingSettings settings{"50", seconds, true, true, true};
     for (auto _ : state) {
         zarn::Ranking r = zarn::rankWeapons(settings, lists.twoHanded, lists.oneHanded);
@@ -70,6 +85,56 @@ void BM_RankPlayerShapedWeaponsTenMinutes(benchmark::State& state) {
     rankAt(state, "600");
 }
 BENCHMARK(BM_RankPlayerShapedWeaponsTenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// A quarter of the damages negative, one minute and ten minutes.
+void BM_RankQuarterNegative(benchmark::State& state) {
+    rankAt(state, "60", quarterNegativeLists());
+}
+BENCHMARK(BM_RankQuarterNegative)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+void BM_RankQuarterNegativeTenMinutes(benchmark::State& state) {
+    rankAt(state, "600", quarterNegativeLists());
+}
+BENCHMARK(BM_RankQuarterNegativeTenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// How long a ranking runs on once cancelled: a ranking over 3000 seconds
+// (where presses stop and many lefts are tried one by one) is cancelled
+// after `state.range(0)` ms; the time counted is from the cancel to its end.
+void BM_CancelToEnd(benchmark::State& state) {
+    const Lists& lists = quarterNegativeLists();
+    const zarn::RankingSettings settings{"50", "3000", true, true, true};
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const zarn::CancelToken token = zarn::CancelToken::make();
+        bool cancelled = false;
+        std::thread ranking([&] {
+            cancelled =
+                zarn::rankWeapons(settings, lists.twoHanded, lists.oneHanded, &token).cancelled;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        const auto asked = Clock::now();
+        token.cancel();
+        ranking.join();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
+        if (!cancelled) {
+            state.SkipWithError("the ranking ended before its cancel");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CancelToEnd)
+    ->Arg(20)
+    ->Arg(200)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);

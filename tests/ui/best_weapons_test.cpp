@@ -1,6 +1,7 @@
 #include "odds_test_steps.h"
 
 #include "core/numbers.h"
+#include "core/odds/press_odds.h"
 #include "core/slot_figures.h"
 #include "core/weapon_schema.h"
 #include "support/jet_pages.h"
@@ -20,8 +21,8 @@ using zarn::testing::OddsWindowTest;
 namespace {
 
 // Columns of the two tables.
-constexpr int kName = 1, kDamage = 2, kDelay = 3, kMean2h = 4;
-constexpr int kRight = 1, kLeft = 4, kMeanPair = 7;
+constexpr int kName = 1, kDamage = 2, kDelay = 3, kMean2h = 4, kStops2h = 6;
+constexpr int kRight = 1, kLeft = 4, kMeanPair = 7, kStopsPair = 9;
 
 QString cell(QTreeView* table, int row, int column) {
     return table->model()->index(row, column).data().toString();
@@ -223,6 +224,46 @@ TEST_F(SampleRankingTest, ColumnsSortByTheirValues) {
         EXPECT_EQ(cell(best, row, 0), QString::number(row + 1));
 }
 
+std::vector<zarn::RankableWeapon> rankable(const zarn::data::WeaponQuery& query) {
+    const auto names = query.fieldColumn(zarn::weapons::kName);
+    const auto damages = query.fieldColumn(zarn::weapons::kDamage);
+    const auto delays = query.fieldColumn(zarn::weapons::kDelay);
+    std::vector<zarn::RankableWeapon> out;
+    for (std::size_t i = 0; i < query.rowCount(); ++i)
+        out.push_back({std::string(names.text(i)), std::string(damages.text(i)),
+                       std::string(delays.text(i))});
+    return out;
+}
+
+// Over a long press most two-handers overflow every press: the note counts
+// them, and the weapons still ranked show how often a press stops.
+TEST_F(SampleRankingTest, WeaponsEveryPressOfWhichStopsAreCountedInTheNote) {
+    openOdds();
+    for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"})
+        click(WindowId::FrmWeapon, box);
+    rankAt("50", "3000");
+    const zarn::Ranking expected = zarn::rankWeapons(
+        {"50", "3000", true, true, true}, rankable(mainWindow().slot(0).cursor->query()),
+        rankable(mainWindow().slot(1).cursor->query()));
+    ASSERT_GT(expected.stoppedTwoHanded, 0);
+    EXPECT_EQ(toStd(text(WindowId::FrmWeaponOdds, "lblBest2hNote")),
+              zarn::everyPressStopsText(expected.stoppedTwoHanded, expected.usableTwoHanded, false,
+                                        "3000") +
+                  ".");
+    QTreeView* best = table("tblBest2h");
+    QTreeView* pairs = table("tblBestPairs");
+    ASSERT_EQ(best->model()->rowCount(), static_cast<int>(expected.twoHanded.size()));
+    ASSERT_EQ(pairs->model()->rowCount(), static_cast<int>(expected.pairs.size()));
+    for (int row = 0; row < best->model()->rowCount(); ++row)
+        EXPECT_EQ(toStd(cell(best, row, kStops2h)),
+                  zarn::stopChanceText(expected.twoHanded[row].stopChance))
+            << row;
+    for (int row = 0; row < pairs->model()->rowCount(); ++row)
+        EXPECT_EQ(toStd(cell(pairs, row, kStopsPair)),
+                  zarn::stopChanceText(expected.pairs[row].stopChance))
+            << row;
+}
+
 // Weapons the ranking cannot use, and inputs a press would refuse.
 const char* const kSomeUnusable =
     "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses\n"
@@ -249,12 +290,14 @@ TEST_F(UnusableRankingTest, WeaponsWithoutAUsableDamageOrDelayAreCountedNotRanke
     QTreeView* pairs = table("tblBestPairs");
     ASSERT_NE(best, nullptr);
     ASSERT_NE(pairs, nullptr);
-    ASSERT_EQ(best->model()->rowCount(), 1);
+    // A damage of 0 is ranked as a press has it: a maximum damage of 1.
+    ASSERT_EQ(best->model()->rowCount(), 2);
     EXPECT_EQ(cell(best, 0, kName), "Axe");
+    EXPECT_EQ(cell(best, 1, kName), "Maul");
     EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblBest2hNote"),
-              "3 weapons without a usable damage or delay are not ranked.");
-    // Dagger and dirk, each in either hand, the same weapon in both hands too.
-    EXPECT_EQ(pairs->model()->rowCount(), 4);
+              "2 weapons without a usable damage or delay are not ranked.");
+    // Dagger and dirk, each as the right hand with its best left.
+    EXPECT_EQ(pairs->model()->rowCount(), 2);
     EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblBestPairsNote"),
               "1 weapon without a usable damage or delay is not ranked.");
     for (const char* note : {"lblBest2hNote", "lblBestPairsNote"})
@@ -272,7 +315,7 @@ TEST_F(UnusableRankingTest, InputsAPressRefusesLeaveTheTablesEmptyWithTheReason)
         SCOPED_TRACE(std::string(c.level) + " / " + c.seconds);
         typeLevelAndSeconds("50", "60");
         waitForRanking();
-        ASSERT_EQ(table("tblBest2h")->model()->rowCount(), 1);
+        ASSERT_EQ(table("tblBest2h")->model()->rowCount(), 2);
         typeLevelAndSeconds(c.level, c.seconds);
         waitForRanking();
         zarn::RankingSettings settings;

@@ -1,5 +1,7 @@
 #include "odds_test_steps.h"
 
+#include "ui/odds/odds_text.h"
+
 #include "core/numbers.h"
 #include "core/odds/press_odds.h"
 #include "ui/calculator/frm_short_weapon_damage_results.h"
@@ -61,7 +63,7 @@ QString meanOf(const std::map<int, double>& chances) {
     double mean = 0;
     for (const auto& [value, chance] : chances)
         mean += value * chance;
-    return QString::fromStdString(zarn::numberText(std::round(mean * 10) / 10));
+    return QString::fromStdString(zarn::numberText(std::nearbyint(mean * 10) / 10));
 }
 
 TEST_F(OddsWindowTest, TheMenuItemOpensOneModelessWindow) {
@@ -179,8 +181,18 @@ TEST_F(OddsWindowTest, TheChartHoldsBothAveragesExactChances) {
                 if (a > b) above += pa * pb;
                 if (a == b) tie += pa * pb;
             }
-        EXPECT_EQ(oddsText("lblChanceAbove"), QString::fromStdString(zarn::percentText(above)));
-        EXPECT_EQ(oddsText("lblChanceTie"), QString::fromStdString(zarn::percentText(tie)));
+        // Certain when no value of one can meet or pass a value of the other.
+        using enum zarn::Certainty;
+        const int low2 = twoHanded.begin()->first, high2 = twoHanded.rbegin()->first;
+        const int low1 = oneHanded.begin()->first, high1 = oneHanded.rbegin()->first;
+        const auto aboveCertainty = low2 > high1 ? Always : high2 <= low1 ? Never : Possible;
+        const auto tieCertainty = low2 == high2 && low1 == high1 && low2 == low1 ? Always
+                                  : high2 < low1 || high1 < low2                 ? Never
+                                                                                 : Possible;
+        EXPECT_EQ(oddsText("lblChanceAbove"),
+                  QString::fromStdString(zarn::percentText(above, aboveCertainty)));
+        EXPECT_EQ(oddsText("lblChanceTie"),
+                  QString::fromStdString(zarn::percentText(tie, tieCertainty)));
         EXPECT_FALSE(oddsText("lblOddsSentence").isEmpty());
         EXPECT_EQ(oddsText("lblOddsReason"), "");
     }
@@ -238,6 +250,71 @@ TEST_F(OddsWindowTest, AWideRangeIsChartedInSharedBinsThatKeepItsChances) {
         for (const QPointF& p : s->points())
             EXPECT_LE(p.y(), 100.0);
     }
+}
+
+// The edges of the odds: presses that can stop, outcomes no roll can change.
+TEST_F(OddsWindowTest, PressesThatStopAndCertainOutcomesAreSaidAsTheyAre) {
+    const struct {
+        const char* name;
+        const char* weapons[3][2];
+        const char* seconds;
+        bool stops;
+        const char* sentence; // its start
+        const char* tie;
+    } cases[] = {
+        // 33 a second over 850 seconds is 28050: about half the presses pass
+        // 32767 by their double attacks.
+        {"half the 2 Handed presses stop",
+         {{"49", "30"}, {"10", "30"}, {"10", "30"}},
+         "850",
+         true,
+         "2 Handed beats 1 Handed in 100 % of presses",
+         "0 %"},
+        {"every average 0",
+         {{"-0.5", "1"}, {"-0.5", "1"}, {"-0.5", "1"}},
+         "3000",
+         false,
+         "2 Handed and 1 Handed always tie",
+         "100 %"},
+    };
+    const char* buttons[] = {"Command2", "Command6", "Command8"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        start();
+        openOdds();
+        for (int i = 0; i < 3; ++i) {
+            type(WindowId::FrmWeapon, QString("wepdamage(%1)").arg(i), c.weapons[i][0]);
+            type(WindowId::FrmWeapon, QString("wepdelay(%1)").arg(i), c.weapons[i][1]);
+            click(WindowId::FrmWeapon, buttons[i]);
+        }
+        typeLevelAndSeconds("50", c.seconds);
+        for (const char* box : {"chkDA2h", "chkDA1h", "chkDW1h"})
+            click(WindowId::FrmWeapon, box);
+        waitForOdds();
+        const zarn::OddsOutcome expected = zarn::pressOdds(controls().inputs());
+        ASSERT_TRUE(expected.odds.has_value()) << expected.message.value_or("");
+        EXPECT_EQ(expected.odds->stops.empty(), !c.stops);
+        EXPECT_EQ(oddsText("lblOddsStops"),
+                  QString::fromStdString(zarn::stopsText(*expected.odds)));
+        EXPECT_EQ(control(WindowId::FrmWeaponOdds, "lblOddsStops")->isVisibleTo(odds()), c.stops);
+        EXPECT_FALSE(control(WindowId::FrmWeaponOdds, "lblOddsReason")->isVisibleTo(odds()));
+        EXPECT_TRUE(oddsText("lblOddsSentence").startsWith(QLatin1String(c.sentence)))
+            << oddsText("lblOddsSentence").toStdString();
+        EXPECT_EQ(oddsText("lblChanceTie"), c.tie);
+        EXPECT_EQ(oddsText("lblHighest_2h"), QString::number(expected.odds->twoHanded.highest));
+        EXPECT_EQ(oddsText("lblMean_2h"), meanText(expected.odds->twoHanded.mean));
+    }
+}
+
+TEST(OddsTexts, MeansRoundHalvesToEven) {
+    const struct {
+        double mean;
+        const char* text;
+    } cases[] = {{0.25, "0.2"},     {0.75, "0.8"},     {-0.25, "-0.2"}, {1.25, "1.2"},
+                 {686.25, "686.2"}, {686.75, "686.8"}, {21, "21"},      {20.96, "21"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(meanText(c.mean), c.text) << c.mean;
 }
 
 TEST_F(OddsWindowTest, ItFollowsTheMainWindowAfterAPause) {

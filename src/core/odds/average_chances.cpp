@@ -1,5 +1,6 @@
 #include "core/odds/average_chances.h"
 
+#include "core/odds/careful_sum.h"
 #include "core/press_steps.h"
 
 #include <algorithm>
@@ -30,13 +31,29 @@ public:
         byValue_[at] += chance;
     }
 
+    // Counts whose press stops at this average, above or below the range.
+    void stop(bool above, double chance) {
+        stopped_.add(chance);
+        (above ? stopsAbove_ : stopsBelow_) = true;
+    }
+
+    // The chances of the presses that get through, scaled up to the whole of
+    // the kept chances: the odds of a press that completes.
     AverageDistribution finish(double dropped) const {
         AverageDistribution d;
         d.droppedMass = dropped;
+        d.stopChance = stopped_.value();
+        d.stopsAbove = stopsAbove_;
+        d.stopsBelow = stopsBelow_;
+        CarefulSum through;
+        for (double chance : byValue_)
+            through.add(chance);
+        const double scale =
+            d.stopChance > 0.0 ? (through.value() + d.stopChance) / through.value() : 1.0;
         for (std::size_t at = 0; at < byValue_.size(); ++at) {
             if (byValue_[at] <= 0.0) continue;
             d.values.push_back(static_cast<std::int16_t>(low_ + static_cast<int>(at)));
-            d.probabilities.push_back(byValue_[at]);
+            d.probabilities.push_back(byValue_[at] * scale);
         }
         describe(d);
         return d;
@@ -71,6 +88,8 @@ private:
 
     std::vector<double> byValue_; // the chance of low_ + i at i
     int low_ = 0;
+    CarefulSum stopped_;
+    bool stopsAbove_ = false, stopsBelow_ = false;
 };
 
 CountChances noCount() {
@@ -99,14 +118,16 @@ OneHandedLoopChances oneHandedLoopChances(int rolls, double dwChance, double daC
     return out;
 }
 
-std::optional<AverageDistribution> twoHandedDistribution(const CountChances& numDA2, double p0,
-                                                         double seconds, bool accountDA2h) {
+AverageDistribution twoHandedDistribution(const CountChances& numDA2, double p0, double seconds,
+                                          bool accountDA2h) {
     ValueChances values;
     for (std::size_t i = 0; i < numDA2.chances.size(); ++i) {
         const auto count = static_cast<std::int16_t>(numDA2.first + static_cast<int>(i));
-        auto average = twoHandedAverage(p0, seconds, accountDA2h, count);
-        if (!average) return std::nullopt;
-        values.add(*average, numDA2.chances[i]);
+        if (auto average = twoHandedAverage(p0, seconds, accountDA2h, count))
+            values.add(*average, numDA2.chances[i]);
+        else
+            values.stop(aboveRange(p0 * seconds, accountDA2h ? p0 * count : 0.0),
+                        numDA2.chances[i]);
     }
     return values.finish(numDA2.dropped);
 }
@@ -115,56 +136,52 @@ namespace {
 
 // Both boxes with the dual wields as the outer count: the first rounding once
 // per dual wield count, the double attack terms once per double attack count.
-std::optional<double> dualWieldOuterChances(const OneHandedCounts& counts, double p1, double p2,
-                                            double seconds, ValueChances& values) {
+double dualWieldOuterChances(const OneHandedCounts& counts, double p1, double p2, double seconds,
+                             ValueChances& values) {
     std::vector<std::optional<double>> terms;
-    bool inRange = true;
-    const double dropped =
-        counts.forEachOuter([&](int numDW, double dwChance, const CountView& numDA1) {
-            if (!inRange) return;
-            auto a = dualWieldSum(p1, p2, seconds, true, static_cast<std::int16_t>(numDW));
-            if (!a) {
-                inRange = false;
-                return;
-            }
-            const std::size_t last = numDA1.first + numDA1.size;
-            for (std::size_t j = terms.size(); j < last; ++j)
-                terms.push_back(doubleAttackTerm(p1, static_cast<std::int16_t>(j)));
-            for (std::size_t j = 0; j < numDA1.size; ++j) {
-                auto average = doubleAttackSum(*a, terms[numDA1.first + j]);
-                if (!average) {
-                    inRange = false;
-                    return;
-                }
-                values.add(*average, dwChance * numDA1.chances[j]);
-            }
-        });
-    if (!inRange) return std::nullopt;
-    return dropped;
+    return counts.forEachOuter([&](int numDW, double dwChance, const CountView& numDA1) {
+        auto a = dualWieldSum(p1, p2, seconds, true, static_cast<std::int16_t>(numDW));
+        if (!a) {
+            double all = 0;
+            for (std::size_t j = 0; j < numDA1.size; ++j)
+                all += numDA1.chances[j];
+            values.stop(aboveRange(p1 * seconds, p2 * numDW), dwChance * all);
+            return;
+        }
+        const std::size_t last = numDA1.first + numDA1.size;
+        for (std::size_t j = terms.size(); j < last; ++j)
+            terms.push_back(doubleAttackTerm(p1, static_cast<std::int16_t>(j)));
+        for (std::size_t j = 0; j < numDA1.size; ++j) {
+            const double chance = dwChance * numDA1.chances[j];
+            if (auto average = doubleAttackSum(*a, terms[numDA1.first + j]))
+                values.add(*average, chance);
+            else
+                values.stop(aboveRange(*a, p1 * static_cast<double>(numDA1.first + j)), chance);
+        }
+    });
 }
 
 } // namespace
 
-std::optional<AverageDistribution> oneHandedDistribution(const OneHandedLoopChances& counts,
-                                                         double p1, double p2, double seconds) {
+AverageDistribution oneHandedDistribution(const OneHandedLoopChances& counts, double p1, double p2,
+                                          double seconds) {
     ValueChances values;
-    if (counts.accountDW1h && counts.accountDA1h && counts.both.dualWieldOuter()) {
-        auto dropped = dualWieldOuterChances(counts.both, p1, p2, seconds, values);
-        if (!dropped) return std::nullopt;
-        return values.finish(*dropped);
-    }
-    bool inRange = true;
+    if (counts.accountDW1h && counts.accountDA1h && counts.both.dualWieldOuter())
+        return values.finish(dualWieldOuterChances(counts.both, p1, p2, seconds, values));
     const double dropped =
         counts.forEach([&](std::int16_t numDW, std::int16_t numDA1, double chance) {
-            if (!inRange) return;
             auto average = oneHandedAverage(p1, p2, seconds, counts.accountDW1h, counts.accountDA1h,
                                             numDW, numDA1);
-            if (average)
+            if (average) {
                 values.add(*average, chance);
-            else
-                inRange = false;
+                return;
+            }
+            // Which rounding failed decides the side.
+            auto a = dualWieldSum(p1, p2, seconds, counts.accountDW1h, numDW);
+            values.stop(a ? aboveRange(*a, p1 * numDA1)
+                          : aboveRange(p1 * seconds, counts.accountDW1h ? p2 * numDW : 0.0),
+                        chance);
         });
-    if (!inRange) return std::nullopt;
     return values.finish(dropped);
 }
 

@@ -52,15 +52,21 @@ struct OneHandedLoopChances {
 OneHandedLoopChances oneHandedLoopChances(int rolls, double dwChance, double daChance,
                                           bool accountDW1h, bool accountDA1h);
 
-// The distribution of average2h; nothing when a kept count takes the average
-// out of range (a press with that count stops at step 7).
-std::optional<AverageDistribution> twoHandedDistribution(const CountChances& numDA2, double p0,
-                                                         double seconds, bool accountDA2h);
+// The distribution of average2h over the presses that get through, with the
+// chance of the kept counts that take it out of range (a press with such a
+// count stops at step 7); no values when every kept count does.
+AverageDistribution twoHandedDistribution(const CountChances& numDA2, double p0, double seconds,
+                                          bool accountDA2h);
 
-// The distribution of average1h; nothing when a kept pair of counts takes
-// the average out of range (a press with those counts stops at step 8).
-std::optional<AverageDistribution> oneHandedDistribution(const OneHandedLoopChances& counts,
-                                                         double p1, double p2, double seconds);
+// The same for average1h and step 8.
+AverageDistribution oneHandedDistribution(const OneHandedLoopChances& counts, double p1, double p2,
+                                          double seconds);
+
+// Whether an average out of range lies above it: the sign of the sum before
+// its rounding (an infinite term decides it).
+inline bool aboveRange(double first, double second) {
+    return !(first + second < 0.0);
+}
 
 // The chances that one average is above, equal to and below the other, for
 // independent averages.

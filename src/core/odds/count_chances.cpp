@@ -1,5 +1,7 @@
 #include "core/odds/count_chances.h"
 
+#include "core/odds/careful_sum.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,21 +16,6 @@ constexpr double kNegligibleWeight = 1e-24;
 
 // Chances below this are not carried from one number of trials to the next.
 constexpr double kNegligibleChance = 1e-30;
-
-// Adds many small terms without losing the low digits (Neumaier's sum).
-class CarefulSum {
-public:
-    void add(double term) {
-        const double total = sum_ + term;
-        carry_ += std::abs(sum_) >= std::abs(term) ? (sum_ - total) + term : (term - total) + sum_;
-        sum_ = total;
-    }
-    double value() const { return sum_ + carry_; }
-
-private:
-    double sum_ = 0;
-    double carry_ = 0;
-};
 
 CountChances certain(int count) {
     return {count, {1.0}, 0.0};

@@ -2,14 +2,16 @@
 
 #include "core/numbers.h"
 #include "core/odds/average_chances.h"
+#include "core/odds/pair_means.h"
 #include "core/odds/press_odds.h"
 #include "core/press_steps.h"
 #include "core/slot_figures.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
-#include <queue>
+#include <unordered_map>
 #include <utility>
 
 namespace zarn {
@@ -24,10 +26,11 @@ struct Picked {
 };
 
 // The selection path on a weapon's texts, from a slot that never had
-// figures; nothing when its damage or delay is missing, 0 or not a number.
+// figures; nothing when its damage or delay is missing or not a number, or
+// the path gives no damage per second (a delay of 0). A damage of 0 is
+// ranked with the maximum damage the path gives it.
 std::optional<Picked> pick(const RankableWeapon& weapon, std::size_t index) {
     if (!numericInput(weapon.damage) || !numericInput(weapon.delay)) return std::nullopt;
-    if (toNumber(weapon.damage) == 0.0 || toNumber(weapon.delay) == 0.0) return std::nullopt;
     SlotLabels labels = recalculateSlotFigures(weapon.damage, weapon.delay, SlotLabels{});
     if (!numericInput(labels.maxDamage) || !numericInput(labels.delaySeconds) ||
         !numericInput(labels.perSecond))
@@ -62,7 +65,25 @@ struct Figures {
     RankingSettings settings;
     double seconds = 0;
     double dwChance = 0, daChance = 0;
+    const CancelToken* cancel = nullptr;
+
+    bool cancelled() const { return cancel && cancel->cancelled(); }
 };
+
+// A weapon (or pair) in a list being ranked: best mean first, then list order.
+struct Entry {
+    std::size_t index; // of the weapon, or of the right hand
+    double mean;
+    std::int16_t p5, p95;
+    double stopChance;
+    std::size_t left = 0; // of the pair's left hand
+};
+
+void sortBestFirst(std::vector<Entry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.mean != b.mean ? a.mean > b.mean : a.index < b.index;
+    });
+}
 
 // Weapons that give the same swing count and the same damage per second give
 // the same average: one distribution serves them all.
@@ -100,34 +121,33 @@ private:
 
 void rankTwoHanded(const Figures& f, const std::vector<RankableWeapon>& list, Ranking& out) {
     const std::vector<Picked> picked = pickAll(list, out.unusableTwoHanded);
+    out.usableTwoHanded = static_cast<int>(picked.size());
     const Alike alike = groupAlike(picked, f.seconds, true);
     out.stoppedTwoHanded += static_cast<int>(alike.stopped);
-    struct Entry {
-        std::size_t index;
-        double mean;
-        std::int16_t p5, p95;
-    };
     std::vector<Entry> entries;
     LoopsBySwings<CountChances> loops;
     for (const auto& [like, weapons] : alike.groups) {
+        if (f.cancelled()) {
+            out.cancelled = true;
+            return;
+        }
         const CountChances& loop = loops.of(like.first, [&](int rolls) {
             return twoHandedLoopChances(rolls, f.daChance, f.settings.accountDA2h);
         });
-        auto d = twoHandedDistribution(loop, like.second, f.seconds, f.settings.accountDA2h);
-        if (!d) {
+        const AverageDistribution d =
+            twoHandedDistribution(loop, like.second, f.seconds, f.settings.accountDA2h);
+        if (d.values.empty()) {
             out.stoppedTwoHanded += static_cast<int>(weapons.size());
             continue;
         }
         for (std::size_t index : weapons)
-            entries.push_back({index, d->mean, d->p5, d->p95});
+            entries.push_back({index, d.mean, d.p5, d.p95, d.stopChance});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.mean != b.mean ? a.mean > b.mean : a.index < b.index;
-    });
+    sortBestFirst(entries);
     for (std::size_t i = 0; i < entries.size() && i < f.settings.top; ++i) {
         const RankableWeapon& w = list[entries[i].index];
-        out.twoHanded.push_back(
-            {w.name, w.damage, w.delay, entries[i].mean, entries[i].p5, entries[i].p95});
+        const Entry& e = entries[i];
+        out.twoHanded.push_back({w.name, w.damage, w.delay, e.mean, e.p5, e.p95, e.stopChance});
     }
 }
 
@@ -145,19 +165,13 @@ struct LeftLevel {
 struct RightGroup {
     Likeness like;
     std::vector<std::size_t> rights; // list indexes, ascending
-    std::size_t lo = 0, hi = 0;      // the lefts' levels whose pairs get through, [lo, hi]
 };
 
-// A run of lefts' levels of one group with one distribution of the average.
-struct Candidate {
-    std::size_t group;
-    std::size_t from, to; // levels [from, to]
-    double mean;
-    std::int16_t p5, p95;
-};
-
-struct WorseFirst {
-    bool operator()(const Candidate& a, const Candidate& b) const { return a.mean < b.mean; }
+// What one level of lefts gives with one group of rights.
+struct LevelOdds {
+    bool through = false; // some kept press gets through
+    double mean = 0, stopChance = 0;
+    std::int16_t p5 = 0, p95 = 0;
 };
 
 class Pairs {
@@ -167,32 +181,33 @@ public:
 
     void rank() {
         const std::vector<Picked> picked = pickAll(list_, out_.unusableOneHanded);
+        out_.usableOneHanded = static_cast<int>(picked.size());
         makeLevels(picked);
-        makeGroups(picked);
-        std::priority_queue<Candidate, std::vector<Candidate>, WorseFirst> best;
-        if (!levels_.empty())
-            for (std::size_t g = 0; g < groups_.size(); ++g)
-                if (auto first = findLevels(g)) best.push(*first);
-        while (!best.empty() && out_.pairs.size() < f_.settings.top) {
-            // Every candidate of the same mean before any is shown, so that
-            // equal means keep their fixed order.
-            std::vector<Candidate> tied{best.top()};
-            best.pop();
-            while (!best.empty() && best.top().mean == tied.front().mean) {
-                tied.push_back(best.top());
-                best.pop();
+        Alike alike = groupAlike(picked, f_.seconds, false);
+        out_.stoppedRightHands += static_cast<int>(alike.stopped);
+        std::vector<Entry> entries;
+        for (const auto& [like, rights] : alike.groups) {
+            const RightGroup group{like, rights};
+            std::optional<std::pair<std::size_t, LevelOdds>> best;
+            if (!levels_.empty()) best = bestLevel(group);
+            if (f_.cancelled()) {
+                out_.cancelled = true;
+                return;
             }
-            for (std::size_t i = 0; i < tied.size(); ++i) {
-                const RightGroup& g = groups_[tied[i].group];
-                if (tied[i].to < g.hi) {
-                    Candidate next = candidate(tied[i].group, tied[i].to + 1);
-                    if (next.mean == tied.front().mean)
-                        tied.push_back(next);
-                    else
-                        best.push(next);
-                }
+            if (!best) {
+                out_.stoppedRightHands += static_cast<int>(rights.size());
+                continue;
             }
-            show(tied);
+            const auto& [level, odds] = *best;
+            for (std::size_t right : rights)
+                entries.push_back({right, odds.mean, odds.p5, odds.p95, odds.stopChance,
+                                   levels_[level].lefts.front()});
+        }
+        sortBestFirst(entries);
+        for (std::size_t i = 0; i < entries.size() && i < f_.settings.top; ++i) {
+            const Entry& e = entries[i];
+            out_.pairs.push_back(
+                {list_[e.index], list_[e.left], e.mean, e.p5, e.p95, e.stopChance});
         }
     }
 
@@ -203,108 +218,103 @@ private:
             byPerSecond[w.perSecond].push_back(w.index);
         for (auto& [perSecond, lefts] : byPerSecond)
             levels_.push_back({perSecond, std::move(lefts)});
-        leftCount_ = picked.size();
     }
 
-    void makeGroups(const std::vector<Picked>& picked) {
-        Alike alike = groupAlike(picked, f_.seconds, false);
-        out_.stoppedPairs += static_cast<std::int64_t>(alike.stopped * leftCount_);
-        for (auto& [like, rights] : alike.groups)
-            groups_.push_back({like, std::move(rights)});
-    }
-
-    std::optional<AverageDistribution> distribution(const RightGroup& g, std::size_t level) {
-        const OneHandedLoopChances& loop = loops_.of(g.like.first, [&](int rolls) {
+    const OneHandedLoopChances& loopOf(const RightGroup& g) {
+        return loops_.of(g.like.first, [&](int rolls) {
             return oneHandedLoopChances(rolls, f_.dwChance, f_.daChance, f_.settings.accountDW1h,
                                         f_.settings.accountDA1h);
         });
-        return oneHandedDistribution(loop, g.like.second, levels_[level].perSecond, f_.seconds);
     }
 
-    // The levels whose pairs get through, and the candidate of the first of
-    // them. Every average of a pair grows with the left's damage per second,
-    // so they are one run of levels: those above it take an average over the
-    // range, those below under it. Under the range needs a negative figure
-    // somewhere; without one, the run reaches the lowest level or is empty.
-    std::optional<Candidate> findLevels(std::size_t group) {
-        RightGroup& g = groups_[group];
-        std::map<std::size_t, std::optional<AverageDistribution>> tried;
-        auto through = [&](std::size_t level) {
-            auto at = tried.find(level);
-            if (at == tried.end()) at = tried.emplace(level, distribution(g, level)).first;
-            return at->second.has_value();
+    AverageDistribution distribution(const RightGroup& g, std::size_t level) {
+        return oneHandedDistribution(loopOf(g), g.like.second, levels_[level].perSecond,
+                                     f_.seconds);
+    }
+
+    LevelOdds oddsOf(const RightGroup& g, std::size_t level) {
+        const AverageDistribution d = distribution(g, level);
+        return {!d.values.empty(), d.mean, d.stopChance, d.p5, d.p95};
+    }
+
+    // The flat pairs of the group's swing count, when its loop has them;
+    // groups come in order of swing count, so one is kept at a time.
+    const FlatPairs* flatOf(const RightGroup& g) {
+        const OneHandedLoopChances& loop = loopOf(g);
+        if (!FlatPairs::applies(loop)) return nullptr;
+        if (!flat_ || flat_->first != g.like.first) flat_.emplace(g.like.first, loop.both);
+        return &flat_->second;
+    }
+
+    QuickOdds quickOf(const RightGroup& g, std::size_t level) {
+        if (const FlatPairs* flat = flatOf(g))
+            return flat->odds(g.like.second, levels_[level].perSecond, f_.seconds);
+        const AverageDistribution d = distribution(g, level);
+        return {!d.values.empty(), d.stopsAbove, d.stopsBelow, d.mean};
+    }
+
+    // The best level of lefts for one group of rights (the first of equal
+    // means), or nothing when every press stops or the ranking is cancelled.
+    // Without dual wield the left takes no part: its first level serves.
+    std::optional<std::pair<std::size_t, LevelOdds>> bestLevel(const RightGroup& g) {
+        std::unordered_map<std::size_t, QuickOdds> tried;
+        auto at = [&](std::size_t level) -> const QuickOdds& {
+            auto found = tried.find(level);
+            if (found == tried.end()) found = tried.emplace(level, quickOf(g, level)).first;
+            return found->second;
         };
-        const std::size_t last = levels_.size() - 1;
-        const bool nothingNegative =
-            g.like.second >= 0 && f_.seconds >= 0 && levels_.back().perSecond >= 0;
-        std::size_t end = levels_.size(); // one past the last level that gets through
-        if (nothingNegative) {
-            if (!through(0) && !through(last)) end = 0;
-        } else {
-            while (end > 0 && !through(end - 1))
-                --end;
-        }
-        std::size_t lo = 0;
-        if (end > 0 && !through(0)) {
-            lo = 1;
-            std::size_t upper = end - 1; // gets through
-            while (lo < upper) {
-                const std::size_t mid = lo + (upper - lo) / 2;
-                if (through(mid))
-                    upper = mid;
+        // The first level in [from, to) where `holds` fails, for a test that
+        // holds on a first run of levels; halving, after a look at `from`.
+        auto firstFailing = [&](std::size_t from, std::size_t to, auto holds) {
+            if (from < to && !holds(at(from))) return from;
+            if (from < to) ++from;
+            while (from < to) {
+                const std::size_t mid = from + (to - from) / 2;
+                if (holds(at(mid)))
+                    from = mid + 1;
                 else
-                    lo = mid + 1;
+                    to = mid;
             }
-        }
-        std::size_t lefts = 0;
-        for (std::size_t l = lo; l < end; ++l)
-            lefts += levels_[l].lefts.size();
-        out_.stoppedPairs += static_cast<std::int64_t>(g.rights.size() * (leftCount_ - lefts));
-        if (end == 0) return std::nullopt;
-        g.lo = lo;
-        g.hi = end - 1;
-        through(lo);
-        return candidateOf(group, lo, *tried[lo]);
-    }
-
-    // The levels from `level` on that share its distribution: without dual
-    // wield the left takes no part, so all of them.
-    Candidate candidate(std::size_t group, std::size_t level) {
-        return candidateOf(group, level, *distribution(groups_[group], level));
-    }
-
-    Candidate candidateOf(std::size_t group, std::size_t level, const AverageDistribution& d) {
-        const std::size_t to = f_.settings.accountDW1h ? level : groups_[group].hi;
-        return {group, level, to, d.mean, d.p5, d.p95};
-    }
-
-    // The pairs of candidates of one mean, rights in list order, then the
-    // lefts by level and list order, as many as the top still takes.
-    void show(const std::vector<Candidate>& tied) {
-        std::vector<std::pair<std::size_t, const Candidate*>> rights;
-        for (const Candidate& c : tied)
-            for (std::size_t r : groups_[c.group].rights)
-                rights.push_back({r, &c});
-        std::stable_sort(rights.begin(), rights.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second->from < b.second->from;
-        });
-        for (const auto& [right, c] : rights) {
-            for (std::size_t level = c->from; level <= c->to; ++level) {
-                for (std::size_t left : levels_[level].lefts) {
-                    if (out_.pairs.size() >= f_.settings.top) return;
-                    out_.pairs.push_back({list_[right], list_[left], c->mean, c->p5, c->p95});
-                }
+            return from;
+        };
+        const std::size_t n = f_.settings.accountDW1h ? levels_.size() : 1;
+        // Levels before `cleanFrom` stop above, those from `belowFrom` on stop
+        // below; before `triedFrom` and from `triedTo` on, every press stops.
+        const std::size_t cleanFrom =
+            firstFailing(0, n, [](const QuickOdds& o) { return o.above; });
+        const bool noneBelow = cleanFrom == n || !at(n - 1).below;
+        const std::size_t belowFrom =
+            noneBelow ? n : firstFailing(cleanFrom, n, [](const QuickOdds& o) { return !o.below; });
+        const std::size_t triedFrom =
+            firstFailing(0, cleanFrom, [](const QuickOdds& o) { return o.allAbove(); });
+        const std::size_t triedTo =
+            firstFailing(belowFrom, n, [](const QuickOdds& o) { return !o.allBelow(); });
+        // The quick means pass over the levels that cannot be best; the
+        // distribution decides between the others.
+        std::optional<std::pair<std::size_t, LevelOdds>> best;
+        for (std::size_t level = triedFrom; level < triedTo; ++level) {
+            if (level > cleanFrom && level < belowFrom) level = belowFrom; // clean, below the first
+            if (level >= triedTo) break;
+            if (f_.cancelled()) return std::nullopt;
+            const QuickOdds& quick = at(level);
+            if (!quick.through) continue;
+            if (best) {
+                const double slack =
+                    kQuickSlack + 1e-9 * std::max(1.0, std::abs(best->second.mean));
+                if (quick.mean < best->second.mean - slack) continue;
             }
+            const LevelOdds odds = oddsOf(g, level);
+            if (odds.through && (!best || odds.mean > best->second.mean)) best = {level, odds};
         }
+        return best;
     }
 
     const Figures& f_;
     const std::vector<RankableWeapon>& list_;
     Ranking& out_;
     std::vector<LeftLevel> levels_;
-    std::size_t leftCount_ = 0;
-    std::vector<RightGroup> groups_;
     LoopsBySwings<OneHandedLoopChances> loops_;
+    std::optional<std::pair<std::int16_t, FlatPairs>> flat_;
 };
 
 std::string countText(std::int64_t count, const char* one, const char* many) {
@@ -316,7 +326,7 @@ std::string countText(std::int64_t count, const char* one, const char* many) {
 } // namespace
 
 Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableWeapon>& twoHanded,
-                    const std::vector<RankableWeapon>& oneHanded) {
+                    const std::vector<RankableWeapon>& oneHanded, const CancelToken* cancel) {
     Ranking out;
     if (!numericInput(settings.level) || !numericInput(settings.seconds)) {
         out.message = kTotalDamageCheckMessage;
@@ -333,8 +343,9 @@ Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableW
     f.seconds = parseLeading(settings.seconds);
     f.dwChance = rollChance(hit.dwPercent);
     f.daChance = rollChance(hit.daPercent);
+    f.cancel = cancel;
     rankTwoHanded(f, twoHanded, out);
-    Pairs(f, oneHanded, out).rank();
+    if (!out.cancelled) Pairs(f, oneHanded, out).rank();
     return out;
 }
 
@@ -344,13 +355,15 @@ std::string unrankedText(int count) {
                      " weapons without a usable damage or delay are not ranked");
 }
 
-std::string stoppedText(std::int64_t count, bool pairs) {
-    if (count <= 0) return {};
-    if (pairs)
-        return countText(count, " pair would take the average out of range and is not ranked",
-                         " pairs would take the average out of range and are not ranked");
-    return countText(count, " weapon would take the average out of range and is not ranked",
-                     " weapons would take the average out of range and are not ranked");
+std::string everyPressStopsText(int stopped, int of, bool rightHands, const std::string& seconds) {
+    if (stopped <= 0) return {};
+    const char* kind = rightHands ? (of == 1 ? " right hand" : " right hands")
+                                  : (of == 1 ? " two-hander" : " two-handers");
+    return countText(stopped, "", "") + " of " + countText(of, "", "") + kind +
+           (stopped == 1 ? " overflows" : " overflow") + " every press over " + seconds +
+           " seconds" + (rightHands ? ", whatever the left hand" : "") +
+           (stopped == 1 ? ": its averages leave" : ": their averages leave") +
+           " -32,768 to 32,767";
 }
 
 } // namespace zarn

@@ -13,14 +13,21 @@
 // right hands in list order, and for one right hand the left with the higher
 // damage per second first, then list order.
 //
-// Not every pair is tried. The left hand enters the 1 Handed average only
-// through its damage per second, and every average grows with it, so for one
-// right hand the lefts are taken best first and only as far as the list
-// needs; right hands with the same swing count and damage per second (and
-// lefts with the same damage per second) share one distribution. The pairs
-// whose press would stop are one run of the highest and one of the lowest
-// lefts per right hand: the first found by halving, the second (which needs
-// a negative figure) by walking up from the lowest.
+// A weapon whose presses can stop (an average out of the 16-bit range) is
+// ranked by the mean of the presses that get through, with the chance that
+// a press stops; one whose every press stops is counted, not ranked.
+//
+// The pairs are the best pair for each right hand: its best left. The left
+// enters the 1 Handed average only through its damage per second, and every
+// average grows with it, so over the lefts (best damage per second first)
+// the presses that can stop above the range are a first run, those that can
+// stop below a last run, each found by halving, and between them the best
+// left is the first: only the lefts whose presses can stop are tried one by
+// one, as leaving out presses moves the mean either way. Right hands with the
+// same swing count and damage per second (and lefts with the same damage per
+// second) share one distribution.
+
+#include "core/odds/latest_request.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,14 +48,16 @@ struct RankableWeapon {
 struct RankedWeapon {
     std::string name;
     std::string damage, delay;
-    double mean = 0;              // expected 2 Handed average
+    double mean = 0;              // expected 2 Handed average of the presses that get through
     std::int16_t p5 = 0, p95 = 0; // 5 % and 95 % points of its distribution
+    double stopChance = 0;        // the chance that a press stops at the average
 };
 
 struct RankedPair {
     RankableWeapon right, left;
-    double mean = 0; // expected 1 Handed average
+    double mean = 0; // expected 1 Handed average of the presses that get through
     std::int16_t p5 = 0, p95 = 0;
+    double stopChance = 0;
 };
 
 struct RankingSettings {
@@ -61,26 +70,33 @@ struct RankingSettings {
 struct Ranking {
     std::vector<RankedWeapon> twoHanded; // best first
     std::vector<RankedPair> pairs;       // best first
-    // Left out: damage or delay missing, 0 or not a number.
+    // Left out: damage or delay missing or not a number, or a delay of 0.
     int unusableTwoHanded = 0, unusableOneHanded = 0;
-    // Left out because a press with them would stop: the average can leave
-    // the 16-bit range. Two-handed weapons, and right/left pairs.
-    int stoppedTwoHanded = 0;
-    std::int64_t stoppedPairs = 0;
+    // The weapons with a usable damage and delay, and of them those every
+    // press with which stops: two-handed weapons, and right hands whatever
+    // the left.
+    int usableTwoHanded = 0, usableOneHanded = 0;
+    int stoppedTwoHanded = 0, stoppedRightHands = 0;
+    // The ranking was cancelled before its end; the lists are not whole.
+    bool cancelled = false;
     // Set when the level or seconds fail the press's checks or steps; the
     // lists are then empty.
     std::optional<std::string> message;
 };
 
+// `cancel`, when given, is looked at between weapons and between the lefts
+// of one right hand, so a cancelled ranking ends within moments.
 Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableWeapon>& twoHanded,
-                    const std::vector<RankableWeapon>& oneHanded);
+                    const std::vector<RankableWeapon>& oneHanded,
+                    const CancelToken* cancel = nullptr);
 
 // "3 weapons without a usable damage or delay are not ranked", "1 weapon
 // without a usable damage or delay is not ranked"; empty for 0.
 std::string unrankedText(int count);
 
-// "2 weapons would take the average out of range and are not ranked" (for
-// pairs: "2 pairs would ..."); empty for 0.
-std::string stoppedText(std::int64_t count, bool pairs);
+// "51 of 56 two-handers overflow every press over 3000 seconds: their
+// averages leave -32,768 to 32,767" (for right hands: "... whatever the
+// left hand: ..."); empty for 0.
+std::string everyPressStopsText(int stopped, int of, bool rightHands, const std::string& seconds);
 
 } // namespace zarn

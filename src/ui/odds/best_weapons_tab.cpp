@@ -1,6 +1,7 @@
 #include "ui/odds/best_weapons_tab.h"
 
 #include "core/numbers.h"
+#include "core/odds/press_odds.h"
 #include "core/weapon_schema.h"
 #include "ui/calculator/frm_weapon.h"
 #include "ui/calculator/total_damage_controls.h"
@@ -44,11 +45,13 @@ namespace {
 
 const QStringList kHeaders2h = {QStringLiteral("Rank"),   QStringLiteral("Weapon"),
                                 QStringLiteral("Damage"), QStringLiteral("Delay"),
-                                QStringLiteral("Mean"),   QStringLiteral("5\u201395 %")};
-const QStringList kHeadersPairs = {
-    QStringLiteral("Rank"),  QStringLiteral("Right hand"), QStringLiteral("Damage"),
-    QStringLiteral("Delay"), QStringLiteral("Left hand"),  QStringLiteral("Damage"),
-    QStringLiteral("Delay"), QStringLiteral("Mean"),       QStringLiteral("5\u201395 %")};
+                                QStringLiteral("Mean"),   QStringLiteral("5\u201395 %"),
+                                QStringLiteral("Stops")};
+const QStringList kHeadersPairs = {QStringLiteral("Rank"),        QStringLiteral("Right hand"),
+                                   QStringLiteral("Damage"),      QStringLiteral("Delay"),
+                                   QStringLiteral("Left hand"),   QStringLiteral("Damage"),
+                                   QStringLiteral("Delay"),       QStringLiteral("Mean"),
+                                   QStringLiteral("5\u201395 %"), QStringLiteral("Stops")};
 
 QLabel* note(QWidget* parent, const QString& name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
@@ -67,9 +70,10 @@ void addWeapon(BestRow& row, const std::string& name, const std::string& damage,
              << QVariant(parseLeading(delay));
 }
 
-void addFigures(BestRow& row, double mean, std::int16_t p5, std::int16_t p95) {
-    row.cells << meanText(mean) << rangeText(p5, p95);
-    row.keys << QVariant(mean) << QVariant(p5 * 65536.0 + p95);
+// The mean and the band of the presses that get through, and how many stop.
+void addFigures(BestRow& row, double mean, std::int16_t p5, std::int16_t p95, double stopChance) {
+    row.cells << meanText(mean) << rangeText(p5, p95) << fromStd(stopChanceText(stopChance));
+    row.keys << QVariant(mean) << QVariant(p5 * 65536.0 + p95) << QVariant(stopChance);
 }
 
 BestRow rankRow(int rank) {
@@ -122,7 +126,10 @@ BestWeaponsTab::BestWeaponsTab(QWidget* parent) : QWidget(parent) {
     connect(&watcher_, &QFutureWatcher<Ranking>::finished, this, &BestWeaponsTab::finished);
 }
 
-BestWeaponsTab::~BestWeaponsTab() = default;
+// A ranking still running is told to stop, so that leaving never waits for it.
+BestWeaponsTab::~BestWeaponsTab() {
+    requests_.clear();
+}
 
 // A flat list of rows under sortable column headings (a tree view without
 // branches: unlike a table it has no corner button).
@@ -198,9 +205,9 @@ void BestWeaponsTab::showEvent(QShowEvent* event) {
 void BestWeaponsTab::start(const LatestRequest<Request>::Start& job) {
     runningRequest_ = job.request;
     showStatus(QStringLiteral("Ranking the weapons\u2026"));
-    watcher_.setFuture(
-        QtConcurrent::run([request = job.request, two = twoHanded_, one = oneHanded_] {
-            return rankWeapons(request.settings, two->list, one->list);
+    watcher_.setFuture(QtConcurrent::run(
+        [request = job.request, token = job.token, two = twoHanded_, one = oneHanded_] {
+            return rankWeapons(request.settings, two->list, one->list, &token);
         }));
 }
 
@@ -228,7 +235,7 @@ void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& 
     for (const RankedWeapon& w : ranking.twoHanded) {
         BestRow row = rankRow(++rank);
         addWeapon(row, w.name, w.damage, w.delay);
-        addFigures(row, w.mean, w.p5, w.p95);
+        addFigures(row, w.mean, w.p5, w.p95, w.stopChance);
         row.picks = {{0, rowOf(*twoHanded_, {w.name, w.damage, w.delay})}};
         rows2h.push_back(std::move(row));
     }
@@ -238,16 +245,19 @@ void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& 
         BestRow row = rankRow(++rank);
         addWeapon(row, p.right.name, p.right.damage, p.right.delay);
         addWeapon(row, p.left.name, p.left.damage, p.left.delay);
-        addFigures(row, p.mean, p.p5, p.p95);
+        addFigures(row, p.mean, p.p5, p.p95, p.stopChance);
         row.picks = {{1, rowOf(*oneHanded_, p.right)}, {2, rowOf(*oneHanded_, p.left)}};
         rowsPairs.push_back(std::move(row));
     }
     model2h_->setRows(std::move(rows2h));
     modelPairs_->setRows(std::move(rowsPairs));
+    const std::string seconds = fromStd(settings.seconds).trimmed().toStdString();
     showNote(note2h_, joinNotes(unrankedText(ranking.unusableTwoHanded),
-                                stoppedText(ranking.stoppedTwoHanded, false)));
+                                everyPressStopsText(ranking.stoppedTwoHanded,
+                                                    ranking.usableTwoHanded, false, seconds)));
     showNote(notePairs_, joinNotes(unrankedText(ranking.unusableOneHanded),
-                                   stoppedText(ranking.stoppedPairs, true)));
+                                   everyPressStopsText(ranking.stoppedRightHands,
+                                                       ranking.usableOneHanded, true, seconds)));
     if (ranking.message) {
         showStatus(fromStd(*ranking.message));
         return;

@@ -101,6 +101,9 @@ QWidget* FrmWeaponOdds::buildOddsTab() {
     reason_ = label(tab, QStringLiteral("lblOddsReason"));
     reason_->setWordWrap(true);
     reason_->setStyleSheet(QStringLiteral("color: #a01010;"));
+    stops_ = label(tab, QStringLiteral("lblOddsStops"));
+    stops_->setWordWrap(true);
+    stops_->setStyleSheet(QStringLiteral("color: #a01010;"));
     rolls_ = label(tab, QStringLiteral("lblOddsRolls"));
     rolls_->setWordWrap(true);
     pressLabel_ = label(tab, QStringLiteral("lblLastPress"));
@@ -118,8 +121,9 @@ QWidget* FrmWeaponOdds::buildOddsTab() {
     grid->addWidget(atLeast, 1, 0, 1, 2);
     grid->addWidget(sentence_, 2, 0, 1, 2);
     grid->addWidget(reason_, 3, 0, 1, 2);
-    grid->addWidget(rolls_, 4, 0, 1, 2);
-    grid->addWidget(pressLabel_, 5, 0, 1, 2);
+    grid->addWidget(stops_, 4, 0, 1, 2);
+    grid->addWidget(rolls_, 5, 0, 1, 2);
+    grid->addWidget(pressLabel_, 6, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     return tab;
@@ -237,16 +241,19 @@ void FrmWeaponOdds::showOdds(const PressOdds& odds) {
     chart_->setCurves(curveOf(odds.twoHanded), curveOf(odds.oneHanded));
     showAverage(twoHanded_, odds.twoHanded);
     showAverage(oneHanded_, odds.oneHanded);
-    chanceAbove_->setText(fromStd(percentText(odds.twoHandedAbove)));
-    chanceTie_->setText(fromStd(percentText(odds.tie)));
-    chanceBelow_->setText(fromStd(percentText(odds.twoHandedBelow)));
+    chanceAbove_->setText(fromStd(percentText(odds.twoHandedAbove, odds.aboveCertainty)));
+    chanceTie_->setText(fromStd(percentText(odds.tie, odds.tieCertainty)));
+    chanceBelow_->setText(fromStd(percentText(odds.twoHandedBelow, odds.belowCertainty)));
     sentence_->setText(fromStd(oddsSentence(odds)));
-    rolls_->setText(
-        QStringLiteral("Rolls per press: %1 for 2 Handed, %2 for 1 Handed. Chance of "
-                       "each roll: double attack %3, dual wield %4.")
-            .arg(rollsOf(odds.swings2h))
-            .arg(rollsOf(odds.swings1h))
-            .arg(fromStd(percentText(odds.daChance)), fromStd(percentText(odds.dwChance))));
+    // The odds above are those of the presses that get through.
+    stops_->setText(fromStd(stopsText(odds)));
+    stops_->setVisible(!odds.stops.empty());
+    rolls_->setText(QStringLiteral("Rolls per press: %1 for 2 Handed, %2 for 1 Handed. Chance of "
+                                   "each roll: double attack %3, dual wield %4.")
+                        .arg(rollsOf(odds.swings2h))
+                        .arg(rollsOf(odds.swings1h))
+                        .arg(fromStd(exactPercentText(odds.daChance)),
+                             fromStd(exactPercentText(odds.dwChance))));
 }
 
 void FrmWeaponOdds::showAverage(const AverageLabels& labels, const AverageDistribution& average) {
@@ -266,8 +273,10 @@ void FrmWeaponOdds::showFailure(const QString& reason) {
     for (const AverageLabels* labels : {&twoHanded_, &oneHanded_})
         for (QLabel* l : labels->figures)
             l->clear();
-    for (QLabel* l : {chanceAbove_, chanceTie_, chanceBelow_, sentence_, rolls_, pressLabel_})
+    for (QLabel* l :
+         {chanceAbove_, chanceTie_, chanceBelow_, sentence_, stops_, rolls_, pressLabel_})
         l->clear();
+    stops_->hide();
 }
 
 } // namespace zarn::ui

@@ -76,6 +76,7 @@ private:
     QLabel* chanceBelow_ = nullptr;
     QLabel* sentence_ = nullptr;
     QLabel* reason_ = nullptr;
+    QLabel* stops_ = nullptr; // how many presses stop, when some can
     QLabel* rolls_ = nullptr;
     QLabel* pressLabel_ = nullptr;
     BestWeaponsTab* best_ = nullptr;

@@ -10,8 +10,9 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Halves to even, as every rounding in the program.
 QString meanText(double mean) {
-    return fromStd(numberText(std::round(mean * 10) / 10));
+    return fromStd(numberText(std::nearbyint(mean * 10) / 10));
 }
 
 QString rangeText(std::int16_t p5, std::int16_t p95) {

@@ -41,73 +41,77 @@ TotalDamageInputs pressWith(const RankingSettings& s, const RankableWeapon* twoH
     return in;
 }
 
+// A damage of 0 is ranked as the press computes it; a delay of 0 gives no
+// damage per second.
 bool usable(const RankableWeapon& w) {
     auto damage = toNumber(w.damage);
     auto delay = toNumber(w.delay);
-    return damage && delay && *damage != 0 && *delay != 0;
+    return damage && delay && *delay != 0;
 }
 
 struct Expected {
     std::vector<RankedWeapon> twoHanded;
     std::vector<RankedPair> pairs;
-    int stoppedTwoHanded = 0;
-    std::int64_t stoppedPairs = 0;
+    int stoppedTwoHanded = 0, stoppedRightHands = 0;
+    int usableTwoHanded = 0, usableOneHanded = 0;
 };
 
-// Every weapon and every pair through the odds of a press, sorted by mean;
-// equal means in list order, for pairs the right first, then the left with
-// the higher damage per second, then the left's place.
+// Every weapon and every pair through the odds of a press: the weapons by
+// mean, equal means in list order; for each right hand its best left (equal
+// means: the higher damage per second, then the first listed), the right
+// hands by that mean, equal means in list order.
 Expected tryEverything(const RankingSettings& s, const std::vector<RankableWeapon>& twoHanded,
                        const std::vector<RankableWeapon>& oneHanded) {
     Expected e;
     for (const RankableWeapon& w : twoHanded) {
         if (!usable(w)) continue;
+        ++e.usableTwoHanded;
         const OddsOutcome out = pressOdds(pressWith(s, &w, nullptr, nullptr));
         if (!out.odds) {
             ++e.stoppedTwoHanded;
             continue;
         }
         const AverageDistribution& d = out.odds->twoHanded;
-        e.twoHanded.push_back({w.name, w.damage, w.delay, d.mean, d.p5, d.p95});
+        const double stop = out.odds->stops.empty() ? 0.0 : out.odds->stops[0].chance;
+        e.twoHanded.push_back({w.name, w.damage, w.delay, d.mean, d.p5, d.p95, stop});
     }
     std::stable_sort(e.twoHanded.begin(), e.twoHanded.end(),
                      [](const auto& a, const auto& b) { return a.mean > b.mean; });
-    struct Tried {
+    struct Best {
         RankedPair pair;
-        std::size_t right, left;
-        double leftPerSecond;
+        double leftPerSecond = 0;
     };
-    std::vector<Tried> tried;
+    std::vector<RankedPair> pairs;
     for (std::size_t r = 0; r < oneHanded.size(); ++r) {
+        if (!usable(oneHanded[r])) continue;
+        ++e.usableOneHanded;
+        std::optional<Best> best;
         for (std::size_t l = 0; l < oneHanded.size(); ++l) {
-            if (!usable(oneHanded[r]) || !usable(oneHanded[l])) continue;
+            if (!usable(oneHanded[l])) continue;
             const OddsOutcome out = pressOdds(pressWith(s, nullptr, &oneHanded[r], &oneHanded[l]));
-            if (!out.odds) {
-                ++e.stoppedPairs;
-                continue;
-            }
+            if (!out.odds) continue;
             const AverageDistribution& d = out.odds->oneHanded;
-            tried.push_back({{oneHanded[r], oneHanded[l], d.mean, d.p5, d.p95},
-                             r,
-                             l,
-                             parseLeading(labelsOf(oneHanded[l]).perSecond)});
+            const double stop = out.odds->stops.empty() ? 0.0 : out.odds->stops[0].chance;
+            const double perSecond = parseLeading(labelsOf(oneHanded[l]).perSecond);
+            if (!best || d.mean > best->pair.mean ||
+                (d.mean == best->pair.mean && perSecond > best->leftPerSecond))
+                best = Best{{oneHanded[r], oneHanded[l], d.mean, d.p5, d.p95, stop}, perSecond};
         }
+        if (best)
+            pairs.push_back(best->pair);
+        else
+            ++e.stoppedRightHands;
     }
-    std::sort(tried.begin(), tried.end(), [](const Tried& a, const Tried& b) {
-        if (a.pair.mean != b.pair.mean) return a.pair.mean > b.pair.mean;
-        if (a.right != b.right) return a.right < b.right;
-        if (a.leftPerSecond != b.leftPerSecond) return a.leftPerSecond > b.leftPerSecond;
-        return a.left < b.left;
-    });
-    for (const Tried& t : tried)
-        e.pairs.push_back(t.pair);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.mean > b.mean; });
+    e.pairs = std::move(pairs);
     return e;
 }
 
 // Damages and delays from short lists, so that many weapons tie; now and then
 // one that cannot be ranked.
 std::vector<RankableWeapon> randomWeapons(std::mt19937& random, int count, bool negative) {
-    const std::vector<const char*> damages = {"5", "10", "12", "20", "1.5", "33", "7", "19"};
+    const std::vector<const char*> damages = {"5", "10", "12", "20", "1.5", "33", "7", "19", "0"};
     const std::vector<const char*> delays = {"20", "25", "30", "36", "45", "21"};
     const std::vector<const char*> broken = {"", "abc", "0", "12abc"};
     std::vector<RankableWeapon> out;
@@ -124,7 +128,7 @@ std::vector<RankableWeapon> randomWeapons(std::mt19937& random, int count, bool 
     return out;
 }
 
-TEST(WeaponRanking, PrunedPairsAreTheBestOfAllPairs) {
+TEST(WeaponRanking, TheBestPairOfEachRightHandIsTheBestOfAllItsPairs) {
     const struct {
         const char* name;
         RankingSettings settings;
@@ -145,6 +149,12 @@ TEST(WeaponRanking, PrunedPairsAreTheBestOfAllPairs) {
         {"every weapon twice, no dual wield", {"50", "60", true, true, false, 1000}, false, true},
         {"negative damages", {"40", "300", true, true, true, 1000}, true},
         {"negative seconds", {"40", "-200", true, true, true, 1000}, true},
+        // Presses that can stop: ranked by those that get through.
+        {"some presses stop", {"50", "1500", true, true, true, 1000}, false},
+        {"most presses stop", {"50", "3000", true, true, true, 1000}, false},
+        {"presses stop both ways", {"50", "1500", true, true, true, 1000}, true},
+        {"dual wield only, presses stop", {"50", "2000", false, false, true, 1000}, true},
+        {"double attack only, presses stop", {"50", "2500", true, true, false, 1000}, true},
     };
     std::mt19937 random(25);
     for (const auto& c : cases) {
@@ -154,8 +164,11 @@ TEST(WeaponRanking, PrunedPairsAreTheBestOfAllPairs) {
         const Expected e = tryEverything(c.settings, twoHanded, oneHanded);
         const Ranking got = rankWeapons(c.settings, twoHanded, oneHanded);
         EXPECT_FALSE(got.message) << c.name;
+        EXPECT_FALSE(got.cancelled) << c.name;
         EXPECT_EQ(got.stoppedTwoHanded, e.stoppedTwoHanded) << c.name;
-        EXPECT_EQ(got.stoppedPairs, e.stoppedPairs) << c.name;
+        EXPECT_EQ(got.stoppedRightHands, e.stoppedRightHands) << c.name;
+        EXPECT_EQ(got.usableTwoHanded, e.usableTwoHanded) << c.name;
+        EXPECT_EQ(got.usableOneHanded, e.usableOneHanded) << c.name;
         const std::size_t top = c.settings.top;
         ASSERT_EQ(got.twoHanded.size(), std::min(top, e.twoHanded.size())) << c.name;
         for (std::size_t i = 0; i < got.twoHanded.size(); ++i) {
@@ -163,6 +176,8 @@ TEST(WeaponRanking, PrunedPairsAreTheBestOfAllPairs) {
             EXPECT_EQ(got.twoHanded[i].mean, e.twoHanded[i].mean) << c.name << " #" << i;
             EXPECT_EQ(got.twoHanded[i].p5, e.twoHanded[i].p5) << c.name << " #" << i;
             EXPECT_EQ(got.twoHanded[i].p95, e.twoHanded[i].p95) << c.name << " #" << i;
+            EXPECT_EQ(got.twoHanded[i].stopChance, e.twoHanded[i].stopChance)
+                << c.name << " #" << i;
         }
         ASSERT_EQ(got.pairs.size(), std::min(top, e.pairs.size())) << c.name;
         for (std::size_t i = 0; i < got.pairs.size(); ++i) {
@@ -173,6 +188,7 @@ TEST(WeaponRanking, PrunedPairsAreTheBestOfAllPairs) {
             EXPECT_EQ(g.mean, x.mean) << c.name << " #" << i;
             EXPECT_EQ(g.p5, x.p5) << c.name << " #" << i;
             EXPECT_EQ(g.p95, x.p95) << c.name << " #" << i;
+            EXPECT_EQ(g.stopChance, x.stopChance) << c.name << " #" << i;
         }
     }
 }
@@ -184,12 +200,21 @@ TEST(WeaponRanking, WeaponsWithoutAUsableDamageOrDelayAreCounted) {
         {"Trailing", "10", "3x"}, {"Blanks", " 12 ", "36"}, {"Too big", "1E308", "30"},
     };
     const Ranking r = rankWeapons({"50", "60", true, true, true}, weapons, weapons);
-    EXPECT_EQ(r.unusableTwoHanded, 7);
-    EXPECT_EQ(r.unusableOneHanded, 7);
-    ASSERT_EQ(r.twoHanded.size(), 2u);
+    EXPECT_EQ(r.unusableTwoHanded, 6);
+    EXPECT_EQ(r.unusableOneHanded, 6);
+    ASSERT_EQ(r.twoHanded.size(), 3u);
     EXPECT_EQ(r.twoHanded[0].name, "Good"); // 7 per second against 6.94
     EXPECT_EQ(r.twoHanded[1].name, "Blanks");
-    EXPECT_EQ(r.pairs.size(), 4u);
+    // A damage of 0 is a maximum damage of 1, as a press has it.
+    EXPECT_EQ(r.twoHanded[2].name, "Zero damage");
+    const OddsOutcome zero =
+        pressOdds(pressWith({"50", "60", true, true, true}, &weapons[2], nullptr, nullptr));
+    ASSERT_TRUE(zero.odds);
+    EXPECT_EQ(r.twoHanded[2].mean, zero.odds->twoHanded.mean);
+    // One pair per right hand, each with the best left.
+    ASSERT_EQ(r.pairs.size(), 3u);
+    for (const RankedPair& p : r.pairs)
+        EXPECT_EQ(p.left.name, "Good") << p.right.name;
 }
 
 TEST(WeaponRanking, LevelOrSecondsThePressRefusesGiveItsMessage) {
@@ -213,12 +238,71 @@ TEST(WeaponRanking, CountTexts) {
     EXPECT_EQ(unrankedText(3), "3 weapons without a usable damage or delay are not ranked");
     EXPECT_EQ(unrankedText(1), "1 weapon without a usable damage or delay is not ranked");
     EXPECT_EQ(unrankedText(0), "");
-    EXPECT_EQ(stoppedText(2, false),
-              "2 weapons would take the average out of range and are not ranked");
-    EXPECT_EQ(stoppedText(1, true), "1 pair would take the average out of range and is not ranked");
-    EXPECT_EQ(stoppedText(120000, true),
-              "120000 pairs would take the average out of range and are not ranked");
-    EXPECT_EQ(stoppedText(0, true), "");
+    const struct {
+        int stopped, of;
+        bool rightHands;
+        const char* text;
+    } cases[] = {
+        {51, 56, false,
+         "51 of 56 two-handers overflow every press over 3000 seconds: their averages leave "
+         "-32,768 to 32,767"},
+        {1, 56, false,
+         "1 of 56 two-handers overflows every press over 3000 seconds: its averages leave "
+         "-32,768 to 32,767"},
+        {1, 1, false,
+         "1 of 1 two-hander overflows every press over 3000 seconds: its averages leave -32,768 "
+         "to 32,767"},
+        {12, 40, true,
+         "12 of 40 right hands overflow every press over 3000 seconds, whatever the left hand: "
+         "their averages leave -32,768 to 32,767"},
+        {0, 40, true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(everyPressStopsText(c.stopped, c.of, c.rightHands, "3000"), c.text);
+}
+
+// Weapons every press with which stops are counted. At 3 seconds a swing,
+// 11, 41, 91 and 181 damage per 3 seconds pass 32767 on their own over
+// 8936, 2398, 1081 and 544 seconds.
+TEST(WeaponRanking, WeaponsWhoseEveryPressStopsAreCounted) {
+    const std::vector<RankableWeapon> weapons = {{"Light", "5", "30"},
+                                                 {"Heavy", "45", "30"},
+                                                 {"Huge", "90", "30"},
+                                                 {"Middling", "20", "30"}};
+    const struct {
+        const char* seconds;
+        int stoppedTwoHanded, stoppedRightHands;
+    } cases[] = {{"60", 0, 0}, {"1500", 2, 2}, {"3000", 3, 3}, {"10000", 4, 4}};
+    for (const auto& c : cases) {
+        const RankingSettings s{"50", c.seconds, true, true, true};
+        const Ranking r = rankWeapons(s, weapons, weapons);
+        const Expected e = tryEverything(s, weapons, weapons);
+        EXPECT_EQ(e.stoppedTwoHanded, c.stoppedTwoHanded) << c.seconds;
+        EXPECT_EQ(e.stoppedRightHands, c.stoppedRightHands) << c.seconds;
+        EXPECT_EQ(r.stoppedTwoHanded, c.stoppedTwoHanded) << c.seconds;
+        EXPECT_EQ(r.stoppedRightHands, c.stoppedRightHands) << c.seconds;
+        EXPECT_EQ(r.usableTwoHanded, 4) << c.seconds;
+        EXPECT_EQ(r.twoHanded.size(), 4u - c.stoppedTwoHanded) << c.seconds;
+        EXPECT_EQ(r.pairs.size(), 4u - c.stoppedRightHands) << c.seconds;
+    }
+}
+
+TEST(WeaponRanking, ACancelledRankingEndsWithoutItsLists) {
+    std::mt19937 random(35);
+    const std::vector<RankableWeapon> weapons = randomWeapons(random, 40, true);
+    const RankingSettings s{"50", "600", true, true, true};
+    const struct {
+        const char* name;
+        bool cancel;
+    } cases[] = {{"cancelled", true}, {"not cancelled", false}};
+    for (const auto& c : cases) {
+        const CancelToken token = CancelToken::make();
+        if (c.cancel) token.cancel();
+        const Ranking r = rankWeapons(s, weapons, weapons, &token);
+        EXPECT_EQ(r.cancelled, c.cancel) << c.name;
+        EXPECT_EQ(r.twoHanded.empty(), c.cancel) << c.name;
+        EXPECT_EQ(r.pairs.empty(), c.cancel) << c.name;
+    }
 }
 
 } // namespace
