@@ -21,8 +21,10 @@ using zarn::testing::OddsWindowTest;
 namespace {
 
 // Columns of the two tables.
-constexpr int kName = 1, kDamage = 2, kDelay = 3, kMean2h = 4, kStops2h = 6;
-constexpr int kRight = 1, kLeft = 4, kMeanPair = 7, kStopsPair = 9;
+constexpr int kName = 1, kMean2h = 2, kStops2h = 4, kDamage = 5, kDelay = 6;
+constexpr int kRight = 1, kLeft = 2, kMeanPair = 3, kStopsPair = 5;
+// Each hand's damage and delay, right then left.
+constexpr int kRightDamage = 6, kLeftDamage = 8;
 
 QString cell(QTreeView* table, int row, int column) {
     return table->model()->index(row, column).data().toString();
@@ -152,15 +154,17 @@ TEST_F(SampleRankingTest, ADoubleClickPicksTheWeaponsAndTheFiguresFollow) {
     ASSERT_NE(pairs, nullptr);
     ASSERT_GT(pairs->model()->rowCount(), 0);
     doubleClickRow(pairs, 0);
-    const struct { int slot, column; } hands[] = {{1, kRight}, {2, kLeft}};
+    const struct {
+        int slot, column, damage;
+    } hands[] = {{1, kRight, kRightDamage}, {2, kLeft, kLeftDamage}};
     for (const auto& h : hands) {
         SCOPED_TRACE(h.slot);
         const QString n = QString::number(h.slot + 1);
         EXPECT_EQ(mainWindow().slot(h.slot).list->text(), cell(pairs, 0, h.column));
         EXPECT_EQ(text(WindowId::FrmWeapon, QString("wepdamage(%1)").arg(h.slot)),
-                  cell(pairs, 0, h.column + 1));
+                  cell(pairs, 0, h.damage));
         const zarn::SlotLabels handFigures = zarn::recalculateSlotFigures(
-            toStd(cell(pairs, 0, h.column + 1)), toStd(cell(pairs, 0, h.column + 2)), {});
+            toStd(cell(pairs, 0, h.damage)), toStd(cell(pairs, 0, h.damage + 1)), {});
         EXPECT_EQ(toStd(text(WindowId::FrmWeapon, "lblMaxDamage" + n)), handFigures.maxDamage);
         EXPECT_EQ(toStd(text(WindowId::FrmWeapon, "lblDelaySecond" + n)), handFigures.delaySeconds);
     }
@@ -184,8 +188,8 @@ TEST_F(SampleRankingTest, ThePickedPairShowsTheMeanItWasRankedBy) {
     waitForOdds();
     EXPECT_EQ(mainWindow().slot(1).list->text(), cell(pairs, 3, kRight));
     EXPECT_EQ(mainWindow().slot(2).list->text(), cell(pairs, 3, kLeft));
-    EXPECT_EQ(text(WindowId::FrmWeapon, "wepdamage(1)"), cell(pairs, 3, kRight + 1));
-    EXPECT_EQ(text(WindowId::FrmWeapon, "wepdelay(2)"), cell(pairs, 3, kLeft + 2));
+    EXPECT_EQ(text(WindowId::FrmWeapon, "wepdamage(1)"), cell(pairs, 3, kRightDamage));
+    EXPECT_EQ(text(WindowId::FrmWeapon, "wepdelay(2)"), cell(pairs, 3, kLeftDamage + 1));
     EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblMean_1h"), cell(pairs, 3, kMeanPair));
     EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblMean_2h"), cell(best, 0, kMean2h));
 }
@@ -304,11 +308,20 @@ TEST_F(UnusableRankingTest, WeaponsWithoutAUsableDamageOrDelayAreCountedNotRanke
         EXPECT_TRUE(control(WindowId::FrmWeaponOdds, note)->isVisibleTo(odds())) << note;
 }
 
+// A level or seconds missing, not a number or 0 asks for them (the ranking
+// needs no picked weapon, so the press's words about them do not belong
+// here); what the ranking itself refuses shows its reason.
 TEST_F(UnusableRankingTest, InputsAPressRefusesLeaveTheTablesEmptyWithTheReason) {
+    const char* const typeThem = "Type your level and the seconds in the calculator.";
     const struct {
         const char* level;
         const char* seconds;
-    } cases[] = {{"abc", "60"}, {"50", ""}, {"7000", "60"}};
+        const char* says; // none: the ranking's own reason
+    } cases[] = {{"abc", "60", typeThem},
+                 {"50", "", typeThem},
+                 {"0", "60", typeThem},
+                 {"50", "0", typeThem},
+                 {"7000", "60", nullptr}};
     openOdds();
     showBestWeapons();
     for (const auto& c : cases) {
@@ -322,12 +335,84 @@ TEST_F(UnusableRankingTest, InputsAPressRefusesLeaveTheTablesEmptyWithTheReason)
         settings.level = c.level;
         settings.seconds = c.seconds;
         const zarn::Ranking refused = zarn::rankWeapons(settings, {}, {});
-        ASSERT_TRUE(refused.message.has_value());
-        EXPECT_EQ(toStd(text(WindowId::FrmWeaponOdds, "lblBestStatus")), *refused.message);
+        const std::string expected = c.says ? c.says : refused.message.value_or("(none)");
+        EXPECT_EQ(toStd(text(WindowId::FrmWeaponOdds, "lblBestStatus")), expected);
+        EXPECT_EQ(toStd(text(WindowId::FrmWeaponOdds, "lblBestStatus")).find("selected"),
+                  std::string::npos);
         EXPECT_EQ(table("tblBest2h")->model()->rowCount(), 0);
         EXPECT_EQ(table("tblBestPairs")->model()->rowCount(), 0);
         expectNoMessages();
     }
+}
+
+// Enter, Return and Space on a ranked row pick it as a double-click does.
+TEST_F(UnusableRankingTest, KeysPickTheCurrentRowAsADoubleClickDoes) {
+    rankAt("50", "60");
+    const struct {
+        const char* table;
+        int row;
+        Qt::Key key;
+        int slot;
+        int column;
+    } cases[] = {
+        {"tblBest2h", 1, Qt::Key_Return, 0, kName},
+        {"tblBest2h", 0, Qt::Key_Space, 0, kName},
+        {"tblBest2h", 1, Qt::Key_Enter, 0, kName},
+        {"tblBestPairs", 1, Qt::Key_Space, 1, kRight},
+        {"tblBestPairs", 0, Qt::Key_Return, 2, kLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " row " + std::to_string(c.row));
+        QTreeView* view = table(c.table);
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->model()->rowCount(), c.row);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(c.row, 0));
+        QTest::keyClick(view, c.key);
+        settle();
+        EXPECT_EQ(mainWindow().slot(c.slot).list->text(), cell(view, c.row, c.column));
+    }
+    expectNoMessages();
+}
+
+// The weapon database read again under a shown ranking: the rows go at
+// once, the new weapons are ranked, and a row picks the weapon it shows in
+// the new query, wherever that now stands.
+TEST_F(UnusableRankingTest, ARankingIsClearedWhenItsQueryIsReadAgain) {
+    rankAt("50", "60");
+    ASSERT_EQ(table("tblBest2h")->model()->rowCount(), 2);
+    {
+        auto csv = zarn::weapondb::weaponsFromCsv(
+            "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses\n"
+            "Maul,0,40,2h,Blunt,,,,,,\n"
+            "Zweihander,30,40,2h,Slashing,,,,,,\n"
+            "Axe,10,30,2h,Slashing,,,,,,\n"
+            "Dagger,12,36,1h,Piercing,,,,,,\n");
+        ASSERT_TRUE(csv.database) << csv.error;
+        ASSERT_TRUE(QFile::remove(QStringLiteral("Weapons.mdb")));
+        ASSERT_EQ(zarn::jet::writeFile(*csv.database, "Weapons.mdb"), std::nullopt);
+    }
+    const std::string queries[] = {zarn::weapons::kTwoHandedQuery, zarn::weapons::kOneHandedQuery};
+    for (int slot : {0, 1}) {
+        WeaponCursor* cursor = mainWindow().slot(slot).cursor;
+        cursor->open(reader_, "Weapons.mdb", queries[slot]);
+        cursor->bindList(mainWindow().slot(slot).list);
+    }
+    EXPECT_EQ(table("tblBest2h")->model()->rowCount(), 0) << "the old rows are gone at once";
+    EXPECT_EQ(table("tblBestPairs")->model()->rowCount(), 0);
+    waitForRanking();
+    QTreeView* best = table("tblBest2h");
+    ASSERT_EQ(best->model()->rowCount(), 3);
+    EXPECT_EQ(cell(best, 0, kName), "Zweihander");
+    int axe = -1;
+    for (int row = 0; row < best->model()->rowCount(); ++row)
+        if (cell(best, row, kName) == "Axe") axe = row;
+    ASSERT_GE(axe, 0);
+    doubleClickRow(best, axe);
+    EXPECT_EQ(mainWindow().slot(0).list->text(), "Axe");
+    EXPECT_EQ(text(WindowId::FrmWeapon, "wepdamage(0)"), "10");
+    EXPECT_EQ(text(WindowId::FrmWeapon, "wepdelay(0)"), "30");
+    expectNoMessages();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The rows of one ranking table: texts to show, a key per cell to sort by,
-// and the slot rows a double-click picks.
+// and the weapons a double-click picks.
+
+#include "core/odds/weapon_ranking.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -14,8 +16,9 @@ namespace zarn::ui {
 struct BestRow {
     QStringList cells;
     QVariantList keys; // one per cell; numbers sort as numbers
-    // (slot, row of the slot's query) to pick, in order.
-    std::vector<std::pair<int, int>> picks;
+    // (slot, the weapon by name, damage and delay) to pick, in order: found
+    // in the slot's query when picked, never by a position that may be stale.
+    std::vector<std::pair<int, RankableWeapon>> picks;
 };
 
 class BestWeaponsModel : public QAbstractTableModel {

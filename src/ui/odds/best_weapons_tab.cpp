@@ -10,7 +10,9 @@
 #include "ui/widgets/weapon_cursor.h"
 
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -43,15 +45,20 @@ struct BestWeaponsTab::Weapons {
 
 namespace {
 
-const QStringList kHeaders2h = {QStringLiteral("Rank"),   QStringLiteral("Weapon"),
-                                QStringLiteral("Damage"), QStringLiteral("Delay"),
-                                QStringLiteral("Mean"),   QStringLiteral("5\u201395 %"),
-                                QStringLiteral("Stops")};
-const QStringList kHeadersPairs = {QStringLiteral("Rank"),        QStringLiteral("Right hand"),
-                                   QStringLiteral("Damage"),      QStringLiteral("Delay"),
-                                   QStringLiteral("Left hand"),   QStringLiteral("Damage"),
-                                   QStringLiteral("Delay"),       QStringLiteral("Mean"),
-                                   QStringLiteral("5\u201395 %"), QStringLiteral("Stops")};
+// Rank, the name(s), what a player compares first, then the figures the
+// names stand for.
+const QStringList kHeaders2h = {QStringLiteral("Rank"),  QStringLiteral("Weapon"),
+                                QStringLiteral("Mean"),  QStringLiteral("5\u201395 %"),
+                                QStringLiteral("Stops"), QStringLiteral("Damage"),
+                                QStringLiteral("Delay")};
+const QStringList kHeadersPairs = {QStringLiteral("Rank"),         QStringLiteral("Right hand"),
+                                   QStringLiteral("Left hand"),    QStringLiteral("Mean"),
+                                   QStringLiteral("5\u201395 %"),  QStringLiteral("Stops"),
+                                   QStringLiteral("Right damage"), QStringLiteral("Right delay"),
+                                   QStringLiteral("Left damage"),  QStringLiteral("Left delay")};
+// The name columns share what the figures leave of the table's width.
+constexpr int kNameColumns2h[] = {1};
+constexpr int kNameColumnsPairs[] = {1, 2};
 
 QLabel* note(QWidget* parent, const QString& name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
@@ -61,13 +68,16 @@ QLabel* note(QWidget* parent, const QString& name, const QString& text = QString
     return l;
 }
 
-// A weapon's name, damage and delay as cells: texts shown as the database
-// has them, numbers sorted as numbers.
-void addWeapon(BestRow& row, const std::string& name, const std::string& damage,
-               const std::string& delay) {
-    row.cells << fromStd(name) << fromStd(damage) << fromStd(delay);
-    row.keys << QVariant(fromStd(name)) << QVariant(parseLeading(damage))
-             << QVariant(parseLeading(delay));
+// A weapon's name, and its damage and delay, as cells: texts shown as the
+// database has them, numbers sorted as numbers.
+void addName(BestRow& row, const std::string& name) {
+    row.cells << fromStd(name);
+    row.keys << QVariant(fromStd(name));
+}
+
+void addDamageAndDelay(BestRow& row, const std::string& damage, const std::string& delay) {
+    row.cells << fromStd(damage) << fromStd(delay);
+    row.keys << QVariant(parseLeading(damage)) << QVariant(parseLeading(delay));
 }
 
 // The mean and the band of the presses that get through, and how many stop.
@@ -106,8 +116,8 @@ BestWeaponsTab::BestWeaponsTab(QWidget* parent) : QWidget(parent) {
     status_ = note(this, QStringLiteral("lblBestStatus"));
     note2h_ = note(this, QStringLiteral("lblBest2hNote"));
     notePairs_ = note(this, QStringLiteral("lblBestPairsNote"));
-    table2h_ = buildTable(QStringLiteral("tblBest2h"), model2h_);
-    tablePairs_ = buildTable(QStringLiteral("tblBestPairs"), modelPairs_);
+    table2h_ = buildTable(QStringLiteral("tblBest2h"), model2h_, kNameColumns2h);
+    tablePairs_ = buildTable(QStringLiteral("tblBestPairs"), modelPairs_, kNameColumnsPairs);
     note2h_->hide();
     notePairs_->hide();
 
@@ -133,7 +143,8 @@ BestWeaponsTab::~BestWeaponsTab() {
 
 // A flat list of rows under sortable column headings (a tree view without
 // branches: unlike a table it has no corner button).
-QTreeView* BestWeaponsTab::buildTable(const QString& name, BestWeaponsModel* model) {
+QTreeView* BestWeaponsTab::buildTable(const QString& name, BestWeaponsModel* model,
+                                      std::span<const int> nameColumns) {
     auto* proxy = new QSortFilterProxyModel(this);
     proxy->setSourceModel(model);
     proxy->setSortRole(BestWeaponsModel::kSortRole);
@@ -151,23 +162,57 @@ QTreeView* BestWeaponsTab::buildTable(const QString& name, BestWeaponsModel* mod
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
+    // Every column in view: the figures as wide as they need, the names
+    // sharing the rest, a long one cut short with its whole text as tooltip.
+    table->setTextElideMode(Qt::ElideRight);
+    table->header()->setStretchLastSection(false);
     table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->header()->setStretchLastSection(true);
+    for (int column : nameColumns)
+        table->header()->setSectionResizeMode(column, QHeaderView::Stretch);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(table, &QTreeView::doubleClicked, this,
             [this, table, model](const QModelIndex& index) { pick(table, model, index); });
+    // Enter and Space pick the current row, as a double-click does.
+    for (QKeySequence key :
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)}) {
+        auto* shortcut = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, table, model] { pick(table, model, table->currentIndex()); });
+    }
     return table;
 }
 
 void BestWeaponsTab::follow(FrmWeapon* main) {
+    for (const QMetaObject::Connection& c : reopened_)
+        disconnect(c);
+    reopened_.clear();
     main_ = main;
+    takeWeapons();
+    if (!main) return;
+    for (int slot : {0, 1})
+        reopened_.push_back(connect(main->slot(slot).cursor, &WeaponCursor::opened, this,
+                                    &BestWeaponsTab::queryReplaced));
+}
+
+void BestWeaponsTab::takeWeapons() {
     ++rowsGeneration_;
-    if (main) {
-        twoHanded_ = std::make_shared<const Weapons>(main->slot(0).cursor->query());
-        oneHanded_ = std::make_shared<const Weapons>(main->slot(1).cursor->query());
+    if (main_) {
+        twoHanded_ = std::make_shared<const Weapons>(main_->slot(0).cursor->query());
+        oneHanded_ = std::make_shared<const Weapons>(main_->slot(1).cursor->query());
     } else {
         twoHanded_.reset();
         oneHanded_.reset();
     }
+}
+
+// The weapon database was read again: the rows shown may name weapons that
+// are gone or stand elsewhere, so they go, and the new weapons are ranked.
+void BestWeaponsTab::queryReplaced() {
+    takeWeapons();
+    model2h_->setRows({});
+    modelPairs_->setRows({});
+    requests_.forgetShown();
+    refresh();
 }
 
 std::optional<RankingSettings> BestWeaponsTab::currentSettings() const {
@@ -185,16 +230,26 @@ std::optional<RankingSettings> BestWeaponsTab::currentSettings() const {
 void BestWeaponsTab::refresh() {
     const std::optional<RankingSettings> settings = currentSettings();
     if (!settings) {
-        requests_.clear();
-        model2h_->setRows({});
-        modelPairs_->setRows({});
-        showNote(note2h_, QString());
-        showNote(notePairs_, QString());
-        showStatus(QStringLiteral("The Weapon Damage Calculator window is closed."));
+        showNothing(QStringLiteral("The Weapon Damage Calculator window is closed."));
+        return;
+    }
+    // At level 0 or over 0 seconds every weapon would rank alike, at 0.
+    if (!numericInput(settings->level) || !numericInput(settings->seconds) ||
+        toNumber(settings->level) == 0.0 || toNumber(settings->seconds) == 0.0) {
+        showNothing(QStringLiteral("Type your level and the seconds in the calculator."));
         return;
     }
     if (!isVisible()) return; // ranked when the tab comes on screen
     if (auto job = requests_.ask(Request{*settings, rowsGeneration_})) start(*job);
+}
+
+void BestWeaponsTab::showNothing(const QString& why) {
+    requests_.clear();
+    model2h_->setRows({});
+    modelPairs_->setRows({});
+    showNote(note2h_, QString());
+    showNote(notePairs_, QString());
+    showStatus(why);
 }
 
 void BestWeaponsTab::showEvent(QShowEvent* event) {
@@ -234,19 +289,22 @@ void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& 
     int rank = 0;
     for (const RankedWeapon& w : ranking.twoHanded) {
         BestRow row = rankRow(++rank);
-        addWeapon(row, w.name, w.damage, w.delay);
+        addName(row, w.name);
         addFigures(row, w.mean, w.p5, w.p95, w.stopChance);
-        row.picks = {{0, rowOf(*twoHanded_, {w.name, w.damage, w.delay})}};
+        addDamageAndDelay(row, w.damage, w.delay);
+        row.picks = {{0, RankableWeapon{w.name, w.damage, w.delay}}};
         rows2h.push_back(std::move(row));
     }
     std::vector<BestRow> rowsPairs;
     rank = 0;
     for (const RankedPair& p : ranking.pairs) {
         BestRow row = rankRow(++rank);
-        addWeapon(row, p.right.name, p.right.damage, p.right.delay);
-        addWeapon(row, p.left.name, p.left.damage, p.left.delay);
+        addName(row, p.right.name);
+        addName(row, p.left.name);
         addFigures(row, p.mean, p.p5, p.p95, p.stopChance);
-        row.picks = {{1, rowOf(*oneHanded_, p.right)}, {2, rowOf(*oneHanded_, p.left)}};
+        addDamageAndDelay(row, p.right.damage, p.right.delay);
+        addDamageAndDelay(row, p.left.damage, p.left.delay);
+        row.picks = {{1, p.right}, {2, p.left}};
         rowsPairs.push_back(std::move(row));
     }
     model2h_->setRows(std::move(rows2h));
@@ -262,9 +320,10 @@ void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& 
         showStatus(fromStd(*ranking.message));
         return;
     }
-    showStatus(QStringLiteral("Best first at level %1 over %2 seconds. Double-click a row to pick "
-                              "it in the Weapon Damage Calculator.")
-                   .arg(fromStd(settings.level).trimmed(), fromStd(settings.seconds).trimmed()));
+    showStatus(
+        QStringLiteral("Best first at level %1 over %2 seconds. Double-click a row (or press "
+                       "Enter) to pick it in the Weapon Damage Calculator.")
+            .arg(fromStd(settings.level).trimmed(), fromStd(settings.seconds).trimmed()));
 }
 
 void BestWeaponsTab::showStatus(const QString& text) {
@@ -277,13 +336,16 @@ int BestWeaponsTab::rowOf(const Weapons& weapons, const RankableWeapon& weapon) 
 }
 
 // The same path as a user's pick in each slot list: the list's choice, the
-// cursor's move, the slot's figures.
+// cursor's move, the slot's figures. The weapon is found by what it is in
+// the slot's query as it stands.
 void BestWeaponsTab::pick(QTreeView* table, BestWeaponsModel* model, const QModelIndex& index) {
     if (!main_ || !index.isValid()) return;
     const auto* proxy = static_cast<const QSortFilterProxyModel*>(table->model());
     const QModelIndex source = proxy->mapToSource(index);
-    for (const auto& [slot, row] : model->row(source.row()).picks)
-        main_->pickRow(slot, row);
+    for (const auto& [slot, weapon] : model->row(source.row()).picks) {
+        const int row = rowOf(slot == 0 ? *twoHanded_ : *oneHanded_, weapon);
+        if (row >= 0) main_->pickRow(slot, row);
+    }
 }
 
 } // namespace zarn::ui

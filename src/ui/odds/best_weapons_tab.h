@@ -4,7 +4,8 @@
 // pairs of one-handed weapons of the database, each by its expected
 // average. The ranking runs beside the window's thread, so typing never
 // waits for it; a ranking that is out of date when it ends is dropped. A
-// double-click on a row picks that weapon (or pair) in the main window.
+// double-click, Enter or Space on a row picks that weapon (or pair) in the
+// main window.
 
 #include "core/odds/latest_request.h"
 #include "core/odds/weapon_ranking.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,7 +62,11 @@ private:
         bool operator==(const Request&) const = default;
     };
 
-    QTreeView* buildTable(const QString& name, BestWeaponsModel* model);
+    QTreeView* buildTable(const QString& name, BestWeaponsModel* model,
+                          std::span<const int> nameColumns);
+    void takeWeapons();
+    void showNothing(const QString& why);
+    void queryReplaced();
     std::optional<RankingSettings> currentSettings() const;
     void start(const LatestRequest<Request>::Start& job);
     void finished();
@@ -69,6 +75,7 @@ private:
     void pick(QTreeView* table, BestWeaponsModel* model, const QModelIndex& index);
     int rowOf(const Weapons& weapons, const RankableWeapon& weapon) const;
 
+    std::vector<QMetaObject::Connection> reopened_; // the slots' cursors read again
     QPointer<FrmWeapon> main_;
     std::shared_ptr<const Weapons> twoHanded_, oneHanded_;
     int rowsGeneration_ = 0;

@@ -29,6 +29,7 @@ void WeaponCursor::open(data::ReaderClient& reader, const std::string& fileName,
     query_ = opened.query ? std::move(*opened.query) : data::WeaponQuery();
     openError_ = opened.query ? std::string() : (opened.error.empty() ? "no rows" : opened.error);
     query_.setCurrentRowChanged([this] { refresh(); });
+    emit this->opened();
 }
 
 void WeaponCursor::bindList(WeaponList* list) {

@@ -51,6 +51,10 @@ public:
     QString fieldText(const std::string& field) const;
     const data::WeaponQuery& query() const { return query_; }
 
+signals:
+    // The query was opened (again): rows and their order may all be new.
+    void opened();
+
 private:
     void refresh();
     std::optional<int> currentIndex() const;
