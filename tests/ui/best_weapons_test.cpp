@@ -415,4 +415,24 @@ TEST_F(UnusableRankingTest, ARankingIsClearedWhenItsQueryIsReadAgain) {
     expectNoMessages();
 }
 
+// The Odds tab names the weapons whose figures the slots hold: picked from
+// a list (here by a ranked row) or calculated by hand.
+TEST_F(UnusableRankingTest, TheOddsTabNamesTheWeaponsItCompares) {
+    rankAt("50", "60");
+    doubleClickRow(table("tblBest2h"), 0);
+    doubleClickRow(table("tblBestPairs"), 0);
+    odds()->updateNow();
+    const QString right = cell(table("tblBestPairs"), 0, kRight);
+    const QString left = cell(table("tblBestPairs"), 0, kLeft);
+    EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblOddsWeapons"),
+              QString("Axe against %1 + %2").arg(right, left));
+    type(WindowId::FrmWeapon, "wepdamage(2)", "9");
+    type(WindowId::FrmWeapon, "wepdelay(2)", "30");
+    click(WindowId::FrmWeapon, "Command8");
+    odds()->updateNow();
+    EXPECT_EQ(text(WindowId::FrmWeaponOdds, "lblOddsWeapons"),
+              QString("Axe against %1 + manual input").arg(right));
+    expectNoMessages();
+}
+
 } // namespace

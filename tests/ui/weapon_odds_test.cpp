@@ -90,17 +90,23 @@ TEST_F(OddsWindowTest, TheMenuItemOpensOneModelessWindow) {
         EXPECT_NE(control(WindowId::FrmWeaponOdds, name), nullptr) << name;
 }
 
+// The press's own reason, but where only the weapons are missing: then that.
 TEST_F(OddsWindowTest, InputsAPressRefusesShowTheirReasonInTheWindow) {
+    const char* const pickThem = "Pick a weapon in each of the calculator's three lists (or type "
+                                 "a damage and delay and press Calculate Manual Input) to see the "
+                                 "odds.";
     const struct {
         const char* name;
         const char* level;
         const char* seconds;
         bool weapons;
+        const char* says; // none: the press's own message
     } cases[] = {
-        {"slot figures never computed", "50", "60", false},
-        {"seconds not a number", "50", "abc", true},
-        {"level empty", "", "60", true},
-        {"level beyond the 16-bit range", "7000", "60", true},
+        {"slot figures never computed", "50", "60", false, pickThem},
+        {"no weapons and no level", "", "60", false, nullptr},
+        {"seconds not a number", "50", "abc", true, nullptr},
+        {"level empty", "", "60", true, nullptr},
+        {"level beyond the 16-bit range", "7000", "60", true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +119,9 @@ TEST_F(OddsWindowTest, InputsAPressRefusesShowTheirReasonInTheWindow) {
         const zarn::OddsOutcome expected = zarn::pressOdds(controls().inputs());
         ASSERT_FALSE(expected.odds.has_value());
         ASSERT_TRUE(expected.message.has_value());
-        EXPECT_EQ(oddsText("lblOddsReason"), QString::fromStdString(*expected.message));
+        EXPECT_EQ(oddsText("lblOddsReason"),
+                  c.says ? QString(c.says) : QString::fromStdString(*expected.message));
+        EXPECT_EQ(oddsText("lblOddsWeapons"), "");
         EXPECT_TRUE(control(WindowId::FrmWeaponOdds, "lblOddsReason")->isVisibleTo(odds()));
         EXPECT_EQ(oddsText("lblOddsSentence"), "");
         EXPECT_EQ(oddsText("lblMean_2h"), "");

@@ -152,7 +152,10 @@ void FrmWeapon::openSlot(int i) {
 }
 
 void FrmWeapon::selectWeapon(int i) {
-    slots_[i].cursor->moveToSelectedEntry(); // skipped when nothing is selected
+    // Skipped when nothing is selected: the figures are then made from the
+    // fields as they stand, and come from wherever those did.
+    if (slots_[i].cursor->moveToSelectedEntry())
+        figuresFrom_[i] = slots_[i].cursor->fieldText(weapons::kName);
     recalculateSlotFigures(i);
 }
 
@@ -169,6 +172,7 @@ void FrmWeapon::calculateManualInput(int i) {
     const WeaponSlot& slot = slots_[i];
     ManualResult result = zarn::calculateManualInput(
         i, slot.damage->text().toStdString(), slot.delay->text().toStdString(), labelsOf(slot));
+    figuresFrom_[i] = QStringLiteral("manual input");
     showLabels(slot, result.labels);
     emit inputsChanged();
     if (result.message)

@@ -60,6 +60,12 @@ public:
     // list's entry is chosen, then the selection path runs.
     void pickRow(int slot, int row);
 
+    // Where the slot's figures came from: the name of the weapon picked when
+    // they were made, "manual input" after Calculate Manual Input, or empty
+    // when the slot never had figures (a name restored from Lastweps.txt
+    // brings none).
+    QString figuresFrom(int slot) const { return figuresFrom_[slot]; }
+
 signals:
     // Something a press reads may have changed: a slot's figures, the level,
     // the seconds or a box.
@@ -73,6 +79,7 @@ private:
     void toggleHistoryExport();
 
     std::array<WeaponSlot, kSlotCount> slots_;
+    std::array<QString, kSlotCount> figuresFrom_;
     QAction* history_ = nullptr;
     QAction* export_ = nullptr;
     TotalDamageControls* totalDamage_ = nullptr;

@@ -93,6 +93,9 @@ QWidget* FrmWeaponOdds::buildOddsTab() {
     chart_ = new OddsChart(tab);
     chart_->setMinimumSize(320, 220);
 
+    // Which weapons the odds compare.
+    weapons_ = label(tab, QStringLiteral("lblOddsWeapons"));
+    weapons_->setWordWrap(true);
     sentence_ = label(tab, QStringLiteral("lblOddsSentence"));
     QFont bold = sentence_->font();
     bold.setBold(true);
@@ -116,16 +119,17 @@ QWidget* FrmWeaponOdds::buildOddsTab() {
 
     auto* grid = new QGridLayout(tab);
     grid->setContentsMargins(6, 6, 6, 6);
-    grid->addWidget(chart_, 0, 0, 1, 1);
-    grid->addWidget(buildSummary(), 0, 1, 1, 1, Qt::AlignTop);
-    grid->addWidget(atLeast, 1, 0, 1, 2);
-    grid->addWidget(sentence_, 2, 0, 1, 2);
-    grid->addWidget(reason_, 3, 0, 1, 2);
-    grid->addWidget(stops_, 4, 0, 1, 2);
-    grid->addWidget(rolls_, 5, 0, 1, 2);
-    grid->addWidget(pressLabel_, 6, 0, 1, 2);
+    grid->addWidget(weapons_, 0, 0, 1, 2);
+    grid->addWidget(chart_, 1, 0, 1, 1);
+    grid->addWidget(buildSummary(), 1, 1, 1, 1, Qt::AlignTop);
+    grid->addWidget(atLeast, 2, 0, 1, 2);
+    grid->addWidget(sentence_, 3, 0, 1, 2);
+    grid->addWidget(reason_, 4, 0, 1, 2);
+    grid->addWidget(stops_, 5, 0, 1, 2);
+    grid->addWidget(rolls_, 6, 0, 1, 2);
+    grid->addWidget(pressLabel_, 7, 0, 1, 2);
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
     return tab;
 }
 
@@ -219,6 +223,7 @@ void FrmWeaponOdds::refreshOdds() {
     const OddsOutcome outcome = pressOdds(inputs);
     if (outcome.odds) {
         showOdds(*outcome.odds);
+        weapons_->setText(comparedWeapons());
         if (lastPress_ && lastPress_->inputs == inputs) {
             chart_->setMarks(
                 std::pair<double, double>(lastPress_->average2h, lastPress_->average1h));
@@ -230,9 +235,33 @@ void FrmWeaponOdds::refreshOdds() {
             pressLabel_->clear();
         }
     } else {
-        showFailure(fromStd(outcome.message.value_or(kTotalDamageCheckMessage)));
+        showFailure(failureReason(inputs, outcome));
     }
     best_->refresh();
+}
+
+// The press's own words, except where only the weapons are missing: then
+// that, rather than a plea for numbers the player has typed.
+QString FrmWeaponOdds::failureReason(const TotalDamageInputs& inputs,
+                                     const OddsOutcome& outcome) const {
+    const std::string message = outcome.message.value_or(kTotalDamageCheckMessage);
+    if (message == kTotalDamageCheckMessage && numericInput(inputs.level) &&
+        numericInput(inputs.seconds))
+        return QStringLiteral(
+            "Pick a weapon in each of the calculator's three lists (or type a "
+            "damage and delay and press Calculate Manual Input) to see the odds.");
+    return fromStd(message);
+}
+
+// "Duskmere Greataxe against Gloamwick Dirk + Gloamwick Dirk": the weapons
+// whose figures the slots hold.
+QString FrmWeaponOdds::comparedWeapons() const {
+    QString from[kSlotCount];
+    for (int i = 0; i < kSlotCount; ++i) {
+        from[i] = main_->figuresFrom(i);
+        if (from[i].isEmpty()) from[i] = QStringLiteral("manual input");
+    }
+    return QStringLiteral("%1 against %2 + %3").arg(from[0], from[1], from[2]);
 }
 
 void FrmWeaponOdds::showOdds(const PressOdds& odds) {
@@ -274,7 +303,7 @@ void FrmWeaponOdds::showFailure(const QString& reason) {
         for (QLabel* l : labels->figures)
             l->clear();
     for (QLabel* l :
-         {chanceAbove_, chanceTie_, chanceBelow_, sentence_, stops_, rolls_, pressLabel_})
+         {weapons_, chanceAbove_, chanceTie_, chanceBelow_, sentence_, stops_, rolls_, pressLabel_})
         l->clear();
     stops_->hide();
 }

@@ -66,6 +66,8 @@ private:
     void refreshOdds();
     void showOdds(const PressOdds& odds);
     void showFailure(const QString& reason);
+    QString failureReason(const TotalDamageInputs& inputs, const OddsOutcome& outcome) const;
+    QString comparedWeapons() const;
     static void showAverage(const AverageLabels& labels, const AverageDistribution& average);
 
     QTabWidget* tabs_ = nullptr;
@@ -74,6 +76,7 @@ private:
     QLabel* chanceAbove_ = nullptr;
     QLabel* chanceTie_ = nullptr;
     QLabel* chanceBelow_ = nullptr;
+    QLabel* weapons_ = nullptr;
     QLabel* sentence_ = nullptr;
     QLabel* reason_ = nullptr;
     QLabel* stops_ = nullptr; // how many presses stop, when some can
