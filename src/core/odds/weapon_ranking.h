@@ -22,10 +22,11 @@
 // average grows with it, so over the lefts (best damage per second first)
 // the presses that can stop above the range are a first run, those that can
 // stop below a last run, each found by halving, and between them the best
-// left is the first: only the lefts whose presses can stop are tried one by
-// one, as leaving out presses moves the mean either way. Right hands with the
-// same swing count and damage per second (and lefts with the same damage per
-// second) share one distribution.
+// left is the first. Leaving out presses moves the mean either way, so the
+// lefts whose presses can stop are looked at one by one, first by a quick
+// mean (pair_means.h) that passes over those that cannot be best. Right
+// hands with the same swing count and damage per second (and lefts with the
+// same damage per second) share one distribution.
 
 #include "core/odds/latest_request.h"
 
