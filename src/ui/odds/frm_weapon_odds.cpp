@@ -237,7 +237,24 @@ void FrmWeaponOdds::refreshOdds() {
     } else {
         showFailure(failureReason(inputs, outcome));
     }
+    keepRoomForTexts();
     best_->refresh();
+}
+
+// The texts under the chart wrap, and a layout's least height counts each
+// as one line: the least height follows what they now need at the least
+// width, so that shrinking the window never lays them over the chart.
+void FrmWeaponOdds::keepRoomForTexts() {
+    QWidget* tab = chart_->parentWidget();
+    QLayout* grid = tab->layout();
+    const int width = grid->totalMinimumSize().width();
+    int extra = 0;
+    for (QLabel* l : {weapons_, sentence_, reason_, stops_, rolls_, pressLabel_}) {
+        if (!l->isVisibleTo(tab) || l->text().isEmpty()) continue;
+        extra += std::max(0, l->heightForWidth(width) - l->minimumSizeHint().height());
+    }
+    const int least = layout()->totalMinimumSize().height() + extra;
+    setMinimumHeight(least);
 }
 
 // The press's own words, except where only the weapons are missing: then

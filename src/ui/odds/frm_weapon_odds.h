@@ -68,6 +68,7 @@ private:
     void showFailure(const QString& reason);
     QString failureReason(const TotalDamageInputs& inputs, const OddsOutcome& outcome) const;
     QString comparedWeapons() const;
+    void keepRoomForTexts();
     static void showAverage(const AverageLabels& labels, const AverageDistribution& average);
 
     QTabWidget* tabs_ = nullptr;
