@@ -1,12 +1,20 @@
 // Windows open at their design positions wherever those lie on the screen,
 // else just far enough inside it.
 
+#include "odds_test_steps.h"
 #include "ui_fixture.h"
+
+#include "jet/writer.h"
+#include "weapon_csv.h"
 
 #include "ui/shell/placement.h"
 #include "ui/widgets/twips.h"
 
+#include <QFile>
+#include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
 
 using namespace zarn::ui;
 
@@ -175,6 +183,51 @@ TEST_F(WindowPlacement, WeaponOddsOpensBesideTheCalculatorWithinTheScreen) {
             if (a < b && a->isVisibleTo(tab) && b->isVisibleTo(tab))
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                     << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+    expectNoMessages();
+}
+
+// Both ranking tables show every column at the window's opening size, names
+// that do not fit cut short with their whole text as tooltip.
+class WindowPlacementRanking : public zarn::testing::OddsWindowTest {
+protected:
+    void prepare() override {
+        auto csv = zarn::weapondb::weaponsFromCsv(
+            "Weapon Name,Damage,Delay,1h / 2h,Weapon Type,Lore,Magic,Classes,Races,Procs,Bonuses\n"
+            "Quillstone Greataxe of the Seven Quiet Embers of Duskmere Hollow,30,40,2h,Slashing,"
+            ",,,,,\n"
+            "Axe,10,30,2h,Slashing,,,,,,\n"
+            "Gloamwick Dirk of the Long Evening Under the Hollow Hills,12,20,1h,Piercing,,,,,,\n"
+            "Dagger,12,36,1h,Piercing,,,,,,\n");
+        ASSERT_TRUE(csv.database) << csv.error;
+        ASSERT_EQ(zarn::jet::writeFile(*csv.database, "Weapons.mdb"), std::nullopt);
+    }
+};
+
+TEST_F(WindowPlacementRanking, EveryColumnOfBothTablesIsInViewAtTheOpeningSize) {
+    openOdds();
+    typeLevelAndSeconds("50", "60");
+    showBestWeapons();
+    waitForRanking();
+    for (const char* name : {"tblBest2h", "tblBestPairs"}) {
+        SCOPED_TRACE(name);
+        auto* table = control<QTreeView>(WindowId::FrmWeaponOdds, name);
+        ASSERT_NE(table, nullptr);
+        ASSERT_GT(table->model()->rowCount(), 0);
+        const QHeaderView* header = table->header();
+        EXPECT_LE(header->length(), table->viewport()->width());
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        for (int column = 0; column < header->count(); ++column)
+            EXPECT_GT(header->sectionSize(column), 0) << column;
+        // The order a player reads: rank, names, then what they compare.
+        const QString mean =
+            table->model()->headerData(header->count() == 7 ? 2 : 3, Qt::Horizontal).toString();
+        EXPECT_EQ(mean, "Mean");
+        // A name that is cut short has its whole text as tooltip.
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, 1);
+            EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), index.data().toString());
+        }
+    }
     expectNoMessages();
 }
 
