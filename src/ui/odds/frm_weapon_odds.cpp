@@ -6,6 +6,7 @@
 #include "ui/calculator/frm_weapon.h"
 #include "ui/calculator/total_damage_controls.h"
 #include "ui/odds/best_weapons_tab.h"
+#include "ui/odds/by_level_tab.h"
 #include "ui/odds/odds_chart.h"
 #include "ui/odds/odds_text.h"
 #include "ui/shell/placement.h"
@@ -62,6 +63,8 @@ FrmWeaponOdds::FrmWeaponOdds(Shell& shell)
     tabs_->addTab(buildOddsTab(), QStringLiteral("Odds of a press"));
     best_ = new BestWeaponsTab(tabs_);
     tabs_->addTab(best_, QStringLiteral("Best weapons"));
+    byLevel_ = new ByLevelTab(tabs_);
+    tabs_->addTab(byLevel_, QStringLiteral("By level"));
     auto* layout = new QVBoxLayout(client());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs_);
@@ -217,9 +220,11 @@ void FrmWeaponOdds::refreshOdds() {
     if (!main_) {
         showFailure(QStringLiteral("The Weapon Damage Calculator window is closed."));
         best_->refresh();
+        byLevel_->follow(std::nullopt);
         return;
     }
     const TotalDamageInputs inputs = main_->totalDamage().inputs();
+    byLevel_->follow(inputs);
     const OddsOutcome outcome = pressOdds(inputs);
     if (outcome.odds) {
         showOdds(*outcome.odds);

@@ -1,9 +1,10 @@
 #pragma once
 // "Weapon Odds": the exact odds of a press of "Calculate Total Damage" on the
 // main window's inputs as they stand (a chart of both averages, their summary
-// figures and one sentence), and a second tab ranking the weapons of the
-// database at the same level. It follows the main window: every change of
-// what a press reads updates it a moment after the last keystroke.
+// figures and one sentence), a second tab ranking the weapons of the
+// database at the same level, and a third with the odds at every level. It
+// follows the main window: every change of what a press reads updates it a
+// moment after the last keystroke.
 
 #include "core/total_damage.h"
 #include "ui/shell/shell_window.h"
@@ -27,6 +28,7 @@ struct AverageDistribution;
 namespace zarn::ui {
 
 class BestWeaponsTab;
+class ByLevelTab;
 class FrmWeapon;
 class OddsChart;
 
@@ -44,6 +46,7 @@ public:
     void updateNow();
 
     BestWeaponsTab& bestWeapons() const { return *best_; }
+    ByLevelTab& byLevel() const { return *byLevel_; }
 
 protected:
     // Beside the calculator where the screen has room, else where it covers
@@ -84,6 +87,7 @@ private:
     QLabel* rolls_ = nullptr;
     QLabel* pressLabel_ = nullptr;
     BestWeaponsTab* best_ = nullptr;
+    ByLevelTab* byLevel_ = nullptr;
 
     QPointer<FrmWeapon> main_;
     QTimer follow_;
