@@ -66,6 +66,7 @@ TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
             continue;
         }
         EXPECT_FALSE(r.table) << c.what << " was let through";
+        EXPECT_EQ(r.ending, ReadEnding::Crashed) << c.what << ": " << r.reason;
         EXPECT_NE(r.reason.find("the reader crashed: it tried a system call it may not make"),
                   std::string::npos)
             << c.what << ": " << r.reason;
@@ -111,7 +112,7 @@ TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
     else
         ::unsetenv("ASAN_OPTIONS");
     EXPECT_FALSE(r.table);
-    EXPECT_NE(r.reason.find("crashed"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.ending, ReadEnding::Crashed) << r.reason;
     std::string report;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         std::ifstream in(entry.path());
