@@ -19,6 +19,10 @@
 namespace zarn::reader {
 namespace {
 
+// A Byte or an Integer field, told from a Long by the arithmetic: of the
+// INTEGER affinity as the others.
+constexpr const char* kNarrowDeclared = "SMALLINT";
+
 // The type a loaded field of that kind is declared with, as SQLite gives it
 // back for the field (a text's collation is not part of it).
 const char* declaredType(ColumnKind kind) {
@@ -98,6 +102,7 @@ std::optional<ColumnKind> kindOfDeclared(std::string_view declared) {
          {ColumnKind::Integer, ColumnKind::Real, ColumnKind::Single, ColumnKind::Currency,
           ColumnKind::YesNo, ColumnKind::Text, ColumnKind::Date, ColumnKind::Other})
         if (declared == declaredType(kind)) return kind;
+    if (declared == kNarrowDeclared) return ColumnKind::Integer;
     return std::nullopt;
 }
 
@@ -180,7 +185,10 @@ std::string SqlEngine::createTable(const std::string& name, const std::vector<Co
     std::string sql = "CREATE TABLE " + quoteName(name) + " (";
     std::string params;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-        sql += (k ? ", " : "") + quoteName(columns[k].name) + " " + declaredType(columns[k].kind);
+        const ColumnDef& c = columns[k];
+        const bool narrow = c.kind == ColumnKind::Integer && c.narrow;
+        sql += (k ? ", " : "") + quoteName(c.name) + " " +
+               (narrow ? kNarrowDeclared : declaredType(c.kind));
         if (columns[k].kind == ColumnKind::Text) sql += std::string(" COLLATE ") + kAccessCollation;
         params += k ? ", ?" : "?";
     }
@@ -452,7 +460,9 @@ std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std:
         sqlite3_column_count(st) == 1) {
         const char* decl = sqlite3_column_decltype(st, 0);
         const std::optional<ColumnKind> declared = kindOfDeclared(decl ? decl : "");
-        kind = declared == ColumnKind::YesNo      ? FieldKind::YesNo
+        const bool narrow = decl && std::string_view(decl) == kNarrowDeclared;
+        kind = narrow                             ? FieldKind::Narrow
+               : declared == ColumnKind::YesNo    ? FieldKind::YesNo
                : declared == ColumnKind::Date     ? FieldKind::Date
                : declared == ColumnKind::Currency ? FieldKind::Currency
                : declared == ColumnKind::Single   ? FieldKind::Single

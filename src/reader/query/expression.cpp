@@ -214,6 +214,8 @@ NumberKind Parser::numberKind(const std::string& sql) const {
             return NumberKind::Single;
         case FieldKind::Whole:
             return NumberKind::Whole;
+        case FieldKind::Narrow:
+            return NumberKind::Integer;
         default:
             return NumberKind::Other;
         }

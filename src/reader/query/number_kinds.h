@@ -1,16 +1,14 @@
 #pragma once
 // The number types of Access arithmetic that decide a result's type and
-// value: an Integer literal, a whole-number field (Byte, Integer or Long),
-// a Single, a Currency, and anything else (a Double, or not known before
-// the row is read). Multiplication ranks them Integer, Long, Single,
-// Currency, Double; addition and subtraction rank them Integer, Long,
-// Single, Double, Currency; but a Currency times a Single is a Double (seen
-// in Access: 2000 times the Single 0.9 shows 1799.99995231628). Division
-// gives a Double, but a Single divided by a Single or an Integer, or an
-// Integer by a Single, is a Single (seen in Access: the Single 85 divided
-// by 100 shows 0.850000023841858). The operands are converted to the
-// result's type and the operation is done in it: Currency in whole
-// ten-thousandths, Single in single precision.
+// value: an Integer (a literal that fits one, a Byte or an Integer field),
+// a Long (a larger literal, a Long field: Whole), a Single, a Currency, and
+// anything else (a Double, or not known before the row is read). Multiplication ranks them Integer,
+// Long, Single, Currency, Double; addition and subtraction rank them Integer, Long, Single, Double,
+// Currency; but a Currency times a Single is a Double (seen in Access: 2000 times the Single 0.9
+// shows 1799.99995231628). Division gives a Double, but a Single divided by a Single or an Integer,
+// or an Integer by a Single, is a Single (seen in Access: the Single 85 divided by 100 shows
+// 0.850000023841858). The operands are converted to the result's type and the operation is done in
+// it: Currency in whole ten-thousandths, Single in single precision.
 
 namespace zarn::reader {
 
@@ -32,7 +30,7 @@ constexpr NumberKind resultKind(Arithmetic op, NumberKind a, NumberKind b) {
                                                                          : NumberKind::Currency;
     }
     // A Single with an Integer or a Single stays Single; with a Long it is a
-    // Double, and a whole-number field may be either.
+    // Double.
     const bool single = a == NumberKind::Single || b == NumberKind::Single;
     const bool narrow = (a == NumberKind::Single || a == NumberKind::Integer) &&
                         (b == NumberKind::Single || b == NumberKind::Integer);

@@ -55,11 +55,15 @@ jet::Database shop() {
     t.rows.push_back({std::int64_t{8}, jet::null, std::int64_t{1}, 0.0});
     // The fields of two results seen in Access: a Currency A of 2000 and a
     // Single B of 0.9, whose product showed 1799.99995231628; a Single
-    // value1 of 85, which divided by 100 showed 0.850000023841858.
+    // value1 of 85, which divided by 100 showed 0.850000023841858. Beside
+    // them a whole number of each width: Byte, Integer and Long.
     jet::Table& seen = db.tables.emplace_back();
     seen.name = "Seen";
-    seen.columns = {{"ID", T::Long}, {"A", T::Currency}, {"B", T::Single}, {"value1", T::Single}};
-    seen.rows = {{std::int64_t{1}, 2000.0, 0.9, 85.0}};
+    seen.columns = {{"ID", T::Long},       {"A", T::Currency}, {"B", T::Single},
+                    {"value1", T::Single}, {"Byte4", T::Byte}, {"Int100", T::Integer},
+                    {"Long100", T::Long}};
+    seen.rows = {{std::int64_t{1}, 2000.0, 0.9, 85.0, std::int64_t{4}, std::int64_t{100},
+                  std::int64_t{100}}};
     return db;
 }
 
@@ -173,6 +177,11 @@ TEST_F(CurrencyArithmeticTest, EachStepHasAccessType) {
         {"[value1]/[A]", {{"0.0425"}}, "Seen"},
         // A Currency plus a Single stays a Currency.
         {"[A]+[B]", {{"2000.9"}}, "Seen"},
+        // A Byte or an Integer field is an Integer: a Single divided by it is
+        // a Single; by a Long it is a Double.
+        {"[value1]/[Int100]", {{"0.850000023841858"}}, "Seen"},
+        {"[B]/[Byte4]", {{"0.224999994039536"}}, "Seen"},
+        {"[value1]/[Long100]", {{"0.85"}}, "Seen"},
     };
     std::vector<Over> expressions;
     for (const auto& c : cases)
