@@ -18,11 +18,33 @@ std::optional<FileIdentity> FileIdentity::of(const std::string& path) {
     return id;
 }
 
+const char* endingName(ReadEnding ending) {
+    switch (ending) {
+    case ReadEnding::Rows:
+        return "rows";
+    case ReadEnding::Refused:
+        return "refused";
+    case ReadEnding::NotRead:
+        return "not read";
+    case ReadEnding::NotStarted:
+        return "not started";
+    case ReadEnding::TimedOut:
+        return "timed out";
+    case ReadEnding::Crashed:
+        return "crashed";
+    case ReadEnding::Flooded:
+        return "flooded";
+    case ReadEnding::Garbage:
+        return "garbage";
+    }
+    return "?";
+}
+
 ReaderResult ReadRun::resultOf(const std::string& query) const {
-    if (!failure.empty()) return {nullptr, failure, {}};
+    if (!failure.empty()) return {nullptr, failure, {}, ending};
     for (const auto& [name, result] : results)
         if (name == query) return result;
-    return {nullptr, "the reader gave nothing for the query " + query, {}};
+    return {nullptr, "the reader gave nothing for the query " + query, {}, ReadEnding::Garbage};
 }
 
 const ReaderResult* ReaderCache::find(const FileIdentity& id, const std::string& query) const {
@@ -30,7 +52,7 @@ const ReaderResult* ReaderCache::find(const FileIdentity& id, const std::string&
     return hit == results_.end() ? nullptr : &hit->second;
 }
 
-const std::string* ReaderCache::brokenReason(const FileIdentity& id) const {
+const ReaderResult* ReaderCache::brokenResult(const FileIdentity& id) const {
     const auto hit = brokenFiles_.find(id);
     return hit == brokenFiles_.end() ? nullptr : &hit->second;
 }
@@ -48,7 +70,7 @@ bool ReaderCache::keep(const FileIdentity& read, const ReadRun& run,
     std::erase_if(brokenFiles_, [&](const auto& kept) {
         return kept.first.path == read.path && !(kept.first == read);
     });
-    if (run.fileFault) brokenFiles_[read] = run.failure;
+    if (run.fileFault) brokenFiles_[read] = run.resultOf({});
     for (const auto& [query, result] : run.results)
         results_[{read, query}] = result;
     return true;

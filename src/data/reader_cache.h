@@ -15,10 +15,28 @@
 
 namespace zarn::data {
 
+// How a read of a query ended, as the program knows it from the reader's
+// ending and exit status: what a test or a fuzz target counts, never the
+// words of a reason (which may quote a damaged file's own names).
+enum class ReadEnding {
+    Rows,       // the query's rows (damage, when set, says where rows may be missing)
+    Refused,    // the reader answered that the query gives no rows, and why
+    NotRead,    // no reader ran: the file is missing or is no Jet database
+    NotStarted, // the reader could not be started
+    TimedOut,   // the reader was killed at the time limit
+    Crashed,    // the reader ended by a signal
+    Flooded,    // the reader was killed for writing far too much
+    Garbage,    // its output or its exit status is none the reader gives
+};
+
+// The ending's name, for counts and messages.
+const char* endingName(ReadEnding ending);
+
 struct ReaderResult {
     std::shared_ptr<const TextTable> table; // null: no rows to show
     std::string reason;                     // why not, when table is null
     std::string damage;                     // the file is damaged and rows may be missing: where
+    ReadEnding ending = ReadEnding::Rows;
 };
 
 // One state of a file: its real path, size and modification time.
@@ -40,7 +58,8 @@ struct FileIdentity {
 struct ReadRun {
     std::vector<std::pair<std::string, ReaderResult>> results; // empty when the run failed
     std::string failure;                                       // why the run gave nothing
-    bool fileFault = false; // the failure is the file's doing: it fails every query
+    ReadEnding ending = ReadEnding::Rows; // how the run ended, when it gave nothing
+    bool fileFault = false;               // the failure is the file's doing: it fails every query
 
     // What the run gave for that query (its failure when it gave nothing).
     ReaderResult resultOf(const std::string& query) const;
@@ -54,8 +73,8 @@ public:
         return find(id, query) != nullptr;
     }
     // Why every read of that file state fails (the reader crashed or hung on
-    // it); null when it is not known to.
-    const std::string* brokenReason(const FileIdentity& id) const;
+    // it), as the result each read of it gives; null when it is not known to.
+    const ReaderResult* brokenResult(const FileIdentity& id) const;
 
     // Keeps what a run of the state `read` gave, when that is still the
     // file's state (`current`): a run that ends after the file changed, or
@@ -70,7 +89,7 @@ public:
 
 private:
     std::map<std::pair<FileIdentity, std::string>, ReaderResult> results_;
-    std::map<FileIdentity, std::string> brokenFiles_;
+    std::map<FileIdentity, ReaderResult> brokenFiles_;
 };
 
 } // namespace zarn::data

@@ -10,14 +10,32 @@
 namespace zarn::data {
 namespace {
 
+// How a run that gave nothing ended, as a read's ending.
+ReadEnding endingOf(RunEnding ending) {
+    switch (ending) {
+    case RunEnding::NotStarted:
+        return ReadEnding::NotStarted;
+    case RunEnding::TimedOut:
+        return ReadEnding::TimedOut;
+    case RunEnding::Crashed:
+        return ReadEnding::Crashed;
+    case RunEnding::Flooded:
+        return ReadEnding::Flooded;
+    case RunEnding::Exited:
+        break;
+    }
+    return ReadEnding::Garbage;
+}
+
 // One run of the reader for the queries, decoded while it still works.
 ReadRun readQueries(const ReaderLaunch& launch, const std::string& path,
                     const std::string& realPath, const std::vector<std::string>& queries) {
     ReadRun result;
     RowSetsDecoder decoder;
     ReaderRunOutput run = runReader(launch, realPath, queries, decoder);
-    if (!run.failure.empty()) {
+    if (run.ending != RunEnding::Exited) {
         result.failure = path + ": " + run.failure;
+        result.ending = endingOf(run.ending);
         result.fileFault = run.fileFault;
         return result;
     }
@@ -36,6 +54,7 @@ ReadRun readQueries(const ReaderLaunch& launch, const std::string& path,
         for (const auto& d : sets)
             if (d.garbage) why = d.error;
         result.failure = path + ": " + why;
+        result.ending = ReadEnding::Garbage;
         result.fileFault = true;
         return result;
     }
@@ -44,9 +63,14 @@ ReadRun readQueries(const ReaderLaunch& launch, const std::string& path,
         if (sets[k].table && cleanExit) {
             one.table = std::make_shared<const TextTable>(std::move(*sets[k].table));
             one.damage = std::move(sets[k].damage);
-        } else
+        } else {
+            // A list without rows under exit status 1 is the reader's
+            // refusal; any other list the run did not answer for.
+            one.ending =
+                !sets[k].table && exitStatus == 1 ? ReadEnding::Refused : ReadEnding::Garbage;
             one.reason =
                 path + ": " + (sets[k].error.empty() ? "the reader failed" : sets[k].error);
+        }
         result.results.emplace_back(queries[k], std::move(one));
     }
     return result;
@@ -97,7 +121,7 @@ void ReaderClient::prefetch(const std::string& path, const std::vector<std::stri
     if (queries.empty() || !id || !checkJetFile(path).ok()) return;
     std::lock_guard lock(mutex_);
     takeFinishedReads();
-    if (cache_.brokenReason(*id) || pending_.count(*id)) return;
+    if (cache_.brokenResult(*id) || pending_.count(*id)) return;
     std::vector<std::string> wanted;
     for (const auto& q : queries)
         if (std::find(wanted.begin(), wanted.end(), q) == wanted.end() && !cache_.holds(*id, q))
@@ -113,9 +137,9 @@ void ReaderClient::prefetch(const std::string& path, const std::vector<std::stri
 ReaderResult ReaderClient::read(const std::string& path, const std::string& queryName,
                                 const std::vector<std::string>& readAlong) {
     const std::optional<FileIdentity> id = FileIdentity::of(path);
-    if (!id) return {nullptr, "the file " + path + " does not exist", {}};
+    if (!id) return {nullptr, "the file " + path + " does not exist", {}, ReadEnding::NotRead};
     const JetFileCheck check = checkJetFile(path);
-    if (!check.ok()) return {nullptr, path + ": " + check.error, {}};
+    if (!check.ok()) return {nullptr, path + ": " + check.error, {}, ReadEnding::NotRead};
 
     std::unique_lock lock(mutex_);
     takeFinishedReads();
@@ -131,7 +155,7 @@ ReaderResult ReaderClient::read(const std::string& path, const std::string& quer
         takeFinishedReads();
         return run.get().resultOf(queryName);
     }
-    if (const std::string* broken = cache_.brokenReason(*id)) return {nullptr, *broken, {}};
+    if (const ReaderResult* broken = cache_.brokenResult(*id)) return *broken;
     if (const ReaderResult* hit = cache_.find(*id, queryName)) return *hit;
 
     std::vector<std::string> queries = {queryName};

@@ -201,6 +201,7 @@ void killAndReap(pid_t pid) {
 void judgeExit(int status, ReaderRunOutput& out) {
     out.finished = true;
     out.status = status;
+    out.ending = WIFSIGNALED(status) ? RunEnding::Crashed : RunEnding::Exited;
     if (WIFSIGNALED(status)) {
         // SIGSYS: its system call filter stopped it doing what a reader never does.
         out.failure = WTERMSIG(status) == SIGSYS
@@ -228,6 +229,7 @@ ReaderRunOutput runReader(const ReaderLaunch& launch, const std::string& path,
     int status = 0;
     if (!drained.whole() || !reapWithin(child.pid, deadline, status)) {
         killAndReap(child.pid);
+        out.ending = drained.overflow ? RunEnding::Flooded : RunEnding::TimedOut;
         out.failure = drained.overflow ? "the reader wrote too much" : "the reader took too long";
         out.fileFault = true;
         return out;

@@ -24,7 +24,18 @@ struct ReaderLaunch {
     static ReaderLaunch of(const std::string& exe, std::chrono::milliseconds limit);
 };
 
+// How a run ended, as the wait for the child tells it: never read from the
+// words of a failure, which may quote the file's own names.
+enum class RunEnding {
+    NotStarted, // no pipe, or the reader could not be started
+    Exited,     // exited by itself within the limit: its status says how
+    TimedOut,   // killed at the time limit
+    Crashed,    // ended by a signal
+    Flooded,    // killed for writing far too much
+};
+
 struct ReaderRunOutput {
+    RunEnding ending = RunEnding::NotStarted;
     bool finished = false; // exited by itself within the limit
     int status = 0;        // its wait status, when finished
     std::string failure;

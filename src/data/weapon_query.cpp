@@ -47,8 +47,8 @@ OpenedQuery WeaponQuery::openQuery(ReaderClient& reader, const std::string& file
                                    const std::string& queryName,
                                    const std::vector<std::string>& readAlong) {
     ReaderResult read = reader.read(fileName, queryName, readAlong);
-    if (!read.table) return {std::nullopt, read.reason};
-    return {WeaponQuery(read.table, read.damage), {}};
+    if (!read.table) return {std::nullopt, read.reason, read.ending};
+    return {WeaponQuery(read.table, read.damage), {}, read.ending};
 }
 
 std::vector<std::pair<RowBookmark, WeaponRecord>> WeaponQuery::rowsInOrder() const {

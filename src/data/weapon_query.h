@@ -3,6 +3,7 @@
 // row: what a weapon slot's cursor and the weapon information window hold.
 
 #include "boundary/row_stream.h"
+#include "data/reader_cache.h"
 
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,7 @@ private:
 struct OpenedQuery {
     std::optional<WeaponQuery> query; // absent when the open failed
     std::string error;                // why it failed
+    ReadEnding ending = ReadEnding::Rows;
 };
 
 } // namespace zarn::data

@@ -110,17 +110,18 @@ void OpenedDatabase::answerPlainSelectsDirectly(bool on) {
     parts_->direct = on;
 }
 
-QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
+namespace {
+
+// The MSysQueries rows of the saved query of that name, or why there are
+// none: no such query, rows that cannot be read, or none at all.
+QueryDefinition definitionOf(MdbHandle* mdb, const std::string& queryName, const FileImage& image) {
     QueryDefinition def;
-    Handle mdb = openDatabase(path, def.error);
-    if (!mdb) return def;
-    MdbCatalogEntry* query = findEntry(mdb.get(), queryName, MDB_QUERY);
+    MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
     if (!query) {
         def.error = "the database has no saved query " + queryName;
         return def;
     }
-    const FileImage image(::fileno(mdb->f->stream));
-    SavedQueryRows definition = savedQueryRows(mdb.get(), query, image);
+    SavedQueryRows definition = savedQueryRows(mdb, query, image);
     def.rows = std::move(definition.rows);
     def.objectFlags = query->flags;
     if (!definition.failure.empty())
@@ -128,6 +129,76 @@ QueryDefinition readQueryDefinition(const std::string& path, const std::string& 
     else if (def.rows.empty())
         def.error = "the saved query " + queryName + " has no definition";
     return def;
+}
+
+// The file's queries run one after another over one engine: a table that
+// several of them read is loaded once.
+struct FileQueries {
+    MdbHandle* mdb;           // null when the file could not be opened
+    const std::string& error; // why not
+    const DatabaseTextOrder& textOrder;
+    bool direct; // plain selects answered without SQLite
+    SqlEngine& engine;
+    std::optional<Loader>& loader; // when the file is open
+};
+
+// How a saved query is answered: from its one table without SQLite, by the
+// select, when direct is set; else by the SQL of its outcome. Or why not.
+struct Answer {
+    std::string error;
+    Loader::Direct* direct = nullptr;
+    std::optional<DirectSelect> select;
+};
+
+// The answer to one query; its outcome's SQL, damage and way are set.
+Answer prepareQuery(FileQueries& file, const std::string& queryName, QueryOutcome& out) {
+    Answer answer;
+    if (!file.mdb) {
+        answer.error = file.error;
+        return answer;
+    }
+    QueryDefinition def = definitionOf(file.mdb, queryName, file.loader->image());
+    if (!def.error.empty()) {
+        answer.error = std::move(def.error);
+        return answer;
+    }
+    Reconstruction r = reconstructSelect(def.rows, def.objectFlags, nullptr, accessTranslation());
+    if (!r.ok() && !r.needsSourceFields) {
+        answer.error = "the saved query " + queryName + ": " + r.error;
+        return answer;
+    }
+    if (r.ok() && file.textOrder.order && file.direct &&
+        (answer.direct = file.loader->direct(r.plan, answer.select))) {
+        out.direct = true;
+        out.damage = answer.direct->damage;
+        out.sql = sqlText(r.plan, 0);
+        return answer;
+    }
+    answer.error = file.loader->reconstructWithSources(std::move(def.rows), def.objectFlags, 1,
+                                                       "the saved query " + queryName + ": ", r);
+    if (!answer.error.empty()) return answer;
+    out.damage = file.loader->damageOf(r.plan.sources);
+    file.engine.indexSortKey(r.plan);
+    out.sql = file.engine.sqlOf(r.plan, answer.error);
+    return answer;
+}
+
+// The answer's rows into the sink; the error when its run fails.
+std::string runAnswer(FileQueries& file, const Answer& answer, const QueryOutcome& out,
+                      RowSink& sink) {
+    if (!answer.direct) return file.engine.runSql(out.sql, sink);
+    answer.direct->table.run(*answer.select, *file.textOrder.order, sink);
+    return {};
+}
+
+} // namespace
+
+QueryDefinition readQueryDefinition(const std::string& path, const std::string& queryName) {
+    QueryDefinition def;
+    Handle mdb = openDatabase(path, def.error);
+    if (!mdb) return def;
+    const FileImage image(::fileno(mdb->f->stream));
+    return definitionOf(mdb.get(), queryName, image);
 }
 
 std::vector<QueryOutcome> runSavedQueries(const std::string& path,
@@ -142,66 +213,26 @@ std::vector<QueryOutcome> runSavedQueries(OpenedDatabase& database,
                                           const RowsWriter::Emit& emit) {
     std::vector<QueryOutcome> outs(queryNames.size());
     MdbHandle* mdb = database.parts().catalogued();
-    const std::string& error = database.error();
     const JetFileCheck& check = database.parts().check;
-    // One engine for all: a table that several queries read is loaded once.
     SqlEngine engine(database.parts().clock);
     const DatabaseTextOrder textOrder =
         textOrderOf(check.version, check.sortOrderId, check.sortOrderVersion);
     engine.setTextOrder(textOrder);
     std::optional<Loader> loader;
     if (mdb) loader.emplace(mdb, engine);
-    // A query answered without SQLite: its table and what it asks of it.
-    Loader::Direct* direct = nullptr;
-    std::optional<DirectSelect> select;
-
-    // The select of one query, or why there is none.
-    auto prepare = [&](const std::string& queryName, QueryOutcome& out) {
-        direct = nullptr;
-        if (!mdb) return error;
-        MdbCatalogEntry* query = findEntry(mdb, queryName, MDB_QUERY);
-        if (!query) return "the database has no saved query " + queryName;
-        SavedQueryRows definition = savedQueryRows(mdb, query, loader->image());
-        if (!definition.failure.empty())
-            return "the saved query " + queryName + " cannot be read: " + definition.failure;
-        std::vector<QueryRow>& rows = definition.rows;
-        if (rows.empty()) return "the saved query " + queryName + " has no definition";
-        Reconstruction r = reconstructSelect(rows, query->flags, nullptr, accessTranslation());
-        if (!r.ok() && !r.needsSourceFields) return "the saved query " + queryName + ": " + r.error;
-        if (r.ok() && textOrder.order && database.parts().direct &&
-            (direct = loader->direct(r.plan, select))) {
-            out.direct = true;
-            out.damage = direct->damage;
-            out.sql = sqlText(r.plan, 0);
-            return std::string();
-        }
-        if (auto failed = loader->reconstructWithSources(std::move(rows), query->flags, 1,
-                                                         "the saved query " + queryName + ": ", r);
-            !failed.empty())
-            return failed;
-        out.damage = loader->damageOf(r.plan.sources);
-        engine.indexSortKey(r.plan);
-        std::string why;
-        out.sql = engine.sqlOf(r.plan, why);
-        return why;
-    };
+    FileQueries file{mdb, database.error(), textOrder, database.parts().direct, engine, loader};
     for (std::size_t k = 0; k < queryNames.size(); ++k) {
         QueryOutcome& out = outs[k];
-        out.error = prepare(queryNames[k], out);
+        const Answer answer = prepareQuery(file, queryNames[k], out);
+        out.error = answer.error;
         if (!emit) {
-            if (out.error.empty() && direct) {
-                TableSink sink(out.table);
-                direct->table.run(*select, *textOrder.order, sink);
-            } else if (out.error.empty()) {
-                out.error = engine.runSql(out.sql, out.table);
-            }
+            TableSink sink(out.table);
+            if (out.error.empty()) out.error = runAnswer(file, answer, out, sink);
+            if (!out.error.empty()) out.table = {};
             continue;
         }
         RowsWriter writer(emit);
-        if (out.error.empty() && direct)
-            direct->table.run(*select, *textOrder.order, writer);
-        else if (out.error.empty())
-            out.error = engine.runSql(out.sql, writer);
+        if (out.error.empty()) out.error = runAnswer(file, answer, out, writer);
         if (out.error.empty() && !out.damage.empty()) writer.damaged(out.damage);
         if (out.error.empty())
             writer.end();

@@ -204,7 +204,8 @@ std::string Loader::loadRows(MdbTableDef* t, const std::string& storedName,
     std::vector<ColumnDef> defs;
     for (unsigned i = 0; i < t->num_cols; ++i) {
         const MdbColumn* c = columnAt(t, i);
-        defs.push_back({c->name, kindOf(c->col_type)});
+        defs.push_back(
+            {c->name, kindOf(c->col_type), c->col_type == MDB_BYTE || c->col_type == MDB_INT});
     }
     // The catalog's spelling, so that SQL naming the table in any case finds it.
     if (auto error = engine_.createTable(storedName, defs); !error.empty()) return error;

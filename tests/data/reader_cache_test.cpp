@@ -65,22 +65,28 @@ TEST(ReaderCacheTest, AFileTheReaderFailedOnIsBrokenForEveryQueryUntilItChanges)
     ReaderCache cache;
     ReadRun crash;
     crash.failure = "Weapons.mdb: the reader crashed";
+    crash.ending = ReadEnding::Crashed;
     crash.fileFault = true;
     ASSERT_TRUE(cache.keep(state(100), crash, state(100)));
-    ASSERT_NE(cache.brokenReason(state(100)), nullptr);
-    EXPECT_EQ(*cache.brokenReason(state(100)), crash.failure);
+    const ReaderResult* broken = cache.brokenResult(state(100));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(broken->table);
+    EXPECT_EQ(broken->reason, crash.failure);
+    EXPECT_EQ(broken->ending, ReadEnding::Crashed); // each later read ends as the run did
     EXPECT_EQ(crash.resultOf("any").reason, crash.failure);
+    EXPECT_EQ(crash.resultOf("any").ending, ReadEnding::Crashed);
 
     // A reader that could not be started says nothing about the file.
     ReadRun missing;
     missing.failure = "the reader cannot be started";
+    missing.ending = ReadEnding::NotStarted;
     ASSERT_TRUE(cache.keep(state(105), missing, state(105)));
-    EXPECT_EQ(cache.brokenReason(state(100)), nullptr);
-    EXPECT_EQ(cache.brokenReason(state(105)), nullptr);
+    EXPECT_EQ(cache.brokenResult(state(100)), nullptr);
+    EXPECT_EQ(cache.brokenResult(state(105)), nullptr);
 
     cache.keep(state(110), crash, state(110));
     cache.clear();
-    EXPECT_EQ(cache.brokenReason(state(110)), nullptr);
+    EXPECT_EQ(cache.brokenResult(state(110)), nullptr);
 }
 
 TEST(ReaderCacheTest, ARunAnswersForItsOwnQueriesOnly) {

@@ -160,9 +160,11 @@ TEST_F(ReaderTest, ABackgroundReadThatHangsMarksTheFileForEveryCursor) {
     client().prefetch(file, {"q_like2"});
     const ReaderResult r = read(file, "q_like2");
     EXPECT_FALSE(r.table);
-    EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.ending, ReadEnding::TimedOut) << r.reason;
     const auto again = Clock::now();
-    EXPECT_FALSE(read(file, "other").table);
+    const ReaderResult other = read(file, "other");
+    EXPECT_FALSE(other.table);
+    EXPECT_EQ(other.ending, ReadEnding::TimedOut) << other.reason;
     EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(250));
 }
 
@@ -174,7 +176,8 @@ TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
     const ReaderResult r = read(ZARN_SAMPLE_MDB, "q_like2");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     EXPECT_FALSE(r.table);
-    EXPECT_NE(r.reason.find("too long"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.ending, ReadEnding::TimedOut) << r.reason;
+    EXPECT_FALSE(r.reason.empty());
     pid_t pid = 0;
     std::ifstream(pidFile) >> pid;
     ASSERT_GT(pid, 0);
@@ -189,12 +192,18 @@ TEST_F(ReaderTest, AHangingReaderIsKilledAtTheTimeLimit) {
 TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
     const std::string file = ZARN_SAMPLE_MDB;
     const struct {
-        std::string body, reason;
+        std::string body;
+        ReadEnding ending;
     } cases[] = {
-        {"kill -SEGV $$", "crashed"},
-        {"echo garbage", "malformed"},
-        {"printf 'zarn-rows 1\\nnames\\ta\\nrow\\t1\\nend\\t1\\n'; exit 3", "failed"},
-        {"head -c 100000000 /dev/zero", "too much"},
+        {"kill -SEGV $$", ReadEnding::Crashed},
+        {"echo garbage", ReadEnding::Garbage},
+        // A list that says it failed, under an exit status that says none did.
+        {"printf 'zarn-rows 1\\nnames\\ta\\nrow\\t1\\nend\\t1\\n'; exit 3", ReadEnding::Garbage},
+        {"head -c 100000000 /dev/zero", ReadEnding::Flooded},
+        // A refusal whose words would pass for a crash or a hang: its ending
+        // is the reader's answer.
+        {"printf 'zarn-rows 1\\nerror\\tthe field Weaptoo longge crashed\\n'; exit 1",
+         ReadEnding::Refused},
     };
     // Time enough for the flood to hit the size cap first, however busy the machine.
     const auto limit = std::chrono::seconds(60);
@@ -203,11 +212,13 @@ TEST_F(ReaderTest, CrashesGarbageAndMissingReadersGiveNoRows) {
         useReader(script(("fake" + std::to_string(n++)).c_str(), c.body), limit);
         const ReaderResult r = read(file, "q_like2");
         EXPECT_FALSE(r.table) << c.body;
-        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        EXPECT_FALSE(r.reason.empty()) << c.body;
+        EXPECT_EQ(r.ending, c.ending) << c.body << ": " << endingName(r.ending) << ", " << r.reason;
     }
     useReader((dir / "no-such-reader").string());
     const ReaderResult none = read(file, "q_like2");
     EXPECT_FALSE(none.table);
+    EXPECT_EQ(none.ending, ReadEnding::NotStarted) << none.reason;
     EXPECT_NE(none.reason.find("cannot be started"), std::string::npos) << none.reason;
 }
 

@@ -44,6 +44,14 @@ struct TableKinds : FieldKinds {
     }
 };
 
+// An error of the engine's last statement: of a kind other than malformed
+// SQL, and of some kind exactly when there is one.
+void checkError(const std::string& error, const std::string& what) {
+    FUZZ_CHECK(error.empty() == (engine().failure().kind == SqlFailure::Kind::None),
+               what + "  :  " + error);
+    FUZZ_CHECK(!malformedSql(engine().failure()), what + "  :  " + error);
+}
+
 void checkTranslation(std::string_view text, bool allowStar, const FieldKinds* kinds = nullptr) {
     const Translation t = translateExpression(text, allowStar, kinds, accessTranslation());
     if (!t.ok()) {
@@ -55,9 +63,9 @@ void checkTranslation(std::string_view text, bool allowStar, const FieldKinds* k
     // out the rest breaks the whole: it must stay one expression.
     ResultTable out;
     std::string error = engine().runSql("SELECT * FROM (SELECT " + t.sql + " FROM \"t\")", out);
-    FUZZ_CHECK(!malformedSql(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
+    checkError(error, std::string(text) + "  =>  " + t.sql);
     error = engine().runSql("SELECT " + t.sql + " FROM \"t\"", out);
-    FUZZ_CHECK(!malformedSql(error), std::string(text) + "  =>  " + t.sql + "  :  " + error);
+    checkError(error, std::string(text) + "  =>  " + t.sql);
 }
 
 } // namespace
@@ -83,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cond.ok()) {
         ResultTable out;
         const std::string error = engine().runSql("SELECT * FROM \"t\" WHERE " + cond.sql, out);
-        FUZZ_CHECK(!malformedSql(error), std::string(text) + "  =>  " + cond.sql + "  :  " + error);
+        checkError(error, std::string(text) + "  =>  " + cond.sql);
     }
 
     // A quoted name names exactly that column.

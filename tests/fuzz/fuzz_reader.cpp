@@ -16,7 +16,8 @@
 //
 // The damaged file goes through the program's own path (validation, the
 // reader child under its time limit and its system call filter, parsing its
-// output), which must end in rows or in "no rows" with a reason. The reader
+// output), which must end in rows or in a refusal with a reason: never in a
+// run killed at the time limit, a crash, or output the program cannot take. The reader
 // child is the sanitized one of this build: its reports go to files, and a
 // report whose fault lies in our code (not in libmdb, whose crashes on
 // damaged files are the reason it runs in a child) is a finding. The child
@@ -91,6 +92,14 @@ Seed weaponSeed() {
             4096};
 }
 
+// How the reads so far ended, by kind.
+void printOutcomes(const Harness& h) {
+    std::fprintf(stderr, "reader fuzz: %ld runs:", h.runs);
+    for (const auto& [k, v] : h.outcomes)
+        std::fprintf(stderr, " %s %ld,", k.c_str(), v);
+    std::fputc('\n', stderr);
+}
+
 Harness& harness() {
     static Harness* h = [] {
         auto* h = new Harness;
@@ -121,7 +130,10 @@ Harness& harness() {
         h->dir = h->scratch->path();
         h->logs = h->dir / "reports";
         fs::create_directories(h->logs);
-        std::atexit([] { harness().scratch.reset(); });
+        std::atexit([] {
+            printOutcomes(harness());
+            harness().scratch.reset();
+        });
 
         const char* ms = std::getenv("ZARN_FUZZ_READER_MS");
         h->reader = {ZARN_DBREAD_PATH, std::chrono::milliseconds(ms ? std::atoi(ms) : 3000)};
@@ -304,44 +316,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ReaderClient reader(h.reader); // each damaged file is new
-    const auto start = std::chrono::steady_clock::now();
-    const ReaderResult r = reader.read(file.string(), query);
-    const auto took = std::chrono::steady_clock::now() - start;
+    ReaderSettings settings = h.reader;
+    auto start = std::chrono::steady_clock::now();
+    ReaderResult r = ReaderClient(settings).read(file.string(), query); // each file is new
+    auto took = std::chrono::steady_clock::now() - start;
+    bool slow = false;
+    if (r.ending == ReadEnding::TimedOut) {
+        // A machine busy with other work can starve a reader past the
+        // limit: once more with time to spare tells a slow run from a loop,
+        // which runs out of any time.
+        settings.timeLimit = std::chrono::seconds(20);
+        start = std::chrono::steady_clock::now();
+        r = ReaderClient(settings).read(file.string(), query);
+        took = std::chrono::steady_clock::now() - start;
+        slow = r.ending != ReadEnding::TimedOut;
+    }
 
-    std::string outcome;
+    // Judged by how the read ended, never by the words of its reason, which
+    // may quote a damaged name ("too long", "crashed", "malformed").
+    const std::string outcome = std::string(slow ? "slow, then " : "") + endingName(r.ending);
     if (r.table) {
+        FUZZ_CHECK(r.ending == ReadEnding::Rows, outcome);
         FUZZ_CHECK(!r.table->names.empty());
         for (const auto& row : r.table->rows())
             FUZZ_CHECK(row.size() == r.table->names.size());
-        outcome = "rows";
     } else {
-        FUZZ_CHECK(!r.reason.empty());
-        outcome = r.reason.find("crashed") != std::string::npos     ? "reader crashed"
-                  : r.reason.find("too long") != std::string::npos  ? "reader hung"
-                  : r.reason.find("malformed") != std::string::npos ? "garbage"
-                  : r.reason.find("Jet") != std::string::npos ||
-                          r.reason.find("whole number of pages") != std::string::npos
-                      ? "refused before reading"
-                      : "no rows, in words";
+        FUZZ_CHECK(r.ending != ReadEnding::Rows && !r.reason.empty());
     }
     // Within the limit, with room for starting and killing the child.
-    FUZZ_CHECK(took < std::chrono::seconds(10), r.reason);
+    FUZZ_CHECK(took < settings.timeLimit + std::chrono::seconds(7), r.reason);
     ++h.outcomes[outcome];
     const std::string note = seed.name + " / " + query + " -> " + outcome + ": " + r.reason;
     if (std::getenv("ZARN_FUZZ_VERBOSE")) std::fprintf(stderr, "reader fuzz: %s\n", note.c_str());
     examineReports(h, note);
-    if (outcome == "reader hung" && std::getenv("ZARN_FUZZ_KEEP_HANGS")) {
+    if (r.ending == ReadEnding::TimedOut && std::getenv("ZARN_FUZZ_KEEP_HANGS")) {
         const fs::path keep = fs::path(std::getenv("ZARN_FUZZ_KEEP_HANGS")) /
                               ("hang-" + std::to_string(h.runs) + ".mdb");
         fs::copy_file(file, keep, fs::copy_options::overwrite_existing);
         std::fprintf(stderr, "reader fuzz: hang kept as %s (%s)\n", keep.c_str(), query.c_str());
     }
-    if (++h.runs % 500 == 0) {
-        std::fprintf(stderr, "reader fuzz: %ld runs:", h.runs);
-        for (const auto& [k, v] : h.outcomes)
-            std::fprintf(stderr, " %s %ld,", k.c_str(), v);
-        std::fputc('\n', stderr);
-    }
+    // A small damaged file is read or refused: a run killed at the time
+    // limit is a loop to find and bound, a crash a fault to fix (the time
+    // limit and the child stay the program's last guard), and output the
+    // program cannot take, or far too much of it, is the reader's fault.
+    for (const ReadEnding broken : {ReadEnding::TimedOut, ReadEnding::Crashed, ReadEnding::Flooded,
+                                    ReadEnding::Garbage, ReadEnding::NotStarted})
+        FUZZ_CHECK(r.ending != broken, note);
+    if (++h.runs % 500 == 0) printOutcomes(h);
     return 0;
 }

@@ -42,6 +42,14 @@ std::vector<std::string_view> split(std::string_view s, char by) {
     }
 }
 
+// An error of the engine's last call: of a kind other than malformed SQL,
+// and of some kind exactly when there is one.
+void checkError(const SqlEngine& engine, const std::string& error, const std::string& sql) {
+    FUZZ_CHECK(error.empty() == (engine.failure().kind == SqlFailure::Kind::None),
+               sql + "  :  " + error);
+    FUZZ_CHECK(!malformedSql(engine.failure()), sql + "  :  " + error);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,14 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.ok()) return 0;
     std::string error;
     const std::string sql = engine.sqlOf(read.plan, error);
-    FUZZ_CHECK(!malformedSql(error), sqlText(read.plan, 0) + "  :  " + error);
+    checkError(engine, error, sqlText(read.plan, 0));
     if (error.empty()) {
         ResultTable out;
         error = engine.runSql("SELECT * FROM (" + sql + ")", out);
-        FUZZ_CHECK(!malformedSql(error), sql + "  :  " + error);
+        checkError(engine, error, sql);
         error = engine.createView("v", read.plan);
-        if (error.starts_with("the query v: ")) error.erase(0, 13);
-        FUZZ_CHECK(!malformedSql(error), sql + "  :  " + error);
+        checkError(engine, error, sql);
     }
     return 0;
 }

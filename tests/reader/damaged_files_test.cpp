@@ -76,10 +76,9 @@ protected:
                     EXPECT_FALSE(opened.error.empty());
                     // The reader itself must always start: a damaged file is
                     // no reason for that to fail.
-                    ASSERT_EQ(opened.error.find("cannot be started"), std::string::npos)
-                        << opened.error;
-                    crashed += opened.error.find("crashed") != std::string::npos;
-                    hung += opened.error.find("too long") != std::string::npos;
+                    ASSERT_NE(opened.ending, ReadEnding::NotStarted) << opened.error;
+                    crashed += opened.ending == ReadEnding::Crashed;
+                    hung += opened.ending == ReadEnding::TimedOut;
                 }
                 fs::remove(file);
             }

@@ -519,7 +519,7 @@ TEST_F(WrittenQueriesTest, AQueryReadsOnlyTheFilesOwnTables) {
         {{"Sqlite_Temp_Schema"}, "the table Sqlite_Temp_Schema is missing"},
         {std::vector<std::string>(12, "sqlite_master"), "the table sqlite_master is missing"},
         {{"Types", "Armour"}, "the table Armour is missing"},
-        {{"sqlite_stat1"}, "the table sqlite_stat1: object name reserved for internal use"},
+        {{"sqlite_stat1"}, "the table sqlite_stat1: a name beginning sqlite_ is kept by SQLite"},
     };
     std::vector<std::string> names;
     for (const auto& c : cases) {
@@ -536,7 +536,73 @@ TEST_F(WrittenQueriesTest, AQueryReadsOnlyTheFilesOwnTables) {
         SCOPED_TRACE(names[k]);
         const ReaderResult r = reader.read(file.string(), names[k]);
         EXPECT_FALSE(r.table);
+        EXPECT_EQ(r.ending, ReadEnding::Refused) << r.reason;
         EXPECT_NE(r.reason.find(cases[k].reason), std::string::npos) << r.reason;
+    }
+}
+
+// A field or a saved query whose name begins sqlite_ is read as any other
+// where SQLite need not hold it by that name; where it would (a saved query
+// another reads, a table a subquery reads), the query is refused, naming
+// it: never taken for one of SQLite's own tables.
+TEST_F(WrittenQueriesTest, OtherNamesBeginningSqliteAreReadOrRefusedByName) {
+    jet::Database db = weaponsAndTypes();
+    jet::Table& notes = db.tables.emplace_back();
+    notes.name = "Notes";
+    notes.columns = {{"Name", jet::ColumnType::Text, 20},
+                     {"sqlite_note", jet::ColumnType::Text, 20}};
+    notes.rows = {{std::string("axe"), std::string("sharp")}, {std::string("Mace #2"), jet::null}};
+    jet::Table& loot = db.tables.emplace_back();
+    loot.name = "SQLITE_Loot";
+    loot.columns = {{"Item", jet::ColumnType::Text, 20}};
+    loot.rows = {{std::string("axe")}};
+    auto query = [](std::string name, std::string table, std::string column,
+                    std::string where = {}) {
+        Q q;
+        q.name = std::move(name);
+        q.from = {{std::move(table), ""}};
+        q.columns = {{std::move(column), ""}};
+        q.where = std::move(where);
+        return q;
+    };
+    const struct {
+        Q query;
+        Rows rows;         // when read
+        std::string named; // when refused: the name the reason gives
+    } cases[] = {
+        {query("Noted", "Notes", "sqlite_note"), {{"sharp"}, {""}}, {}},
+        {query("sqlite_names", "Notes", "Name"), {{"axe"}, {"Mace #2"}}, {}},
+        {query("Through", "sqlite_names", "Name"), {}, "sqlite_names"},
+        {query("Looted", "Notes", "Name", "Name In (SELECT Item FROM SQLITE_Loot)"),
+         {},
+         "SQLITE_Loot"},
+        {query("Catalog", "Notes", "Name", "Name In (SELECT name FROM sqlite_master)"),
+         {},
+         "sqlite_master"},
+    };
+    std::vector<std::string> names;
+    for (const auto& c : cases) {
+        db.queries.push_back(jet::selectQuery(c.query));
+        names.push_back(c.query.name);
+    }
+    ASSERT_FALSE(jet::writeFile(db, file));
+    // Each query in a run of its own, and all of them in one run over one engine.
+    for (const bool together : {false, true}) {
+        ReaderClient client(ReaderSettings{ZARN_DBREAD_PATH});
+        for (const auto& c : cases) {
+            const std::string& name = c.query.name;
+            SCOPED_TRACE(name + (together ? " (together)" : ""));
+            const ReaderResult r =
+                client.read(file.string(), name, together ? names : std::vector<std::string>{});
+            if (c.named.empty()) {
+                ASSERT_TRUE(r.table) << r.reason;
+                EXPECT_EQ(r.table->rows(), c.rows);
+                continue;
+            }
+            EXPECT_FALSE(r.table);
+            EXPECT_EQ(r.ending, ReadEnding::Refused) << r.reason;
+            EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
+        }
     }
 }
 

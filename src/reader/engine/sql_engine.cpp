@@ -19,6 +19,10 @@
 namespace zarn::reader {
 namespace {
 
+// A Byte or an Integer field, told from a Long by the arithmetic: of the
+// INTEGER affinity as the others.
+constexpr const char* kNarrowDeclared = "SMALLINT";
+
 // The type a loaded field of that kind is declared with, as SQLite gives it
 // back for the field (a text's collation is not part of it).
 const char* declaredType(ColumnKind kind) {
@@ -67,6 +71,30 @@ void cellText(sqlite3_stmt* st, int col, bool yesNo, std::string& out) {
     }
 }
 
+using Kind = SqlFailure::Kind;
+
+// SQLite gives its errors in preparing a statement one code and tells them
+// apart only in its message, whose opening words are its own (a name it
+// quotes comes after them).
+Kind prepareKind(std::string_view message) {
+    for (const char* missing : {"no such table: ", "no such column: ", "ambiguous column name: "})
+        if (message.starts_with(missing)) return Kind::MissingName;
+    for (const char* unparsed : {"near \"", "unrecognized token: ", "incomplete input",
+                                 "no such function: ", "wrong number of arguments to function ",
+                                 "no such collation sequence: "})
+        if (message.starts_with(unparsed)) return Kind::Malformed;
+    return Kind::Prepare;
+}
+
+constexpr const char* kMoreThanOne = "the query was refused: it is more than one statement";
+
+// SQLite keeps the names beginning sqlite_ (in any case) for its own tables.
+bool sqliteOwnName(const std::string& name) {
+    return asciiLowered(name).starts_with("sqlite_");
+}
+constexpr const char* kSqliteOwnName =
+    ": a name beginning sqlite_ is kept by SQLite for itself and is not supported";
+
 } // namespace
 
 std::optional<ColumnKind> kindOfDeclared(std::string_view declared) {
@@ -74,6 +102,7 @@ std::optional<ColumnKind> kindOfDeclared(std::string_view declared) {
          {ColumnKind::Integer, ColumnKind::Real, ColumnKind::Single, ColumnKind::Currency,
           ColumnKind::YesNo, ColumnKind::Text, ColumnKind::Date, ColumnKind::Other})
         if (declared == declaredType(kind)) return kind;
+    if (declared == kNarrowDeclared) return ColumnKind::Integer;
     return std::nullopt;
 }
 
@@ -97,21 +126,36 @@ std::string SqlEngine::lastError() const {
     return db_ ? std::string(sqlite3_errmsg(db_)) : std::string("no database");
 }
 
+std::string SqlEngine::failing(Kind kind, std::string error, int code) {
+    failure_ = {kind, code, kind == Kind::NotAllowed ? refusedAction_ : 0};
+    return error;
+}
+
+std::string SqlEngine::prepareError() {
+    if (!refusal_.empty()) return failing(Kind::NotAllowed, refusal_);
+    const int code = sqlite3_extended_errcode(db_);
+    std::string error = lastError();
+    if (error.empty()) return failing(Kind::Prepare, "the query could not be prepared", code);
+    const Kind kind = prepareKind(error);
+    return failing(kind, std::move(error), code);
+}
+
 std::string SqlEngine::prepare(const std::string& sql, sqlite3_stmt*& st, const char** tail) {
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, tail) == SQLITE_OK)
         return {};
-    std::string error = refusal_.empty() ? lastError() : refusal_;
+    std::string error = prepareError();
     sqlite3_finalize(st);
     st = nullptr;
-    return error.empty() ? "the query could not be prepared" : error;
+    return error;
 }
 
 // How the steps of a statement ended: nothing when it ran to its end.
-std::string SqlEngine::stepError(int rc) const {
+std::string SqlEngine::stepError(int rc) {
     if (rc == SQLITE_DONE) return {};
     if (rc == SQLITE_INTERRUPT && workLimit_ && workDone_ >= workLimit_)
-        return "the query needs more work than allowed";
-    return refusal_.empty() ? lastError() : refusal_;
+        return failing(Kind::OutOfWork, "the query needs more work than allowed");
+    if (!refusal_.empty()) return failing(Kind::NotAllowed, refusal_);
+    return failing(Kind::Step, lastError(), sqlite3_extended_errcode(db_));
 }
 
 // One statement, run to its end; text after it is refused, not run.
@@ -122,23 +166,29 @@ std::string SqlEngine::execOne(const std::string& sql, Phase phase) {
     if (std::string error = prepare(sql, st, &tail); !error.empty()) return error;
     if (tail && tail[std::strspn(tail, " \t\r\n")] != '\0') {
         sqlite3_finalize(st);
-        return "the query was refused: it is more than one statement";
+        return failing(Kind::Malformed, kMoreThanOne);
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
+    std::string error = stepError(rc);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return refusal_.empty() ? lastError() : refusal_;
-    return {};
+    return error;
 }
 
 std::string SqlEngine::createTable(const std::string& name, const std::vector<ColumnDef>& columns) {
-    if (!db_) return "no database";
-    if (columns.empty()) return "the table " + name + " has no fields";
+    failure_ = {};
+    if (!db_) return failing(Kind::NoDatabase, "no database");
+    if (columns.empty()) return failing(Kind::Unsupported, "the table " + name + " has no fields");
+    if (sqliteOwnName(name))
+        return failing(Kind::Unsupported, "the table " + name + kSqliteOwnName);
     std::string sql = "CREATE TABLE " + quoteName(name) + " (";
     std::string params;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-        sql += (k ? ", " : "") + quoteName(columns[k].name) + " " + declaredType(columns[k].kind);
+        const ColumnDef& c = columns[k];
+        const bool narrow = c.kind == ColumnKind::Integer && c.narrow;
+        sql += (k ? ", " : "") + quoteName(c.name) + " " +
+               (narrow ? kNarrowDeclared : declaredType(c.kind));
         if (columns[k].kind == ColumnKind::Text) sql += std::string(" COLLATE ") + kAccessCollation;
         params += k ? ", ?" : "?";
     }
@@ -153,12 +203,13 @@ std::string SqlEngine::createTable(const std::string& name, const std::vector<Co
     const std::string insert = "INSERT INTO " + quoteName(name) + " VALUES (" + params + ")";
     PhaseScope scope(*this, Phase::Load);
     if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
-        return "the table " + name + ": " + lastError();
+        return "the table " + name + ": " + prepareError();
     return {};
 }
 
 std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
-    if (!insert_) return "no table to insert into";
+    failure_ = {};
+    if (!insert_) return failing(Kind::Unsupported, "no table to insert into");
     sqlite3_reset(insert_);
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const int i = static_cast<int>(k) + 1;
@@ -180,19 +231,20 @@ std::string SqlEngine::insertRow(const std::vector<Cell>& cells) {
         }
     }
     PhaseScope scope(*this, Phase::Load); // a changed schema prepares it again
-    if (sqlite3_step(insert_) != SQLITE_DONE) return lastError();
-    return {};
+    return stepError(sqlite3_step(insert_));
 }
 
 std::string SqlEngine::beginLoad() {
-    if (!db_) return "no database";
+    failure_ = {};
+    if (!db_) return failing(Kind::NoDatabase, "no database");
     if (auto error = execOne("BEGIN", Phase::Load); !error.empty()) return error;
     loading_.emplace();
     return {};
 }
 
 std::string SqlEngine::endLoad(bool keep) {
-    if (!db_) return "no database";
+    failure_ = {};
+    if (!db_) return failing(Kind::NoDatabase, "no database");
     // The insert statement would hold the table open past its end.
     sqlite3_reset(insert_);
     const std::string error = execOne(keep ? "COMMIT" : "ROLLBACK", Phase::Load);
@@ -213,18 +265,21 @@ void SqlEngine::indexSortKey(const SelectPlan& plan) {
 }
 
 std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
+    failure_ = {};
     if (!db_) {
-        error = "no database";
+        error = failing(Kind::NoDatabase, "no database");
         return {};
     }
     for (const auto& source : plan.sources)
         if (!own_.contains(asciiLowered(source))) {
-            error = "the table " + source + " is missing";
+            error = failing(Kind::MissingName, "the table " + source + " is missing");
             return {};
         }
     std::vector<std::string> partLists;
     if (!plan.unionSteps.empty()) {
         partLists = unionPartLists(plan, *this, error);
+        // Refused by the union's typing itself, or by a statement it ran.
+        if (!error.empty() && failure_.kind == Kind::None) failure_ = {Kind::Unsupported};
         if (!error.empty()) return {};
     }
     int columns = 0;
@@ -240,7 +295,8 @@ std::string SqlEngine::sqlOf(const SelectPlan& plan, std::string& error) {
 
 std::string SqlEngine::probeColumns(const std::string& sql, std::vector<ProbedColumn>& out) {
     out.clear();
-    if (!db_) return "no database";
+    failure_ = {};
+    if (!db_) return failing(Kind::NoDatabase, "no database");
     PhaseScope scope(*this, Phase::Query);
     sqlite3_stmt* st = nullptr;
     if (std::string error = prepare(sql, st); !error.empty()) return error;
@@ -256,7 +312,8 @@ std::string SqlEngine::probeColumns(const std::string& sql, std::vector<ProbedCo
 
 std::string SqlEngine::seenValues(const std::string& sql, std::vector<SeenValues>& out) {
     out.clear();
-    if (!db_) return "no database";
+    failure_ = {};
+    if (!db_) return failing(Kind::NoDatabase, "no database");
     PhaseScope scope(*this, Phase::Query);
     sqlite3_stmt* st = nullptr;
     if (std::string error = prepare(sql, st); !error.empty()) return error;
@@ -294,19 +351,18 @@ std::string SqlEngine::createView(const std::string& name, const SelectPlan& pla
     std::string error;
     const std::string sql = sqlOf(plan, error);
     if (!error.empty()) return "the query " + name + ": " + error;
+    if (sqliteOwnName(name))
+        return failing(Kind::Unsupported, "the query " + name + kSqliteOwnName);
     // The body is prepared as the query it is, and so authorized as one.
     {
         PhaseScope scope(*this, Phase::Query);
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
-        const bool more = rc == SQLITE_OK && tail && tail[std::strspn(tail, " \t\r\n")] != '\0';
+        if (auto failed = prepare(sql, st, &tail); !failed.empty())
+            return "the query " + name + ": " + failed;
+        const bool more = tail && tail[std::strspn(tail, " \t\r\n")] != '\0';
         sqlite3_finalize(st);
-        if (rc != SQLITE_OK)
-            return "the query " + name + ": " + (refusal_.empty() ? lastError() : refusal_);
-        if (more)
-            return "the query " + name + ": the query was refused: it is more than one statement";
+        if (more) return "the query " + name + ": " + failing(Kind::Malformed, kMoreThanOne);
     }
     const std::string ddl = "CREATE VIEW " + quoteName(name) + " AS " + sql;
     if (auto failed = execOne(ddl, Phase::Load); !failed.empty())
@@ -335,7 +391,8 @@ std::string SqlEngine::runSql(const std::string& sql, ResultTable& out) {
 }
 
 std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
-    if (!db_) return "no database";
+    failure_ = {};
+    if (!db_) return failing(Kind::NoDatabase, "no database");
     textsCompared_ = false;
     const std::string unknownOrder = "the database sorts texts by the sort order " +
                                      textOrder_.name +
@@ -343,11 +400,8 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     PhaseScope scope(*this, Phase::Query);
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) !=
-        SQLITE_OK) {
-        std::string error = refusal_.empty() ? lastError() : refusal_;
-        sqlite3_finalize(st);
-        if (error.starts_with("no such column: "))
+    if (std::string error = prepare(sql, st, &tail); !error.empty()) {
+        if (failure_.kind == Kind::MissingName && error.starts_with("no such column: "))
             return "the name " + error.substr(16) +
                    " is no field of the query's tables "
                    "(a parameter is not supported)";
@@ -355,7 +409,7 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
     }
     if (tail && tail[std::strspn(tail, " \t\r\n")] != '\0') {
         sqlite3_finalize(st);
-        return "the query was refused: it is more than one statement";
+        return failing(Kind::Malformed, kMoreThanOne);
     }
     const int n = sqlite3_column_count(st);
     std::vector<std::string> names;
@@ -389,7 +443,7 @@ std::string SqlEngine::runSql(const std::string& sql, RowSink& sink) {
         sink.row(row);
     }
     watchWork(false);
-    std::string error = textsCompared_ ? unknownOrder : stepError(rc);
+    std::string error = textsCompared_ ? failing(Kind::TextOrder, unknownOrder) : stepError(rc);
     sqlite3_finalize(st);
     return error;
 }
@@ -406,7 +460,9 @@ std::optional<FieldKind> SqlEngine::kindOf(const std::string& source, const std:
         sqlite3_column_count(st) == 1) {
         const char* decl = sqlite3_column_decltype(st, 0);
         const std::optional<ColumnKind> declared = kindOfDeclared(decl ? decl : "");
-        kind = declared == ColumnKind::YesNo      ? FieldKind::YesNo
+        const bool narrow = decl && std::string_view(decl) == kNarrowDeclared;
+        kind = narrow                             ? FieldKind::Narrow
+               : declared == ColumnKind::YesNo    ? FieldKind::YesNo
                : declared == ColumnKind::Date     ? FieldKind::Date
                : declared == ColumnKind::Currency ? FieldKind::Currency
                : declared == ColumnKind::Single   ? FieldKind::Single

@@ -35,6 +35,31 @@ struct TableSink : RowSink {
     void row(const std::vector<std::string>& cells) override { table.rows.push_back(cells); }
 };
 
+// What kind of failure a call of the engine met: what tests and fuzz
+// properties judge by, never the words of the error, which quote the
+// query's own names.
+struct SqlFailure {
+    enum class Kind {
+        None,
+        NoDatabase,  // SQLite could not be opened
+        MissingName, // a table or field the SQL names is not there (or a field is
+                     // in two of its tables): the engine's own refusal, or SQLite's
+        NotAllowed,  // the authorizer refused an action (action: SQLite's code of it)
+        Malformed,   // not one statement SQLite can parse: a syntax error, an unknown
+                     // token, function or collation, a function's argument count
+        Prepare,     // SQLite refused to prepare it for another reason (a misplaced
+                     // aggregate, an expression too deep...)
+        Step,        // running it failed: a function's error on a value, among others
+        OutOfWork,   // stopped when the budget of work was spent
+        TextOrder,   // texts compared under a sort order not known
+        Unsupported, // the engine's own refusal of what it cannot do certainly (a union's
+                     // column types, a table of no fields)
+    };
+    Kind kind = Kind::None;
+    int code = 0;   // SQLite's extended result code, for Malformed, Prepare and Step
+    int action = 0; // for NotAllowed
+};
+
 class SqlEngine : public SourceFields {
 public:
     // Now, Date and Time give `clock`'s reading, for every row of the run.
@@ -56,7 +81,8 @@ public:
     // naming it.
     void setTextOrder(const DatabaseTextOrder& order);
 
-    // Every call returns an error text, empty on success.
+    // Every call returns an error text, empty on success; failure() then
+    // says what kind of error it was.
     std::string createTable(const std::string& name, const std::vector<ColumnDef>& columns);
     std::string insertRow(const std::vector<Cell>& cells); // into the table created last
     std::string createView(const std::string& name, const SelectPlan& plan);
@@ -109,6 +135,10 @@ public:
     // none); a statement that needs more ends in an error saying so.
     void limitWork(std::uint64_t steps);
 
+    // The kind of the error the last call that returns one returned (None
+    // when it succeeded).
+    const SqlFailure& failure() const { return failure_; }
+
     // What the authorizer lets a statement do: the loader's own statements
     // build the tables; a query (SQL made from the file's text) only reads.
     enum class Phase { Load, Query };
@@ -129,11 +159,18 @@ private:
     void watchWork(bool on); // counts the steps of the statement being run
     Phase phase_ = Phase::Query;
     std::string refusal_; // what the authorizer refused last
+    int refusedAction_ = 0;
+    SqlFailure failure_;
+    // Records the kind of an error and gives it back.
+    std::string failing(SqlFailure::Kind kind, std::string error, int code = 0);
+    // The kind of the error SQLite or the authorizer gave as a statement
+    // was prepared, recorded; its text.
+    std::string prepareError();
     std::map<std::pair<std::string, std::string>, std::optional<FieldKind>> kinds_;
     std::string lastError() const;
     // One statement of `sql` prepared into `st`, or what refused it (st null).
     std::string prepare(const std::string& sql, sqlite3_stmt*& st, const char** tail = nullptr);
-    std::string stepError(int rc) const;
+    std::string stepError(int rc);
     std::string execOne(const std::string& sql, Phase phase);
     static int authorize(void* self, int action, const char* a, const char* b, const char* db,
                          const char* inner);

@@ -107,8 +107,10 @@ int SqlEngine::authorize(void* self, int action, const char* a, const char* b, c
         }
     }
     if (allowed) return SQLITE_OK;
-    if (engine->refusal_.empty())
+    if (engine->refusal_.empty()) {
         engine->refusal_ = "the query was refused: it would " + refusedAction(action, a, b);
+        engine->refusedAction_ = action;
+    }
     return SQLITE_DENY;
 }
 

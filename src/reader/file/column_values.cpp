@@ -8,19 +8,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <type_traits>
 
 namespace zarn::reader::jetvalues {
 
 namespace {
-
-template <typename T> T readAs(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v); // the file is little-endian, as is every host we build for
-    return v;
-}
 
 double realOfText(const std::string& text) {
     double v = 0;
@@ -53,26 +46,14 @@ const unsigned char* rawValue(MdbHandle* mdb, const MdbColumn* col, int size) {
     return pageBytes(mdb, col->cur_value_start, size);
 }
 
-std::int64_t littleEndian(const unsigned char* p, int size) {
-    std::uint64_t v = 0;
-    for (int i = size - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    if (size < 8 && (p[size - 1] & 0x80)) v |= ~std::uint64_t{0} << (size * 8);
-    return static_cast<std::int64_t>(v);
-}
-
 // Jet 4's Decimal: a sign byte, then a 96-bit magnitude in 32-bit words,
 // most significant first, each little-endian.
 __extension__ using Wide = unsigned __int128;
 
 std::string decimalText(const unsigned char* p, int scale) {
     Wide magnitude = 0;
-    for (int word = 3; word >= 0; --word) {
-        std::uint32_t w = 0;
-        for (int b = 3; b >= 0; --b)
-            w = (w << 8) | p[1 + (3 - word) * 4 + b];
-        magnitude = (magnitude << 32) | w;
-    }
+    for (int word = 3; word >= 0; --word)
+        magnitude = (magnitude << 32) | le32(p + 1 + (3 - word) * 4);
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
@@ -176,15 +157,15 @@ Cell fixedCell(int type, const unsigned char* p, int scale) {
         return Cell::ofReal(realOfText(displayCurrency(littleEndian(p, 8))));
     case MDB_FLOAT: {
         // Kept as the double nearest the Single's short form, so 0.15 stays 0.15.
-        const std::string text = displaySingle(readAs<float>(p));
+        const std::string text = displaySingle(leFloat(p));
         return text.empty() ? Cell::null() : Cell::ofReal(realOfText(text));
     }
     case MDB_DOUBLE: {
-        const double v = readAs<double>(p);
+        const double v = leDouble(p);
         return std::isfinite(v) ? Cell::ofReal(v) : Cell::null();
     }
     case MDB_DATETIME: {
-        std::string text = displayDate(readAs<double>(p));
+        std::string text = displayDate(leDouble(p));
         return text.empty() ? Cell::null() : Cell::ofText(std::move(text));
     }
     case MDB_NUMERIC:
@@ -278,7 +259,7 @@ void appendJet4Text(const unsigned char* p, std::size_t n, std::string& out) {
                 unit(p[i++]);
             }
         } else if (i + 1 < n) {
-            const auto u = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+            const auto u = static_cast<char16_t>(le16(p + i));
             i += 2;
             if (u == 0) break;
             unit(u);

@@ -4,6 +4,7 @@
 // the process locale), and Jet 4's text form. The reader's own; nothing else
 // links libmdb.
 
+#include "reader/file/little_endian.h"
 #include "reader/values/cells.h"
 
 // glib first: mdbtools.h uses its types without including it.
@@ -26,8 +27,6 @@ const unsigned char* pageBytes(const MdbHandle* mdb, long long start, long long 
 // value is shorter or does not lie within the page.
 const unsigned char* rawValue(MdbHandle* mdb, const MdbColumn* col, int size);
 
-// A little-endian integer of 1 to 8 bytes, sign-extended.
-std::int64_t littleEndian(const unsigned char* p, int size);
 // Jet 4's Decimal (sign byte, 96-bit magnitude) as text with its scale.
 std::string decimalText(const unsigned char* p, int scale);
 // A GUID's 16 bytes as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.

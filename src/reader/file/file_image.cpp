@@ -13,7 +13,6 @@
 namespace zarn::reader {
 namespace {
 
-constexpr std::size_t kPage = 4096;
 constexpr std::size_t kReadWhole = 64u << 20;
 
 } // namespace
@@ -70,15 +69,9 @@ const unsigned char* FileImage::page(std::uint32_t number, std::size_t pageSize)
 }
 
 bool FileImage::row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const {
-    constexpr std::size_t kRowCount = 12, kOffsetMask = 0x1FFF;
-    const std::size_t row = pageRow & 0xFF;
-    const unsigned char* p = (pageRow >> 8) == 0 ? nullptr : page(pageRow >> 8);
-    if (!p) return false;
-    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(p[at] | (p[at + 1] << 8)); };
-    if (row >= u16(kRowCount) || kRowCount + 2 + row * 2 + 2 > kPage) return false;
-    const std::size_t start = u16(kRowCount + 2 + row * 2) & kOffsetMask;
-    const std::size_t end = row == 0 ? kPage : u16(kRowCount + row * 2) & kOffsetMask;
-    if (start > end || end > kPage) return false;
+    const unsigned char* p = (pageRow >> 8) == 0 ? nullptr : page(pageRow >> 8, kJet4PageSize);
+    std::size_t start = 0, end = 0;
+    if (!p || !PageRows(p, kJet4Layout).place(pageRow & 0xFF, start, end)) return false;
     bytes = p + start;
     length = end - start;
     return true;
@@ -88,17 +81,13 @@ bool memoBytes(const FileImage& image, const unsigned char* field, std::size_t f
                std::string& raw) {
     raw.clear();
     if (fieldLength < 12) return false;
-    auto u32 = [](const unsigned char* q) {
-        return static_cast<std::uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16)) |
-               (static_cast<std::uint32_t>(q[3]) << 24);
-    };
-    const std::uint32_t head = u32(field), size = head & 0x3FFFFFFF;
+    const std::uint32_t head = le32(field), size = head & 0x3FFFFFFF;
     if (head & 0x80000000) {
         if (size > fieldLength - 12) return false;
         raw.assign(reinterpret_cast<const char*>(field + 12), size);
         return true;
     }
-    std::uint32_t pageRow = u32(field + 4);
+    std::uint32_t pageRow = le32(field + 4);
     const unsigned char* bytes = nullptr;
     std::size_t length = 0;
     if (head & 0x40000000) {
@@ -110,7 +99,7 @@ bool memoBytes(const FileImage& image, const unsigned char* field, std::size_t f
         if (hops > 65536 || !image.row(pageRow, bytes, length) || length < 4) return false;
         if (raw.size() + length - 4 > size) break;
         raw.append(reinterpret_cast<const char*>(bytes + 4), length - 4);
-        pageRow = u32(bytes);
+        pageRow = le32(bytes);
     }
     return true;
 }

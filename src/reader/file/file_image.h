@@ -4,6 +4,8 @@
 // itself, straight from them (libmdb reads each page with three system
 // calls).
 
+#include "reader/file/page_rows.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,10 +23,12 @@ public:
 
     // The 4096-byte Jet 4 page of that number (or of pageSize bytes, 2048
     // for Jet 3), or null when the file ends before it.
-    const unsigned char* page(std::uint32_t number, std::size_t pageSize = 4096) const;
+    const unsigned char* page(std::uint32_t number, std::size_t pageSize = kJet4PageSize) const;
 
     // The bytes of one row of a Jet 4 page, named as a long value's pointer
-    // names it (page number << 8 | row); false when it lies outside.
+    // names it (page number << 8 | row); false when it does not lie between
+    // its page's table of rows and the page's end, as the walk of a table's
+    // pages checks its rows.
     bool row(std::uint32_t pageRow, const unsigned char*& bytes, std::size_t& length) const;
 
 private:

@@ -12,7 +12,6 @@ namespace {
 
 using namespace jetvalues;
 
-constexpr std::size_t kPage = 4096;
 // A text stored compressed (after its FF FE mark) in printable ASCII
 // without a backslash, as most names and short texts are: its bytes are its
 // UTF-8 text, and the output needs no escape in it.
@@ -72,7 +71,7 @@ public:
                 start = static_cast<long long>(f.start);
                 length = static_cast<long long>(f.size);
             }
-            cell_ = cellAt(page, kPage, c, start, length, nullptr, cell_);
+            cell_ = cellAt(page, kJet4PageSize, c, start, length, nullptr, cell_);
             rows.addCell(i, cell_);
         }
         return rows.endRow();
@@ -89,7 +88,8 @@ private:
 } // namespace
 
 bool directlyRead(MdbHandle* mdb, MdbTableDef* t) {
-    return mdb->f->jet_version != MDB_VER_JET3 && mdb->fmt->pg_size == kPage && t->num_cols > 0;
+    return mdb->f->jet_version != MDB_VER_JET3 && mdb->fmt->pg_size == kJet4PageSize &&
+           t->num_cols > 0;
 }
 
 std::string ScanResult::damageAfter(std::size_t rowsRead, const MdbTableDef* t) const {

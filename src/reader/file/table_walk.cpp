@@ -7,14 +7,6 @@
 namespace zarn::reader {
 namespace {
 
-unsigned u16(const unsigned char* p, std::size_t at) {
-    return static_cast<unsigned>(p[at] | (p[at + 1] << 8));
-}
-std::uint32_t u32(const unsigned char* p, std::size_t at) {
-    return static_cast<std::uint32_t>(u16(p, at)) |
-           (static_cast<std::uint32_t>(u16(p, at + 2)) << 16);
-}
-
 // The next page of the table after `after` in its map of pages, as libmdb's
 // mdb_map_find_next finds it: 0 when there is none, -1 when the map cannot
 // be read. A map is a bitmap of pages from a first one (type 0), or a list
@@ -24,7 +16,7 @@ std::int64_t nextPage(const unsigned char* map, std::size_t size, std::uint32_t 
     if (size == 0) return -1;
     if (map[0] == 0) {
         if (size < 5) return 0;
-        const std::uint32_t first = u32(map, 1);
+        const std::uint32_t first = le32(map + 1);
         const std::size_t bits = (size - 5) * 8;
         for (std::size_t i = after >= first ? std::size_t{after} - first + 1 : 0; i < bits; ++i)
             if (map[5 + i / 8] & (1u << (i % 8))) return std::int64_t{first} + std::int64_t(i);
@@ -34,7 +26,7 @@ std::int64_t nextPage(const unsigned char* map, std::size_t size, std::uint32_t 
     const std::size_t bits = (pageSize - 4) * 8, maps = (size - 1) / 4;
     std::size_t offset = (std::size_t{after} + 1) % bits;
     for (std::size_t k = (std::size_t{after} + 1) / bits; k < maps; ++k, offset = 0) {
-        const std::uint32_t number = u32(map, k * 4 + 1);
+        const std::uint32_t number = le32(map + k * 4 + 1);
         if (number == 0) continue;
         const unsigned char* bitmap = image.page(number, pageSize);
         if (!bitmap) return -1;
@@ -48,15 +40,15 @@ std::int64_t nextPage(const unsigned char* map, std::size_t size, std::uint32_t 
 class Walk {
 public:
     Walk(MdbHandle* mdb, MdbTableDef* t, const FileImage& image)
-        : t_(t), image_(image), pageSize_(static_cast<std::size_t>(mdb->fmt->pg_size)),
-          rowCountAt_(static_cast<std::size_t>(mdb->fmt->row_count_offset)) {}
+        : t_(t), image_(image), layout_{static_cast<std::size_t>(mdb->fmt->pg_size),
+                                        static_cast<std::size_t>(mdb->fmt->row_count_offset)} {}
 
     WalkResult run(const std::function<void(const RowPlace&)>& visit) {
         if (!t_->usage_map) return mapFailed();
         std::uint32_t current = 0;
         for (;;) {
             const std::int64_t next =
-                nextPage(t_->usage_map, t_->map_sz, current, image_, pageSize_);
+                nextPage(t_->usage_map, t_->map_sz, current, image_, layout_.pageSize);
             if (next < 0 || next > UINT32_MAX) return mapFailed();
             if (next == 0 || next == current) break;
             current = static_cast<std::uint32_t>(next);
@@ -77,7 +69,7 @@ public:
 private:
     MdbTableDef* t_;
     const FileImage& image_;
-    std::size_t pageSize_, rowCountAt_;
+    PageLayout layout_;
     WalkResult result_;
     std::vector<std::pair<std::uint32_t, RowPlace>> movedTo_; // new place (page << 8 | row)
     std::vector<std::uint32_t> metHere_;
@@ -93,41 +85,23 @@ private:
 
     // The page if it is a data page of this table, else null.
     const unsigned char* dataPage(std::uint32_t number) const {
-        const unsigned char* page = image_.page(number, pageSize_);
-        if (!page || page[0] != 0x01 || u32(page, 4) != t_->entry->table_pg) return nullptr;
+        const unsigned char* page = image_.page(number, layout_.pageSize);
+        if (!page || page[0] != 0x01 || le32(page + 4) != t_->entry->table_pg) return nullptr;
         return page;
-    }
-
-    // The entry of row r in its page's table of rows: its offset and flags.
-    unsigned entry(const unsigned char* page, unsigned r) const {
-        return u16(page, rowCountAt_ + 2 + r * 2);
-    }
-    // Whether a table of that many rows ends within its page.
-    bool rowsFit(unsigned count) const { return rowCountAt_ + 2 + count * 2 <= pageSize_; }
-
-    // Where row r of a page lies; false when outside the page.
-    bool rowAt(const unsigned char* page, unsigned count, unsigned r, RowPlace& place) const {
-        const std::size_t start = entry(page, r) & kRowOffsetMask;
-        const std::size_t end = r == 0 ? pageSize_ : entry(page, r - 1) & kRowOffsetMask;
-        place.start = start;
-        place.end = end;
-        place.row = r;
-        // A row lies between the page's table of rows and its end.
-        return start >= rowCountAt_ + 2 + count * 2 && start <= end && end <= pageSize_;
     }
 
     void walkPage(std::uint32_t number, const std::function<void(const RowPlace&)>& visit) {
         const unsigned char* page = dataPage(number);
         if (!page)
             return fail("page " + std::to_string(number) + " is not a data page of " + t_->name);
-        const unsigned count = u16(page, rowCountAt_);
-        if (!rowsFit(count))
+        const PageRows rows(page, layout_);
+        if (!rows.fits())
             return fail("the rows of page " + std::to_string(number) + " of " + t_->name +
                         " run past it");
-        for (unsigned r = 0; r < count; ++r) {
+        for (unsigned r = 0; r < rows.count(); ++r) {
             RowPlace place{page, number, r, 0, 0};
-            const bool inside = rowAt(page, count, r, place);
-            const unsigned flags = entry(page, r) & kDeletedFlags;
+            const bool inside = rows.place(r, place.start, place.end);
+            const unsigned flags = rows.entry(r) & kDeletedFlags;
             if (flags == kDeletedFlags) continue;
             if (!inside) {
                 fail(rowName(place, t_) + " runs past its page");
@@ -146,13 +120,15 @@ private:
     // A moved row's first 4 bytes name its new place: a row flagged as such
     // on a data page of this table.
     void checkMove(const RowPlace& from) {
-        const std::uint32_t to = from.end - from.start >= 4 ? u32(from.page, from.start) : 0;
+        const std::uint32_t to = from.end - from.start >= 4 ? le32(from.page + from.start) : 0;
         const unsigned char* page = to > 0xFF ? dataPage(to >> 8) : nullptr;
-        RowPlace there{};
-        const unsigned count = page ? u16(page, rowCountAt_) : 0;
-        const bool found = page && (to & 0xFF) < count && rowsFit(count) &&
-                           rowAt(page, count, to & 0xFF, there) &&
-                           (entry(page, to & 0xFF) & kDeletedFlags) == kMovedHereFlag;
+        bool found = false;
+        if (page) {
+            const PageRows rows(page, layout_);
+            std::size_t start = 0, end = 0;
+            found = rows.place(to & 0xFF, start, end) &&
+                    (rows.entry(to & 0xFF) & kDeletedFlags) == kMovedHereFlag;
+        }
         if (!found) return fail(rowName(from, t_) + " was moved to where no moved row lies");
         movedTo_.emplace_back(to, from);
     }
@@ -162,7 +138,7 @@ private:
 
 bool walkable(MdbHandle* mdb, MdbTableDef* t, const FileImage& image) {
     const auto pageSize = mdb->fmt->pg_size;
-    return (pageSize == 2048 || pageSize == 4096) && mdb->f->db_key == 0 && image.ok() &&
+    return (pageSize == 2048 || pageSize == kJet4PageSize) && mdb->f->db_key == 0 && image.ok() &&
            t->entry != nullptr;
 }
 
@@ -185,7 +161,7 @@ bool RowCracker::crack(const unsigned char* page, std::size_t start, std::size_t
     const std::size_t size = end - start;
     if (size < 3) return false;
     const std::size_t last = end - 1; // the row's last byte
-    const unsigned rowColumns = u16(page, start);
+    const unsigned rowColumns = le16(page + start);
     const std::size_t maskSize = (rowColumns + 7) / 8;
     if (start + 2 + maskSize >= last) return false;
     const unsigned char* nullMask = page + last - maskSize + 1;
@@ -194,12 +170,12 @@ bool RowCracker::crack(const unsigned char* page, std::size_t start, std::size_t
         // The count, then the offsets of the variable fields, from the
         // end backwards, all within the row.
         if (last < maskSize + 1 || last - maskSize - 1 < start + 2) return false;
-        varColumns = u16(page, last - maskSize - 1);
+        varColumns = le16(page + last - maskSize - 1);
         const std::size_t needed = maskSize + 3 + std::size_t{varColumns} * 2 + 2;
         if (needed > size) return false;
         varOffsets_.resize(varColumns + 1);
         for (unsigned k = 0; k <= varColumns; ++k)
-            varOffsets_[k] = u16(page, last - maskSize - 3 - k * 2);
+            varOffsets_[k] = le16(page + last - maskSize - 3 - k * 2);
     }
     if (varColumns > rowColumns) return false;
     const unsigned fixedColumns = rowColumns - varColumns;

@@ -6,6 +6,7 @@
 // moved row at its new place, in page order, as libmdb reads it).
 
 #include "reader/file/file_image.h"
+#include "reader/file/page_rows.h"
 
 // glib first: mdbtools.h uses its types without including it.
 #include <glib.h>
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace zarn::reader {
-
-// The flags of a row's entry in its page's table of rows.
-inline constexpr unsigned kRowOffsetMask = 0x1FFF;
-inline constexpr unsigned kMovedAwayFlag = 0x4000; // its first 4 bytes name the new place
-inline constexpr unsigned kMovedHereFlag = 0x8000; // a moved row's bytes at its new place
-inline constexpr unsigned kDeletedFlags = 0xC000;  // both together
 
 // One live row: its page and the row's bytes from start to end (exclusive).
 struct RowPlace {

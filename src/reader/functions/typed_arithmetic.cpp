@@ -1,8 +1,8 @@
-// +, - and * where a Currency or a Single decides the result's type (the
+// +, -, * and / where a Currency or a Single decides the result's type (the
 // ranks in number_kinds.h). The operands are converted to that type and the
 // operation is done in it: a Currency sum or product in whole
 // ten-thousandths (so 0.1 times 3 is 0.3 exactly), a Single one in single
-// precision. A Currency times a Double is a Double.
+// precision. A Currency times a Double or a Single is a Double.
 
 #include "reader/functions/arguments.h"
 #include "reader/functions/function_table.h"
@@ -32,7 +32,17 @@ struct Operand {
 };
 
 const char* opName(Arithmetic op) {
-    return op == Arithmetic::Add ? "+" : op == Arithmetic::Subtract ? "-" : "*";
+    switch (op) {
+    case Arithmetic::Add:
+        return "+";
+    case Arithmetic::Subtract:
+        return "-";
+    case Arithmetic::Multiply:
+        return "*";
+    case Arithmetic::Divide:
+        break;
+    }
+    return "/";
 }
 
 bool operandOf(sqlite3_context* ctx, sqlite3_value* v, NumberKind known, Arithmetic op,
@@ -68,9 +78,19 @@ void resultSingle(sqlite3_context* ctx, float value) {
     sqlite3_result_double(ctx, kept);
 }
 
-// a op b, done in T.
+// a op b, done in T (a divisor checked already).
 template <class T> T applied(Arithmetic op, T a, T b) {
-    return op == Arithmetic::Add ? a + b : op == Arithmetic::Subtract ? a - b : a * b;
+    switch (op) {
+    case Arithmetic::Add:
+        return a + b;
+    case Arithmetic::Subtract:
+        return a - b;
+    case Arithmetic::Multiply:
+        return a * b;
+    case Arithmetic::Divide:
+        break;
+    }
+    return a / b;
 }
 
 // An operand as a Double. A Single converts from its own value, not from
@@ -126,7 +146,12 @@ void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv) {
     case NumberKind::Single: {
         const auto fa = a.whole ? static_cast<float>(a.i) : static_cast<float>(a.d);
         const auto fb = b.whole ? static_cast<float>(b.i) : static_cast<float>(b.d);
+        if (op == Arithmetic::Divide && fb == 0) return failWith(ctx, "/", "division by zero");
         const float r = applied(op, fa, fb);
+        // A Single quotient is shown as the Double it widens to (0.85 as
+        // 0.850000023841858, as Access shows it).
+        if (std::isfinite(r) && op == Arithmetic::Divide)
+            return sqlite3_result_double(ctx, static_cast<double>(r));
         // A Single result beyond its range becomes a Double.
         if (std::isfinite(r)) return resultSingle(ctx, r);
         break;
@@ -134,7 +159,9 @@ void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv) {
     default:
         break;
     }
-    // A Double: a Currency times a Double, or a Single beside a Long.
+    // A Double: a Currency times a Double or a Single, or a Single beside a
+    // Long, each operand as its own value.
+    if (op == Arithmetic::Divide && doubleOf(b) == 0) return failWith(ctx, "/", "division by zero");
     const double r = applied(op, doubleOf(a), doubleOf(b));
     if (!std::isfinite(r)) return failWith(ctx, opName(op), "overflow");
     sqlite3_result_double(ctx, r);

@@ -214,6 +214,8 @@ NumberKind Parser::numberKind(const std::string& sql) const {
             return NumberKind::Single;
         case FieldKind::Whole:
             return NumberKind::Whole;
+        case FieldKind::Narrow:
+            return NumberKind::Integer;
         default:
             return NumberKind::Other;
         }
@@ -232,8 +234,9 @@ std::string Parser::typedArithmetic(Arithmetic op, const std::string& a, const s
             it != typed_.end() && (it->second == FieldKind::YesNo || it->second == FieldKind::Date))
             return {};
     const NumberKind ka = numberKind(a), kb = numberKind(b), result = resultKind(op, ka, kb);
-    if (ka != NumberKind::Currency && kb != NumberKind::Currency && result != NumberKind::Single)
-        return {};
+    // A quotient that is no Single is a Double, as plain division gives it.
+    const bool currency = ka == NumberKind::Currency || kb == NumberKind::Currency;
+    if (result != NumberKind::Single && (!currency || op == Arithmetic::Divide)) return {};
     std::string sql = std::string(kArithmeticFunction) + "(" +
                       std::to_string(static_cast<int>(op)) + ", " +
                       std::to_string(static_cast<int>(ka)) + ", " + a + ", " +
@@ -273,7 +276,8 @@ std::string Parser::multiplicative() {
         ++p_;
         std::string right = asValue(unary());
         // Access divides in floating point: 5 / 2 is 2.5.
-        std::string typed = divide ? "" : typedArithmetic(Arithmetic::Multiply, left, right);
+        std::string typed =
+            typedArithmetic(divide ? Arithmetic::Divide : Arithmetic::Multiply, left, right);
         if (!typed.empty())
             left = std::move(typed);
         else

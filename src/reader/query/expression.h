@@ -24,9 +24,10 @@ struct Translation {
 // and which dates, so that & and the functions show their values as Access
 // does ("True", "1/2/2003"). A name it does not know stays as it is.
 // A Currency field summed alone is summed exactly (in ten-thousandths);
-// Currency, Single and whole-number fields (Byte, Integer, Long) decide the
-// type and value of the arithmetic they take part in.
-enum class FieldKind { Other, YesNo, Date, Currency, Whole, Single };
+// Currency, Single and whole-number fields (Byte and Integer, which are
+// Narrow, or Long, which is Whole) decide the type and value of the
+// arithmetic they take part in.
+enum class FieldKind { Other, YesNo, Date, Currency, Whole, Narrow, Single };
 class FieldKinds {
 public:
     virtual ~FieldKinds() = default;

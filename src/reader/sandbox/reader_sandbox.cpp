@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -216,6 +217,11 @@ std::string limitReaderProcess() {
 }
 
 std::string confineReader(int readFd, std::initializer_list<int> writeFds) {
+    // stdio sets up a stream's buffer on its first use and asks then
+    // whether its descriptor is a terminal (an ioctl, made when it is some
+    // other device, /dev/null among them). libmdb prints some warnings to
+    // stdout: unbuffered from here, it asks nothing inside the filter.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "no_new_privs cannot be set";
     scmp_filter_ctx ctx = seccomp_init(ZARN_REFUSED_CALL);
     if (!ctx) return "the system call filter cannot be made";

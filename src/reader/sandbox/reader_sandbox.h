@@ -24,7 +24,8 @@ std::string limitReaderProcess();
 
 // Enters the system call filter (with no_new_privs): from here on the
 // process may read, seek and map only `readFd`, write only to `writeFds`,
-// manage its memory and exit; any other call kills it with SIGSYS. Returns an
+// manage its memory and exit; any other call kills it with SIGSYS. stdout is
+// unbuffered from then on (its first use asks nothing). Returns an
 // error text (the filter could not be installed), empty on success.
 std::string confineReader(int readFd, std::initializer_list<int> writeFds);
 

@@ -28,6 +28,7 @@ struct Cell {
 struct ColumnDef {
     std::string name;
     ColumnKind kind = ColumnKind::Text;
+    bool narrow = false; // of Integer kind: a Byte or an Integer field (16 bits at most)
 };
 
 } // namespace zarn::reader

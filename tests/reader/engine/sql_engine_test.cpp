@@ -308,7 +308,7 @@ TEST(TranslatorFuzz, AcceptedExpressionsAreValidSql) {
         // Unknown names (the soup glues words together), nested aggregates and
         // values Access's functions refuse ("Mod: division by zero") are the
         // query's faults; a syntax error would be the translator's.
-        EXPECT_FALSE(malformedSql(error)) << text << "\n" << t.sql << "\n" << error;
+        EXPECT_FALSE(malformedSql(engine.failure())) << text << "\n" << t.sql << "\n" << error;
     }
     EXPECT_GT(accepted, 500); // the soup does reach the SQL side
 }

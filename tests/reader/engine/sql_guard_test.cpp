@@ -6,10 +6,13 @@
 #include "data/reader_client.h"
 #include "jet/writer.h"
 #include "reader/engine/sql_engine.h"
+#include "reader/functions/function_table.h"
 #include "reader/query/saved_query.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -95,6 +98,74 @@ TEST_F(SqlGuardTest, SqlTooLongTooDeepOrOfTooManyPartsIsRefused) {
     EXPECT_EQ(out.rows, (Rows{{"1"}, {"2"}}));
 }
 
+// Each error comes with its kind, which is what a caller judges it by: the
+// words may quote any name ("malformed", "syntax error" in a table's name).
+TEST_F(SqlGuardTest, EachErrorSaysWhatKindItIs) {
+    using Kind = SqlFailure::Kind;
+    const std::string csng = accessFunctions().find("CSng")->sql;
+    const struct {
+        std::string sql;
+        Kind kind;
+        int code; // SQLite's primary code, or the refused action; 0: none
+    } cases[] = {
+        {R"(SELECT "near syntax error" FROM "Weapons")", Kind::MissingName, SQLITE_ERROR},
+        {R"(SELECT "Name" FROM "malformed table")", Kind::MissingName, SQLITE_ERROR},
+        {R"(SELECT "Name" FROM "Weapons" a, "Weapons" b)", Kind::MissingName, SQLITE_ERROR},
+        {R"(SELECT "Name" FROM "Weapons" WHERE)", Kind::Malformed, SQLITE_ERROR},
+        {R"(SELECT 'unclosed)", Kind::Malformed, SQLITE_ERROR},
+        {R"(SELECT "Name" FROM "Weapons" "Weapons" "Weapons")", Kind::Malformed, SQLITE_ERROR},
+        {"SELECT no_such_function(1)", Kind::Malformed, SQLITE_ERROR},
+        {"SELECT " + csng + "(1, 2)", Kind::Malformed, SQLITE_ERROR},
+        {R"(SELECT "Name" FROM "Weapons" ORDER BY "Name" COLLATE nocollation)", Kind::Malformed,
+         SQLITE_ERROR},
+        {R"(SELECT 1; SELECT 2)", Kind::Malformed, 0},
+        {R"(SELECT "Name" FROM "Weapons" WHERE count(*) > 1)", Kind::Prepare, SQLITE_ERROR},
+        {"SELECT name FROM sqlite_master", Kind::NotAllowed, SQLITE_READ},
+        {"SELECT randomblob(8)", Kind::NotAllowed, SQLITE_FUNCTION},
+        {"SELECT " + csng + "(1e39)", Kind::Step, SQLITE_ERROR},
+        {R"(SELECT "Name" FROM "Weapons")", Kind::None, 0},
+    };
+    for (const auto& c : cases) {
+        ResultTable out;
+        const std::string error = engine.runSql(c.sql, out);
+        EXPECT_EQ(error.empty(), c.kind == Kind::None) << c.sql << ": " << error;
+        EXPECT_EQ(engine.failure().kind, c.kind) << c.sql << ": " << error;
+        const int code =
+            c.kind == Kind::NotAllowed ? engine.failure().action : engine.failure().code & 0xFF;
+        EXPECT_EQ(code, c.code) << c.sql << ": " << error;
+    }
+
+    // The budget of work spent, and texts compared under an order not known.
+    engine.limitWork(1000);
+    ResultTable out;
+    EXPECT_NE(engine.runSql(R"(SELECT count(*) FROM "Weapons" a, "Weapons" b, "Weapons" c,
+                               "Weapons" d, "Weapons" e, "Weapons" f, "Weapons" g, "Weapons" h,
+                               "Weapons" i, "Weapons" j, "Weapons" k, "Weapons" l)",
+                            out),
+              "");
+    EXPECT_EQ(engine.failure().kind, Kind::OutOfWork);
+    engine.limitWork(0);
+    engine.setTextOrder({std::nullopt, "Klingon"});
+    EXPECT_NE(engine.runSql(R"(SELECT "Name" FROM "Weapons" ORDER BY "Name")", out), "");
+    EXPECT_EQ(engine.failure().kind, Kind::TextOrder);
+
+    // A source the engine does not hold is its own refusal of a missing
+    // name, whatever words the name holds.
+    SelectPlan plan;
+    plan.sources = {"sqlite_malformedmastere3"};
+    plan.columns = {R"("col1")"};
+    plan.from = R"("sqlite_malformedmastere3")";
+    std::string error;
+    EXPECT_EQ(engine.sqlOf(plan, error), "");
+    EXPECT_EQ(engine.failure().kind, Kind::MissingName) << error;
+    // And a name SQLite keeps for itself is refused by name, never made.
+    EXPECT_NE(engine.createTable("sqlite_malformedmastere3", {{"col1", ColumnKind::Text}}), "");
+    EXPECT_EQ(engine.failure().kind, Kind::Unsupported);
+    EXPECT_EQ(engine.sqlOf(plan, error), "");
+    EXPECT_EQ(engine.failure().kind, Kind::MissingName) << error;
+    EXPECT_EQ(all(), kBoth);
+}
+
 // What a translation that slipped would hand the engine: each piece of a
 // plan carries something that is no read of the file's tables.
 TEST_F(SqlGuardTest, PlansThatSlippedAreRefusedAsQueriesAndAsViews) {
@@ -173,7 +244,7 @@ TEST(SqlGuardThroughTheReader, SavedQueriesCraftedToEscapeAreRefused) {
         const ReaderResult r = reader.read(file.string(), q.name, everything);
         EXPECT_FALSE(r.table) << q.name;
         EXPECT_FALSE(r.reason.empty()) << q.name;
-        EXPECT_EQ(r.reason.find("crashed"), std::string::npos) << q.name << ": " << r.reason;
+        EXPECT_EQ(r.ending, ReadEnding::Refused) << q.name << ": " << r.reason;
     }
     const ReaderResult named = reader.read(file.string(), "Alias");
     ASSERT_TRUE(named.table) << named.reason;

@@ -155,6 +155,18 @@ TEST(LittleEndian, SignExtendsEveryWidth) {
     EXPECT_EQ(littleEndian(lowest, 8), std::numeric_limits<std::int64_t>::min());
 }
 
+TEST(LittleEndian, ReadsUnsignedWordsAndRealsByteByByte) {
+    const unsigned char bytes[] = {0x01, 0x02, 0x03, 0x84, 0x05, 0x06, 0x07, 0x88};
+    EXPECT_EQ(le16(bytes), 0x0201u);
+    EXPECT_EQ(le16(bytes + 2), 0x8403u); // no sign
+    EXPECT_EQ(le32(bytes), 0x84030201u);
+    EXPECT_EQ(le64(bytes), 0x8807060584030201u);
+    const unsigned char single[] = {0x00, 0x00, 0xC0, 0x3F}; // 1.5
+    EXPECT_EQ(leFloat(single), 1.5f);
+    const unsigned char dbl[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xC0}; // -2.5
+    EXPECT_EQ(leDouble(dbl), -2.5);
+}
+
 // Jet 4 texts: UCS-2 little-endian, or after FF FE the compressed form in
 // which a zero byte switches between one and two bytes per character.
 TEST(Jet4Text, DecodesBothFormsAndEverySurrogateCase) {

@@ -204,6 +204,32 @@ TEST_P(MemoBytesTest, FollowsTheFieldsPointer) {
     }
 }
 
+// A damaged page may say a row starts inside its own table of rows (the
+// count at 12, one entry at 14): such a row is no row, for a memo as for
+// the walk of a table's pages; the first byte after the table is its start.
+TEST(MemoRowPlaceTest, ARowStartingInsideThePagesTableOfRowsIsNoRow) {
+    const struct {
+        std::uint32_t start;
+        bool read;
+    } cases[] = {{16, true}, {15, false}, {14, false}, {12, false}, {0, false}};
+    for (const auto& c : cases) {
+        zarn::testing::TempDir dir("zarn-memo-row");
+        const auto path = dir / "memo.mdb";
+        std::string page = lvalPage({text("hello")});
+        if (c.read) page.replace(c.start, 5, "hello");
+        putU16(page, 14, c.start);
+        std::ofstream(path, std::ios::binary) << std::string(kPage, '\0') << page;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        FileImage image(fd);
+        ::close(fd);
+        const Bytes memo = field(kOnePage | 5, at(1, 0));
+        std::string raw;
+        EXPECT_EQ(memoBytes(image, memo.data(), memo.size(), raw), c.read) << c.start;
+        if (c.read) EXPECT_EQ(raw, "hello");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Jet4, MemoBytesTest, ::testing::ValuesIn(memoCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 

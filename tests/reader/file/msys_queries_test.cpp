@@ -111,7 +111,7 @@ TEST(SavedQueryRows, TheFuzzSeedOfADamagedMapGivesNoRowsWithAReason) {
     const ReaderResult r = reader.read(file.string(), weapons::kOneHandedQuery);
     ASSERT_EQ(recipe->query % 3, 1);
     EXPECT_FALSE(r.table);
-    EXPECT_EQ(r.reason.find("crashed"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.ending, ReadEnding::Refused) << r.reason;
     EXPECT_NE(r.reason.find("MSysQueries"), std::string::npos) << r.reason;
 }
 

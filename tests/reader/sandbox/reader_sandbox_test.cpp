@@ -66,6 +66,7 @@ TEST_F(ReaderSandboxTest, EveryForbiddenCallKillsTheReaderAndGivesNoRows) {
             continue;
         }
         EXPECT_FALSE(r.table) << c.what << " was let through";
+        EXPECT_EQ(r.ending, ReadEnding::Crashed) << c.what << ": " << r.reason;
         EXPECT_NE(r.reason.find("the reader crashed: it tried a system call it may not make"),
                   std::string::npos)
             << c.what << ": " << r.reason;
@@ -97,6 +98,16 @@ TEST_F(ReaderSandboxTest, AWellBehavedReaderAnswersWithNothingInheritedAndTightL
     EXPECT_EQ(row[6], "yes");                         // and the database still reads
 }
 
+// libmdb prints some warnings to stdout, which stdio sets up on its first
+// use, asking whether it is a terminal: with the program's stderr (and so
+// the reader's stdout) on /dev/null that asking was a call the filter
+// forbids, and a damaged file that made libmdb warn crashed the reader.
+TEST_F(ReaderSandboxTest, PrintingToStdoutInsideTheFilterIsNoCrash) {
+    const ReaderResult r = readThroughStandIn(ZARN_SAMPLE_MDB, "print");
+    ASSERT_TRUE(r.table) << endingName(r.ending) << ": " << r.reason;
+    EXPECT_EQ(r.table->rows(), (std::vector<std::vector<std::string>>{{"print"}}));
+}
+
 TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
     if (!kSanitized) GTEST_SKIP() << "a build without sanitizers";
     const zarn::testing::TempDir dir("zarn-sandbox-report");
@@ -111,7 +122,7 @@ TEST_F(ReaderSandboxTest, TheSanitizersStillReportFromInsideTheFilter) {
     else
         ::unsetenv("ASAN_OPTIONS");
     EXPECT_FALSE(r.table);
-    EXPECT_NE(r.reason.find("crashed"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.ending, ReadEnding::Crashed) << r.reason;
     std::string report;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         std::ifstream in(entry.path());

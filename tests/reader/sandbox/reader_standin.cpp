@@ -7,7 +7,8 @@
 //
 // WHAT "answer" writes one row telling what the process was left with (its
 // environment, its descriptors, its limits); "use after free" reads a
-// freed block (for the sanitized builds); anything else is a forbidden call,
+// freed block (for the sanitized builds); "print" writes to stdout through
+// stdio, as libmdb prints its warnings; anything else is a forbidden call,
 // after which the stand-in answers "survived" (so a call the filter lets
 // through shows as rows).
 
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
         ::mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     } else if (what == "kill") {
         ::kill(::getppid(), 0);
+    } else if (what == "print") {
+        std::printf("a warning of the library\n");
+        std::fflush(stdout);
     } else if (what == "use after free") {
         // A fault of the kind a crafted file aims at: the sanitizers of a
         // sanitized build must still report it from inside the filter.
