@@ -302,13 +302,16 @@ ReaderRunOutput runReader(const ReaderLaunch& launch, const std::string& path,
     const auto deadline = Clock::now() + launch.limit;
     std::future<Drained> draining =
         std::async(std::launch::async, drainOutput, child.rows.h, std::ref(decoder));
-    bool inTime = draining.wait_until(deadline) == std::future_status::ready;
-    const DWORD waited = WaitForSingleObject(child.process.h, inTime ? msUntil(deadline) : 0);
-    // A child that is still there at the deadline is killed, which also ends
-    // the drain (its end of the pipe closes with it).
-    if (!inTime || waited != WAIT_OBJECT_0) TerminateJobObject(child.job.h, kKilledCode);
+    const bool drainedInTime = draining.wait_until(deadline) == std::future_status::ready;
+    // A child that floods, or is still there at the deadline, is killed, which
+    // also ends the drain (its end of the pipe closes with it).
+    if (!drainedInTime) TerminateJobObject(child.job.h, kKilledCode);
     const Drained drained = draining.get();
-    if (!inTime || waited != WAIT_OBJECT_0 || !drained.whole()) {
+    if (drainedInTime && !drained.whole()) TerminateJobObject(child.job.h, kKilledCode);
+    const bool ended = drainedInTime && drained.whole() &&
+                       WaitForSingleObject(child.process.h, msUntil(deadline)) == WAIT_OBJECT_0;
+    if (!ended) {
+        TerminateJobObject(child.job.h, kKilledCode);
         WaitForSingleObject(child.process.h, INFINITE);
         out.failure = drained.overflow ? "the reader wrote too much" : "the reader took too long";
         out.fileFault = true;
