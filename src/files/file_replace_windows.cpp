@@ -130,6 +130,8 @@ std::optional<FileError> replaceFile(const fs::path& file, std::string_view byte
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (!replaced) err = GetLastError();
     }
+    // What ReplaceFile keeps, and MoveFileEx does not, the old file's attributes.
+    if (err == 0 && exists) SetFileAttributesW(target.c_str(), attributes);
     if (err != 0) {
         DeleteFileW(temp.c_str());
         return errorFor(file, err);

@@ -59,6 +59,8 @@ std::optional<std::string> seedPlayerFolder(const fs::path& folder, const fs::pa
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return std::nullopt;
     if (sample.empty()) return std::nullopt;
 
+    if (GetFileAttributesW(sample.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return failure("read", sample, GetLastError());
     const fs::path temp = folder / (L".Weapons.mdb." + std::to_wstring(GetCurrentProcessId()));
     if (!CopyFileW(sample.c_str(), temp.c_str(), FALSE)) {
         const DWORD err = GetLastError();
