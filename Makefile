@@ -209,6 +209,9 @@ windows: windows-configure
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_zip
 	@ls -l $(WIN_BUILD)/zarn-*-windows-x64.zip
 
-windows-test: windows-configure
+# The Windows reader is compared with the Linux one, built here in $(BUILD).
+windows-test: windows-configure configure
+	cmake --build $(BUILD) -j $(JOBS) --target zarn-dbread
+	cmake -DZARN_LINUX_READER=$(abspath $(BUILD))/src/app/zarn-dbread $(WIN_BUILD) >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_tests
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
