@@ -172,11 +172,13 @@ WIN_CONFIGURED := $(WIN_BUILD)/build.ninja
 windows-deps:
 	@for f in mingw-w64.cmake qt-6.4.2-mingw-w64.tar.xz reader-libs-mingw-w64.tar.xz; do \
 	  if [ ! -f $(WIN_TOOLCHAINS)/$$f ]; then \
-	    echo "The Windows build needs $(WIN_TOOLCHAINS)/$$f:"; \
-	    echo "  mingw-w64.cmake, qt-6.4.2-mingw-w64.tar.xz (Qt 6.4.2 for MinGW-w64) and"; \
-	    echo "  reader-libs-mingw-w64.tar.xz (libmdb and SQLite for MinGW-w64)."; \
-	    echo "$(WIN_TOOLCHAINS)/README.md, beside them in ../shared, tells how each is built"; \
-	    echo "(../shared/tools/build-qt-mingw rebuilds Qt)."; \
+	    echo "The Windows build needs, in $(WIN_TOOLCHAINS)/ (missing: $$f):"; \
+	    echo "  mingw-w64.cmake                the CMake toolchain file for MinGW-w64 (posix)"; \
+	    echo "  qt-6.4.2-mingw-w64.tar.xz      Qt 6.4.2 built for MinGW-w64, with Qt Charts"; \
+	    echo "  reader-libs-mingw-w64.tar.xz   libmdb 1.0.0 (without GLib) and SQLite 3.40.1 for it"; \
+	    echo "How each is built: the README.md of the shared toolchains folder"; \
+	    echo "(../shared/toolchains/README.md); ../shared/tools/build-qt-mingw rebuilds Qt."; \
+	    echo "Point WIN_TOOLCHAINS=... at another copy of that folder."; \
 	    exit 1; \
 	  fi; \
 	done
