@@ -41,6 +41,10 @@ foreach(plugin ${PLUGINS})
 endforeach()
 list(SORT bundled)
 message(STATUS "Bundled DLLs: ${bundled}")
+# Without their symbol tables (the MinGW runtime's libstdc++ is ten times
+# its size with them).
+file(GLOB binaries ${STAGE}/*.exe ${STAGE}/*.dll)
+execute_process(COMMAND ${STRIP} --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
 
 file(COPY ${SAMPLE} DESTINATION ${STAGE}/sample)
 # Notepad and every Windows program read CR LF.
