@@ -111,12 +111,13 @@ bool underWine() {
 TEST(WindowsReaderRun, TheReaderRunsInAJobThatConfinesIt) {
     const RunOutcome r = run("job");
     ASSERT_TRUE(r.out.finished) << r.out.failure;
-    auto told = rowsOf(r);
+    const auto told = rowsOf(r);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told[0], std::vector<std::string>{"in a job"});
-    if (!underWine())
+    if (!underWine()) {
         EXPECT_EQ(told, (std::vector<std::vector<std::string>>{
                             {"in a job"}, {"kill on close"}, {"processes 1"}, {"memory 2048"}}));
+    }
 }
 
 TEST(WindowsReaderRun, TheReaderMayStartNoOtherProcess) {
