@@ -12,7 +12,8 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev lib
 # make install, make package and the test of the installed package
 DEB_PACKAGES += dpkg-dev desktop-file-utils appstream
 
-.PHONY: deps node-deps configure build run test bench clean sanitize fuzz-deps fuzz fuzz-corpus install package
+.PHONY: deps node-deps configure build run test bench clean sanitize fuzz-deps fuzz fuzz-corpus install package \
+        windows-deps windows-configure windows windows-test
 
 # Node.js runs the second, independent reader of the files we write (tests
 # only). A machine may carry another build of it that ships npm inside, so
@@ -85,7 +86,7 @@ bench: build
 	@bash bench/table.sh $(BENCH_SUMMARY) | tee $(BUILD)/bench/table.md
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
 
 # Every test once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a build folder of its own; not needed by
@@ -155,3 +156,64 @@ fuzz-corpus: fuzz-deps $(FUZZ_BUILD)/build.ninja
 	    tests/fuzz/corpus/$$t $(FUZZ_BUILD)/corpus/$$t -use_counters=0 -timeout=30 $$extra || exit 1; \
 	  rm -f tests/fuzz/corpus/$$t/*; cp $$merged/* tests/fuzz/corpus/$$t/; \
 	done
+
+# The Windows build, cross-built with MinGW-w64 against the Qt, libmdb and
+# SQLite for Windows in ../shared/toolchains (its README says what they are
+# and how they were built; ../shared/tools/build-qt-mingw rebuilds Qt).
+# `make windows` packs $(WIN_BUILD)/zarn-<version>-windows-x64.zip;
+# `make windows-test` runs the suites that make sense there under Wine,
+# headless. Neither is needed by `make test`.
+WIN_BUILD      ?= build-windows
+WIN_TOOLCHAINS ?= ../shared/toolchains
+WIN_PACKAGES   := g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build qt6-base-dev \
+                  qt6-base-dev-tools libgtest-dev
+WIN_CONFIGURED := $(WIN_BUILD)/build.ninja
+
+windows-deps:
+	@for f in mingw-w64.cmake qt-6.4.2-mingw-w64.tar.xz reader-libs-mingw-w64.tar.xz; do \
+	  if [ ! -f $(WIN_TOOLCHAINS)/$$f ]; then \
+	    echo "The Windows build needs, in $(WIN_TOOLCHAINS)/ (missing: $$f):"; \
+	    echo "  mingw-w64.cmake                the CMake toolchain file for MinGW-w64 (posix)"; \
+	    echo "  qt-6.4.2-mingw-w64.tar.xz      Qt 6.4.2 built for MinGW-w64, with Qt Charts"; \
+	    echo "  reader-libs-mingw-w64.tar.xz   libmdb 1.0.0 (without GLib) and SQLite 3.40.1 for it"; \
+	    echo "How each is built: the README.md of the shared toolchains folder"; \
+	    echo "(../shared/toolchains/README.md); ../shared/tools/build-qt-mingw rebuilds Qt."; \
+	    echo "Point WIN_TOOLCHAINS=... at another copy of that folder."; \
+	    exit 1; \
+	  fi; \
+	done
+	@missing=$$(for p in $(WIN_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+# The toolchain archives unpack into the build folder, once per version of them.
+$(WIN_CONFIGURED): | windows-deps
+	@mkdir -p $(WIN_BUILD)
+	@for a in $(WIN_TOOLCHAINS)/*-mingw-w64.tar.xz; do \
+	  stamp=$(WIN_BUILD)/.unpacked-$$(basename $$a); \
+	  if [ ! -f $$stamp ] || [ $$a -nt $$stamp ]; then \
+	    echo "Unpacking $$a"; tar -xf $$a -C $(WIN_BUILD) && touch $$stamp || exit 1; \
+	  fi; \
+	done
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath $(WIN_TOOLCHAINS))/mingw-w64.cmake \
+	  -DCMAKE_PREFIX_PATH="$(abspath $(WIN_BUILD))/qt-6.4.2-mingw-w64;$(abspath $(WIN_BUILD))/reader-libs-mingw-w64" \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+
+windows-configure: windows-deps $(WIN_CONFIGURED)
+
+windows: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_zip
+	@ls -l $(WIN_BUILD)/zarn-*-windows-x64.zip
+
+# The Windows reader is compared with the Linux one, built here in $(BUILD).
+windows-test: windows-configure configure
+	cmake --build $(BUILD) -j $(JOBS) --target zarn-dbread
+	cmake -DZARN_LINUX_READER=$(abspath $(BUILD))/src/app/zarn-dbread $(WIN_BUILD) >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_tests
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)

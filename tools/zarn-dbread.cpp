@@ -14,35 +14,20 @@
 // some rows may be missing (a warning on standard error says where); 2 usage.
 
 #include "boundary/row_stream.h"
-#include "reader/engine/sql_engine.h"
+#include "dbread_host.h"
 #include "reader/reader_runs.h"
 #include "reader/sandbox/reader_sandbox.h"
-#include "reader/values/fresh_pages.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Writes all of text to the descriptor kept for our output.
-bool writeAll(int fd, std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+using zarn::dbread::writeAll;
 
 int usage() {
     std::fputs("usage: zarn-dbread [--sql | --table] [--] FILE QUERY...\n", stderr);
@@ -84,34 +69,6 @@ bool reportedFailure(const std::string& error) {
     if (error.empty()) return false;
     std::fprintf(stderr, "zarn-dbread: %s\n", error.c_str());
     return true;
-}
-
-// A short-lived process: keep freed memory for reuse rather than handing
-// it back and faulting it in again (large buffers would each be mapped).
-void keepFreedMemory() {
-    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
-}
-
-// libmdb prints warnings to stdout; only our rows may go there. The
-// descriptor returned is where they go now (-1 when it could not be kept).
-int setStdoutAside() {
-    const int out = ::dup(1);
-    if (out < 0 || ::dup2(2, 1) < 0) return -1;
-    return out;
-}
-
-// The file is opened before the filter (libmdb opens by path); from then on
-// the process can read that file and write its answer, nothing else.
-bool confineAround(zarn::reader::OpenedDatabase& database, int out) {
-    zarn::reader::SqlEngine::seedBeforeConfinement();
-    // Room on the heap, in huge pages, for the file's bytes, the rows read
-    // from them and their order: for a file of thousands of rows (a small
-    // one would pay more for zeroing a huge page than it saves).
-    if (struct stat st{}; ::fstat(database.descriptor(), &st) == 0 && st.st_size >= (1 << 20))
-        zarn::reader::growHeapInHugePages(std::min<std::size_t>(
-            3 * static_cast<std::size_t>(st.st_size) + (4u << 20), 128u << 20));
-    return !reportedFailure(zarn::reader::confineReader(database.descriptor(), {out, 1, 2}));
 }
 
 // What the outcomes have told so far, and the exit status that follows:
@@ -176,18 +133,19 @@ void answerStreamed(zarn::reader::OpenedDatabase& database, const Arguments& arg
 } // namespace
 
 int main(int argc, char** argv) {
+    zarn::dbread::useHostArguments(argc, argv);
     const std::optional<Arguments> args = readArguments(argc, argv);
     if (!args) return usage();
 
     // Nothing inherited is kept: descriptors, environment (an empty MDBPATH
     // entry makes libmdb hang); no core dump, no child, no file growth.
     if (reportedFailure(zarn::reader::limitReaderProcess())) return 1;
-    keepFreedMemory();
-    const int out = setStdoutAside();
+    zarn::dbread::keepFreedMemory();
+    const int out = zarn::dbread::setStdoutAside();
     if (out < 0) return 1;
 
-    zarn::reader::OpenedDatabase database(args->file);
-    if (!confineAround(database, out)) return 1;
+    zarn::reader::OpenedDatabase database(zarn::dbread::openablePath(args->file));
+    if (reportedFailure(zarn::dbread::confineAround(database, out))) return 1;
 
     Answer answer(out);
     if (args->table || args->printSql)

@@ -4,22 +4,11 @@
 #include "files/player_folder.h"
 #include "platform/install_paths.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zarn::app {
-
-namespace {
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-} // namespace
 
 std::optional<int> enterPlayerFolder(int argc, char** argv) {
     const files::StartRequest request =
@@ -42,8 +31,7 @@ std::optional<int> enterPlayerFolder(int argc, char** argv) {
     files::FolderFacts facts;
     facts.given = request.folder;
     facts.currentHoldsFiles = request.folder.empty() && files::holdsPlayerFiles(".");
-    facts.xdgDataHome = environment("XDG_DATA_HOME");
-    facts.home = environment("HOME");
+    files::readHostFolders(facts);
     const files::FolderChoice choice = files::choosePlayerFolder(facts);
     if (choice.perUser) {
         // Without its folder the program still starts: the weapon lists then
@@ -51,9 +39,10 @@ std::optional<int> enterPlayerFolder(int argc, char** argv) {
         if (auto problem = files::seedPlayerFolder(choice.folder, platform::sampleDatabase()))
             std::fprintf(stderr, "zarn: %s\n", problem->c_str());
     }
-    if (!choice.folder.empty() && ::chdir(choice.folder.c_str()) != 0) {
-        std::fprintf(stderr, "zarn: cannot work in %s: %s\n", choice.folder.c_str(),
-                     std::strerror(errno));
+    if (choice.folder.empty()) return std::nullopt;
+    if (auto problem = files::enterFolder(choice.folder)) {
+        std::fprintf(stderr, "zarn: cannot work in %s: %s\n", choice.folder.string().c_str(),
+                     problem->c_str());
         if (!choice.perUser) return 1; // the folder the player named
     }
     return std::nullopt;

@@ -1,9 +1,8 @@
 #include "boundary/jet_file_check.h"
 
+#include "boundary/jet_file_head.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace zarn::data {
@@ -32,28 +31,17 @@ void unscrambleHeader(unsigned char* bytes, std::size_t n) {
 
 JetFileCheck checkJetFile(const std::string& path) {
     JetFileCheck check;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        check.error = "the file does not exist or cannot be reached";
-        return check;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        check.error = "not a regular file";
-        return check;
-    }
-    // Non-blocking, so that a file swapped for a pipe in the meantime cannot hang us.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        check.error = "the file cannot be opened for reading";
-        return check;
-    }
     unsigned char head[0x18 + 128] = {};
-    const ssize_t got = ::pread(fd, head, sizeof head, 0);
-    ::close(fd);
+    const FileHead read = readFileHead(path, head, sizeof head);
+    if (read.error) {
+        check.error = read.error;
+        return check;
+    }
+    const long long got = read.got;
     static const unsigned char magic[] = {0x00, 0x01, 0x00, 0x00};
     const bool jet = std::memcmp(head + 4, "Standard Jet DB", 16) == 0;
     const bool ace = std::memcmp(head + 4, "Standard ACE DB", 16) == 0;
-    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, magic, 4) != 0 ||
+    if (got != static_cast<long long>(sizeof head) || std::memcmp(head, magic, 4) != 0 ||
         (!jet && !ace)) {
         check.error = "no Access (Jet) database";
         return check;
@@ -78,7 +66,7 @@ JetFileCheck checkJetFile(const std::string& path) {
         check.sortOrderVersion = head[0x71];
     }
     check.pageSize = check.version == 0 ? 2048 : 4096;
-    if (st.st_size <= 0 || st.st_size % check.pageSize != 0) {
+    if (read.size <= 0 || read.size % check.pageSize != 0) {
         check.error = "a damaged database (its size is no whole number of pages)";
         return check;
     }

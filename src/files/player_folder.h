@@ -30,7 +30,11 @@ struct FolderFacts {
     bool currentHoldsFiles = false; // Weapons.mdb or Lastweps.txt in the current folder
     std::string xdgDataHome;        // $XDG_DATA_HOME, empty when unset
     std::string home;               // $HOME, empty when unset
+    std::string appData;            // %APPDATA% (Windows), empty when unset
 };
+
+// Fills in the per-user folders the host names (its environment).
+void readHostFolders(FolderFacts& facts);
 
 struct FolderChoice {
     std::filesystem::path folder; // empty: stay in the current folder
@@ -40,7 +44,8 @@ struct FolderChoice {
 // The folder named on the command line; else the current folder when it
 // holds the program's files; else $XDG_DATA_HOME/zarn (a relative
 // XDG_DATA_HOME counts as unset), by default $HOME/.local/share/zarn. Without
-// a home either, the current folder.
+// a home either, the current folder. On Windows the per-user folder is
+// %APPDATA%\ZARN, where Windows programs keep their users' files.
 FolderChoice choosePlayerFolder(const FolderFacts& facts);
 
 // Whether a folder holds Weapons.mdb or Lastweps.txt (as any kind of entry).
@@ -52,5 +57,8 @@ bool holdsPlayerFiles(const std::filesystem::path& folder);
 // never shows under that name. Gives what went wrong, in words, or nothing.
 std::optional<std::string> seedPlayerFolder(const std::filesystem::path& folder,
                                             const std::filesystem::path& sample);
+
+// Makes the folder the current one; the reason it cannot be, in words, or nothing.
+std::optional<std::string> enterFolder(const std::filesystem::path& folder);
 
 } // namespace zarn::files

@@ -1,9 +1,5 @@
 #include "support/temp_dir.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 #include <system_error>
 
 namespace zarn::testing {
@@ -24,14 +20,6 @@ void unlock(const fs::path& dir) {
 }
 
 } // namespace
-
-TempDir::TempDir(std::string_view prefix) {
-    std::string pattern = (fs::temp_directory_path() / prefix).string() + "-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder (" +
-                                 std::string(std::strerror(errno)) + ")");
-    path_ = pattern;
-}
 
 TempDir::~TempDir() {
     std::error_code ec;
