@@ -57,6 +57,13 @@ END {
     row("Exact odds of the largest press: both averages at 32,766 swings on each loop, every box, level 50",
         odds, "one press at the same swings", press, "under 50 ms",
         odds < 0 ? "—" : (odds < 50 ? "met" : "not met"))
+    sweep = ms("BM_LevelSweepSixtySeconds")
+    row("By level: the odds of a press at every level from 1 to 100, a two-hander against two daggers, 60 s, every box",
+        sweep, "—", -1, "under 100 ms", sweep < 0 ? "—" : (sweep < 100 ? "met" : "not met"))
+    sweepMost = ms("BM_LevelSweepAtMostSwings")
+    row("By level for the largest press (32,766 swings on each loop, every box)", sweepMost,
+        "the odds of the largest press at level 50 alone", odds, "under 2 s",
+        sweepMost < 0 ? "—" : (sweepMost < 2000 ? "met" : "not met"))
     rank = ms("BM_RankPlayerShapedWeapons")
     row("Ranking of 20,000 player-shaped weapons: the best two-handed weapons and pairs at level 50, 60 s, every box",
         rank, "the same ranking over 600 s", ms("BM_RankPlayerShapedWeaponsTenMinutes"), "under 1 s",
