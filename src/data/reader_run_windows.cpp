@@ -313,6 +313,7 @@ ReaderRunOutput runReader(const ReaderLaunch& launch, const std::string& path,
     if (!ended) {
         TerminateJobObject(child.job.h, kKilledCode);
         WaitForSingleObject(child.process.h, INFINITE);
+        out.ending = drained.overflow ? RunEnding::Flooded : RunEnding::TimedOut;
         out.failure = drained.overflow ? "the reader wrote too much" : "the reader took too long";
         out.fileFault = true;
         return out;
@@ -324,10 +325,13 @@ ReaderRunOutput runReader(const ReaderLaunch& launch, const std::string& path,
     // reads it): the exit code in the second byte, a crash as a signal.
     if (crashCode(code)) {
         out.status = 11;
+        out.ending = RunEnding::Crashed;
         out.failure = "the reader crashed";
         out.fileFault = true;
-    } else
+    } else {
         out.status = static_cast<int>((code & 0xFF) << 8);
+        out.ending = RunEnding::Exited;
+    }
     return out;
 }
 
