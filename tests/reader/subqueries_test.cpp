@@ -330,9 +330,11 @@ TEST_F(SubqueriesTest, RefusalsNameWhatIsNotRead) {
         EXPECT_NE(r.error.find("which is no column of its first SELECT"), std::string::npos)
             << name << ": " << r.error;
     }
-    EXPECT_NE(
-        run("Part ordered").error.find("an ORDER BY inside a part of a union query, without TOP"),
-        std::string::npos);
+    // Refused (told by the outcome), with the construct named in the message.
+    const QueryOutcome ordered = run("Part ordered");
+    EXPECT_FALSE(ordered.ok());
+    EXPECT_NE(ordered.error.find("an ORDER BY inside a part of a union query, without TOP"),
+              std::string::npos);
     const QueryOutcome parameters = run("Asked");
     EXPECT_NE(parameters.error.find("the parameter [Which] is not supported"), std::string::npos)
         << parameters.error;

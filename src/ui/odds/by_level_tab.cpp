@@ -1,6 +1,7 @@
 #include "ui/odds/by_level_tab.h"
 
 #include "core/numbers.h"
+#include "ui/odds/odds_colours.h"
 #include "ui/odds/odds_text.h"
 
 #include <QAreaSeries>
@@ -25,8 +26,6 @@ namespace zarn::ui {
 
 namespace {
 
-const QColor kTwoHandedColour(0x1f, 0x5f, 0xbf);
-const QColor kOneHandedColour(0xd0, 0x6a, 0x10);
 const QColor kAboveColour(0x40, 0x90, 0x40);
 
 QLineSeries* line(QChart* chart, const QString& name, const QString& legend, const QPen& pen) {
@@ -70,6 +69,21 @@ ByLevelTab::ByLevelTab(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     sentence_->setFont(bold);
 
+    buildChart();
+    buildTable();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(sentence_);
+    layout->addWidget(chart_, 2);
+    layout->addWidget(table_, 1);
+
+    connect(&watcher_, &QFutureWatcher<std::vector<LevelRow>>::finished, this,
+            &ByLevelTab::finished);
+}
+
+// Both means with their bands and the chance of 2 Handed above, by level.
+void ByLevelTab::buildChart() {
     chart_ = new QChartView(this);
     chart_->setObjectName(QStringLiteral("chartByLevel"));
     chart_->setRenderHint(QPainter::Antialiasing);
@@ -124,7 +138,10 @@ ByLevelTab::ByLevelTab(QWidget* parent) : QWidget(parent) {
     }
     above_->attachAxis(axisLevel_);
     above_->attachAxis(axisChance_);
+}
 
+// One row a level, walked by keyboard and read by a screen reader.
+void ByLevelTab::buildTable() {
     model_ = new QStandardItemModel(0, static_cast<int>(kHeaders.size()), this);
     model_->setHorizontalHeaderLabels(kHeaders);
     table_ = new QTreeView(this);
@@ -138,15 +155,6 @@ ByLevelTab::ByLevelTab(QWidget* parent) : QWidget(parent) {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->header()->setSectionResizeMode(QHeaderView::Stretch);
     table_->setAccessibleName(QStringLiteral("The odds at each level"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(sentence_);
-    layout->addWidget(chart_, 2);
-    layout->addWidget(table_, 1);
-
-    connect(&watcher_, &QFutureWatcher<std::vector<LevelRow>>::finished, this,
-            &ByLevelTab::finished);
 }
 
 // A sweep still running is told to stop, so that leaving never waits for it.

@@ -45,6 +45,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildChart();
+    void buildTable();
     void refresh();
     void start(const LatestRequest<TotalDamageInputs>::Start& job);
     void finished();

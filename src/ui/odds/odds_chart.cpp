@@ -1,5 +1,7 @@
 #include "ui/odds/odds_chart.h"
 
+#include "ui/odds/odds_colours.h"
+
 #include <QChart>
 #include <QLegend>
 #include <QLegendMarker>
@@ -13,9 +15,6 @@
 namespace zarn::ui {
 
 namespace {
-
-const QColor kTwoHandedColour(0x1f, 0x5f, 0xbf);
-const QColor kOneHandedColour(0xd0, 0x6a, 0x10);
 
 QLineSeries* curve(QChart* chart, const QString& name, const QString& legend, QColor colour) {
     auto* series = new QLineSeries(chart);
