@@ -267,8 +267,8 @@ void FrmWeaponOdds::keepRoomForTexts() {
 QString FrmWeaponOdds::failureReason(const TotalDamageInputs& inputs,
                                      const OddsOutcome& outcome) const {
     const std::string message = outcome.message.value_or(kTotalDamageCheckMessage);
-    if (message == kTotalDamageCheckMessage && numericInput(inputs.level) &&
-        numericInput(inputs.seconds))
+    // Stopped at the checks (no step), though level and seconds are numbers.
+    if (!outcome.stoppedAt && numericInput(inputs.level) && numericInput(inputs.seconds))
         return QStringLiteral(
             "Pick a weapon in each of the calculator's three lists (or type a "
             "damage and delay and press Calculate Manual Input) to see the odds.");
