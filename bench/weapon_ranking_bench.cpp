@@ -2,6 +2,7 @@
 // the start benchmark writes to its Weapons.mdb), as the ranking gets them:
 // the names and the Damage and Delay texts, already in memory.
 
+#include "core/odds/best_by_level.h"
 #include "core/odds/weapon_ranking.h"
 
 #include "summary.h"
@@ -104,6 +105,39 @@ void BM_RankQuarterNegativeTenMinutes(benchmark::State& state) {
 BENCHMARK(BM_RankQuarterNegativeTenMinutes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The By level tab's upgrade path: the best two-hander and pair at every
+// level from 1 to 100, one minute, every box.
+void bestByLevelOf(benchmark::State& state, const Lists& lists) {
+    const zarn::RankingSettings settings{"", "60", true, true, true};
+    for (auto _ : state) {
+        zarn::BestByLevel best = zarn::bestByLevel(settings, lists.twoHanded, lists.oneHanded);
+        if (best.levels.size() != 100 || !best.levels.back().twoHanded ||
+            !best.levels.back().pair) {
+            state.SkipWithError("the upgrade path did not reach level 100");
+            break;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+
+void BM_BestByLevelPlayerShaped(benchmark::State& state) {
+    bestByLevelOf(state, playerShapedLists());
+}
+BENCHMARK(BM_BestByLevelPlayerShaped)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BestByLevelQuarterNegative(benchmark::State& state) {
+    bestByLevelOf(state, quarterNegativeLists());
+}
+BENCHMARK(BM_BestByLevelQuarterNegative)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // How long a ranking runs on once cancelled: a ranking over 3000 seconds

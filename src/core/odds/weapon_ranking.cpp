@@ -79,12 +79,6 @@ struct Entry {
     std::size_t left = 0; // of the pair's left hand
 };
 
-void sortBestFirst(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.mean != b.mean ? a.mean > b.mean : a.index < b.index;
-    });
-}
-
 // Weapons that give the same swing count and the same damage per second give
 // the same average: one distribution serves them all.
 using Likeness = std::pair<std::int16_t, double>;
@@ -119,10 +113,19 @@ private:
     std::map<std::int16_t, Chances> loops_;
 };
 
-void rankTwoHanded(const Figures& f, const std::vector<RankableWeapon>& list, Ranking& out) {
-    const std::vector<Picked> picked = pickAll(list, out.unusableTwoHanded);
-    out.usableTwoHanded = static_cast<int>(picked.size());
-    const Alike alike = groupAlike(picked, f.seconds, true);
+// Keeps the best `top` entries, best first.
+void keepBest(std::vector<Entry>& entries, std::size_t top) {
+    const auto better = [](const Entry& a, const Entry& b) {
+        return a.mean != b.mean ? a.mean > b.mean : a.index < b.index;
+    };
+    const std::size_t kept = std::min(top, entries.size());
+    std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(kept),
+                      entries.end(), better);
+    entries.resize(kept);
+}
+
+void rankTwoHanded(const Figures& f, const std::vector<RankableWeapon>& list, const Alike& alike,
+                   Ranking& out) {
     out.stoppedTwoHanded += static_cast<int>(alike.stopped);
     std::vector<Entry> entries;
     LoopsBySwings<CountChances> loops;
@@ -143,10 +146,9 @@ void rankTwoHanded(const Figures& f, const std::vector<RankableWeapon>& list, Ra
         for (std::size_t index : weapons)
             entries.push_back({index, d.mean, d.p5, d.p95, d.stopChance});
     }
-    sortBestFirst(entries);
-    for (std::size_t i = 0; i < entries.size() && i < f.settings.top; ++i) {
-        const RankableWeapon& w = list[entries[i].index];
-        const Entry& e = entries[i];
+    keepBest(entries, f.settings.top);
+    for (const Entry& e : entries) {
+        const RankableWeapon& w = list[e.index];
         out.twoHanded.push_back({w.name, w.damage, w.delay, e.mean, e.p5, e.p95, e.stopChance});
     }
 }
@@ -174,19 +176,49 @@ struct LevelOdds {
     std::int16_t p5 = 0, p95 = 0;
 };
 
+// What the seconds make of both lists, whatever the level: the weapons with
+// a usable damage and delay, grouped alike, and the lefts by damage per
+// second. Read once for rankings at several levels.
+struct ReadLists {
+    int unusableTwoHanded = 0, unusableOneHanded = 0;
+    int usableTwoHanded = 0, usableOneHanded = 0;
+    Alike twoHanded, rights;
+    std::vector<LeftLevel> lefts; // best damage per second first
+};
+
+std::vector<LeftLevel> leftLevels(const std::vector<Picked>& picked) {
+    std::map<double, std::vector<std::size_t>, std::greater<>> byPerSecond;
+    for (const Picked& w : picked)
+        byPerSecond[w.perSecond].push_back(w.index);
+    std::vector<LeftLevel> out;
+    for (auto& [perSecond, lefts] : byPerSecond)
+        out.push_back({perSecond, std::move(lefts)});
+    return out;
+}
+
+ReadLists readLists(double seconds, const std::vector<RankableWeapon>& twoHanded,
+                    const std::vector<RankableWeapon>& oneHanded) {
+    ReadLists read;
+    const std::vector<Picked> picked2h = pickAll(twoHanded, read.unusableTwoHanded);
+    read.usableTwoHanded = static_cast<int>(picked2h.size());
+    read.twoHanded = groupAlike(picked2h, seconds, true);
+    const std::vector<Picked> picked1h = pickAll(oneHanded, read.unusableOneHanded);
+    read.usableOneHanded = static_cast<int>(picked1h.size());
+    read.rights = groupAlike(picked1h, seconds, false);
+    read.lefts = leftLevels(picked1h);
+    return read;
+}
+
 class Pairs {
 public:
-    Pairs(const Figures& f, const std::vector<RankableWeapon>& list, Ranking& out)
-        : f_(f), list_(list), out_(out) {}
+    Pairs(const Figures& f, const std::vector<RankableWeapon>& list, const ReadLists& read,
+          Ranking& out)
+        : f_(f), list_(list), rights_(read.rights), levels_(read.lefts), out_(out) {}
 
     void rank() {
-        const std::vector<Picked> picked = pickAll(list_, out_.unusableOneHanded);
-        out_.usableOneHanded = static_cast<int>(picked.size());
-        makeLevels(picked);
-        Alike alike = groupAlike(picked, f_.seconds, false);
-        out_.stoppedRightHands += static_cast<int>(alike.stopped);
+        out_.stoppedRightHands += static_cast<int>(rights_.stopped);
         std::vector<Entry> entries;
-        for (const auto& [like, rights] : alike.groups) {
+        for (const auto& [like, rights] : rights_.groups) {
             const RightGroup group{like, rights};
             std::optional<std::pair<std::size_t, LevelOdds>> best;
             if (!levels_.empty()) best = bestLevel(group);
@@ -203,23 +235,13 @@ public:
                 entries.push_back({right, odds.mean, odds.p5, odds.p95, odds.stopChance,
                                    levels_[level].lefts.front()});
         }
-        sortBestFirst(entries);
-        for (std::size_t i = 0; i < entries.size() && i < f_.settings.top; ++i) {
-            const Entry& e = entries[i];
+        keepBest(entries, f_.settings.top);
+        for (const Entry& e : entries)
             out_.pairs.push_back(
                 {list_[e.index], list_[e.left], e.mean, e.p5, e.p95, e.stopChance});
-        }
     }
 
 private:
-    void makeLevels(const std::vector<Picked>& picked) {
-        std::map<double, std::vector<std::size_t>, std::greater<>> byPerSecond;
-        for (const Picked& w : picked)
-            byPerSecond[w.perSecond].push_back(w.index);
-        for (auto& [perSecond, lefts] : byPerSecond)
-            levels_.push_back({perSecond, std::move(lefts)});
-    }
-
     const OneHandedLoopChances& loopOf(const RightGroup& g) {
         return loops_.of(g.like.first, [&](int rolls) {
             return oneHandedLoopChances(rolls, f_.dwChance, f_.daChance, f_.settings.accountDW1h,
@@ -311,8 +333,9 @@ private:
 
     const Figures& f_;
     const std::vector<RankableWeapon>& list_;
+    const Alike& rights_;
+    const std::vector<LeftLevel>& levels_;
     Ranking& out_;
-    std::vector<LeftLevel> levels_;
     LoopsBySwings<OneHandedLoopChances> loops_;
     std::optional<std::pair<std::int16_t, FlatPairs>> flat_;
 };
@@ -325,28 +348,63 @@ std::string countText(std::int64_t count, const char* one, const char* many) {
 
 } // namespace
 
-Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableWeapon>& twoHanded,
-                    const std::vector<RankableWeapon>& oneHanded, const CancelToken* cancel) {
+namespace {
+
+// The ranking at one level of lists the seconds have read.
+Ranking rankRead(const RankingSettings& settings, double seconds, const ReadLists& read,
+                 const std::vector<RankableWeapon>& twoHanded,
+                 const std::vector<RankableWeapon>& oneHanded, const CancelToken* cancel) {
     Ranking out;
-    if (!numericInput(settings.level) || !numericInput(settings.seconds)) {
-        out.message = kTotalDamageCheckMessage;
-        return out;
-    }
     auto hitStep = hitPercentages(settings.level);
     if (auto* stop = std::get_if<PressStop>(&hitStep)) {
         out.message = std::move(stop->message);
         return out;
     }
     const auto& hit = std::get<HitPercentages>(hitStep);
+    out.unusableTwoHanded = read.unusableTwoHanded;
+    out.unusableOneHanded = read.unusableOneHanded;
+    out.usableTwoHanded = read.usableTwoHanded;
+    out.usableOneHanded = read.usableOneHanded;
     Figures f;
     f.settings = settings;
-    f.seconds = parseLeading(settings.seconds);
+    f.seconds = seconds;
     f.dwChance = rollChance(hit.dwPercent);
     f.daChance = rollChance(hit.daPercent);
     f.cancel = cancel;
-    rankTwoHanded(f, twoHanded, out);
-    if (!out.cancelled) Pairs(f, oneHanded, out).rank();
+    rankTwoHanded(f, twoHanded, read.twoHanded, out);
+    if (!out.cancelled) Pairs(f, oneHanded, read, out).rank();
     return out;
+}
+
+} // namespace
+
+std::vector<Ranking> rankWeaponsAtLevels(const RankingSettings& settings,
+                                         const std::vector<std::string>& levels,
+                                         const std::vector<RankableWeapon>& twoHanded,
+                                         const std::vector<RankableWeapon>& oneHanded,
+                                         const CancelToken* cancel) {
+    std::vector<Ranking> out;
+    std::optional<ReadLists> read;
+    const double seconds = parseLeading(settings.seconds);
+    RankingSettings at = settings;
+    for (const std::string& level : levels) {
+        at.level = level;
+        if (!numericInput(level) || !numericInput(settings.seconds)) {
+            out.push_back({});
+            out.back().message = kTotalDamageCheckMessage;
+            continue;
+        }
+        if (!read) read = readLists(seconds, twoHanded, oneHanded);
+        out.push_back(rankRead(at, seconds, *read, twoHanded, oneHanded, cancel));
+        if (out.back().cancelled) break;
+    }
+    return out;
+}
+
+Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableWeapon>& twoHanded,
+                    const std::vector<RankableWeapon>& oneHanded, const CancelToken* cancel) {
+    return std::move(
+        rankWeaponsAtLevels(settings, {settings.level}, twoHanded, oneHanded, cancel).front());
 }
 
 std::string unrankedText(int count) {

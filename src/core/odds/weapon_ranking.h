@@ -91,6 +91,16 @@ Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableW
                     const std::vector<RankableWeapon>& oneHanded,
                     const CancelToken* cancel = nullptr);
 
+// The rankings at each of these levels (texts as the level box holds them)
+// for the same seconds, boxes and lists, the weapons read once: one per
+// level, in order; fewer when cancelled, the last one then marked so.
+// `settings.level` is not read.
+std::vector<Ranking> rankWeaponsAtLevels(const RankingSettings& settings,
+                                         const std::vector<std::string>& levels,
+                                         const std::vector<RankableWeapon>& twoHanded,
+                                         const std::vector<RankableWeapon>& oneHanded,
+                                         const CancelToken* cancel = nullptr);
+
 // "3 weapons without a usable damage or delay are not ranked", "1 weapon
 // without a usable damage or delay is not ranked"; empty for 0.
 std::string unrankedText(int count);

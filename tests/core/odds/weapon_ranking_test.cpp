@@ -305,4 +305,46 @@ TEST(WeaponRanking, ACancelledRankingEndsWithoutItsLists) {
     }
 }
 
+// The weapons read once serve every level as they would each level alone:
+// nothing of one level's chances leaks into the next.
+TEST(WeaponRanking, RankingsAtSeveralLevelsEqualEachRankedAlone) {
+    std::mt19937 random(45);
+    const std::vector<RankableWeapon> twoHanded = randomWeapons(random, 30, true);
+    const std::vector<RankableWeapon> oneHanded = randomWeapons(random, 24, true);
+    const std::vector<std::string> levels = {"1", "30", "abc", "30", "0", "65", "100", "6553"};
+    for (const char* seconds : {"60", "1500", "", "-200"}) {
+        const RankingSettings s{"", seconds, true, true, true, 5};
+        const std::vector<Ranking> got = rankWeaponsAtLevels(s, levels, twoHanded, oneHanded);
+        ASSERT_EQ(got.size(), levels.size()) << seconds;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            RankingSettings alone = s;
+            alone.level = levels[i];
+            const Ranking e = rankWeapons(alone, twoHanded, oneHanded);
+            const Ranking& g = got[i];
+            const std::string at = std::string(seconds) + " s, level " + levels[i];
+            EXPECT_EQ(g.message, e.message) << at;
+            EXPECT_EQ(g.usableTwoHanded, e.usableTwoHanded) << at;
+            EXPECT_EQ(g.usableOneHanded, e.usableOneHanded) << at;
+            EXPECT_EQ(g.unusableTwoHanded, e.unusableTwoHanded) << at;
+            EXPECT_EQ(g.unusableOneHanded, e.unusableOneHanded) << at;
+            EXPECT_EQ(g.stoppedTwoHanded, e.stoppedTwoHanded) << at;
+            EXPECT_EQ(g.stoppedRightHands, e.stoppedRightHands) << at;
+            ASSERT_EQ(g.twoHanded.size(), e.twoHanded.size()) << at;
+            for (std::size_t k = 0; k < g.twoHanded.size(); ++k) {
+                EXPECT_EQ(g.twoHanded[k].name, e.twoHanded[k].name) << at << " #" << k;
+                EXPECT_EQ(g.twoHanded[k].mean, e.twoHanded[k].mean) << at << " #" << k;
+                EXPECT_EQ(g.twoHanded[k].stopChance, e.twoHanded[k].stopChance) << at;
+            }
+            ASSERT_EQ(g.pairs.size(), e.pairs.size()) << at;
+            for (std::size_t k = 0; k < g.pairs.size(); ++k) {
+                EXPECT_EQ(g.pairs[k].right, e.pairs[k].right) << at << " #" << k;
+                EXPECT_EQ(g.pairs[k].left, e.pairs[k].left) << at << " #" << k;
+                EXPECT_EQ(g.pairs[k].mean, e.pairs[k].mean) << at << " #" << k;
+                EXPECT_EQ(g.pairs[k].p5, e.pairs[k].p5) << at << " #" << k;
+                EXPECT_EQ(g.pairs[k].p95, e.pairs[k].p95) << at << " #" << k;
+            }
+        }
+    }
+}
+
 } // namespace
