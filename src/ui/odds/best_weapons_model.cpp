@@ -1,6 +1,24 @@
 #include "ui/odds/best_weapons_model.h"
 
+#include "core/numbers.h"
+#include "ui/odds/odds_text.h"
+
 namespace zarn::ui {
+
+void addName(BestRow& row, const std::string& name) {
+    row.cells << fromStd(name);
+    row.keys << QVariant(fromStd(name));
+}
+
+void addDamageAndDelay(BestRow& row, const std::string& damage, const std::string& delay) {
+    row.cells << fromStd(damage) << fromStd(delay);
+    row.keys << QVariant(parseLeading(damage)) << QVariant(parseLeading(delay));
+}
+
+void addCell(BestRow& row, const QString& text, double key) {
+    row.cells << text;
+    row.keys << QVariant(key);
+}
 
 BestWeaponsModel::BestWeaponsModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}

@@ -3,12 +3,13 @@
 // and the weapons a double-click picks.
 
 #include "core/odds/weapon_ranking.h"
+#include "ui/odds/calculator_weapons.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
 
-#include <utility>
+#include <string>
 #include <vector>
 
 namespace zarn::ui {
@@ -16,10 +17,17 @@ namespace zarn::ui {
 struct BestRow {
     QStringList cells;
     QVariantList keys; // one per cell; numbers sort as numbers
-    // (slot, the weapon by name, damage and delay) to pick, in order: found
-    // in the slot's query when picked, never by a position that may be stale.
-    std::vector<std::pair<int, RankableWeapon>> picks;
+    // Found in the slot's query when picked, never by a position that may
+    // be stale.
+    WeaponPicks picks;
 };
+
+// A weapon's name, and its damage and delay, as cells: texts shown as the
+// database has them, numbers sorted as numbers.
+void addName(BestRow& row, const std::string& name);
+void addDamageAndDelay(BestRow& row, const std::string& damage, const std::string& delay);
+// A cell shown as `text`, sorted by `key`.
+void addCell(BestRow& row, const QString& text, double key);
 
 class BestWeaponsModel : public QAbstractTableModel {
     Q_OBJECT

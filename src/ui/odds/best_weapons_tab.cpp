@@ -2,46 +2,17 @@
 
 #include "core/numbers.h"
 #include "core/odds/press_odds.h"
-#include "core/weapon_schema.h"
-#include "ui/calculator/frm_weapon.h"
-#include "ui/calculator/total_damage_controls.h"
 #include "ui/odds/best_weapons_model.h"
+#include "ui/odds/calculator_weapons.h"
 #include "ui/odds/odds_text.h"
-#include "ui/widgets/weapon_cursor.h"
+#include "ui/odds/ranking_table.h"
 
-#include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
-#include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zarn::ui {
-
-// The rows of one query in its order, and where each weapon stands in it
-// (the first row of that name, damage and delay).
-struct BestWeaponsTab::Weapons {
-    std::vector<RankableWeapon> list;
-    std::unordered_map<std::string, int> rows;
-
-    static std::string key(const RankableWeapon& w) {
-        return w.name + '\0' + w.damage + '\0' + w.delay;
-    }
-
-    explicit Weapons(const data::WeaponQuery& query) {
-        const data::FieldColumn names = query.fieldColumn(weapons::kName);
-        const data::FieldColumn damages = query.fieldColumn(weapons::kDamage);
-        const data::FieldColumn delays = query.fieldColumn(weapons::kDelay);
-        list.reserve(names.size());
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            list.push_back({std::string(names.text(i)), std::string(damages.text(i)),
-                            std::string(delays.text(i))});
-            rows.emplace(key(list.back()), static_cast<int>(i));
-        }
-    }
-};
 
 namespace {
 
@@ -66,18 +37,6 @@ QLabel* note(QWidget* parent, const QString& name, const QString& text = QString
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     return l;
-}
-
-// A weapon's name, and its damage and delay, as cells: texts shown as the
-// database has them, numbers sorted as numbers.
-void addName(BestRow& row, const std::string& name) {
-    row.cells << fromStd(name);
-    row.keys << QVariant(fromStd(name));
-}
-
-void addDamageAndDelay(BestRow& row, const std::string& damage, const std::string& delay) {
-    row.cells << fromStd(damage) << fromStd(delay);
-    row.keys << QVariant(parseLeading(damage)) << QVariant(parseLeading(delay));
 }
 
 // The mean and the band of the presses that get through, and how many stop.
@@ -110,14 +69,18 @@ void showNote(QLabel* label, const QString& text) {
 
 BestWeaponsTab::BestWeaponsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tabBestWeapons"));
+    weapons_ = new CalculatorWeapons(this);
+    connect(weapons_, &CalculatorWeapons::replaced, this, &BestWeaponsTab::queryReplaced);
     model2h_ = new BestWeaponsModel(kHeaders2h, this);
     modelPairs_ = new BestWeaponsModel(kHeadersPairs, this);
+    const auto pick = [this](const BestRow& row) { weapons_->pick(row.picks); };
 
     status_ = note(this, QStringLiteral("lblBestStatus"));
     note2h_ = note(this, QStringLiteral("lblBest2hNote"));
     notePairs_ = note(this, QStringLiteral("lblBestPairsNote"));
-    table2h_ = buildTable(QStringLiteral("tblBest2h"), model2h_, kNameColumns2h);
-    tablePairs_ = buildTable(QStringLiteral("tblBestPairs"), modelPairs_, kNameColumnsPairs);
+    table2h_ = rankingTable(this, QStringLiteral("tblBest2h"), model2h_, kNameColumns2h, pick);
+    tablePairs_ =
+        rankingTable(this, QStringLiteral("tblBestPairs"), modelPairs_, kNameColumnsPairs, pick);
     note2h_->hide();
     notePairs_->hide();
 
@@ -141,94 +104,21 @@ BestWeaponsTab::~BestWeaponsTab() {
     requests_.clear();
 }
 
-// A flat list of rows under sortable column headings (a tree view without
-// branches: unlike a table it has no corner button).
-QTreeView* BestWeaponsTab::buildTable(const QString& name, BestWeaponsModel* model,
-                                      std::span<const int> nameColumns) {
-    auto* proxy = new QSortFilterProxyModel(this);
-    proxy->setSourceModel(model);
-    proxy->setSortRole(BestWeaponsModel::kSortRole);
-    proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
-    auto* table = new QTreeView(this);
-    table->setObjectName(name);
-    table->setModel(proxy);
-    table->setRootIsDecorated(false);
-    table->setItemsExpandable(false);
-    table->setUniformRowHeights(true);
-    table->setAllColumnsShowFocus(true);
-    table->setSortingEnabled(true);
-    table->sortByColumn(0, Qt::AscendingOrder);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setWordWrap(false);
-    // Every column in view: the figures as wide as they need, the names
-    // sharing the rest, a long one cut short with its whole text as tooltip.
-    table->setTextElideMode(Qt::ElideRight);
-    table->header()->setStretchLastSection(false);
-    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (int column : nameColumns)
-        table->header()->setSectionResizeMode(column, QHeaderView::Stretch);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(table, &QTreeView::doubleClicked, this,
-            [this, table, model](const QModelIndex& index) { pick(table, model, index); });
-    // Enter and Space pick the current row, as a double-click does.
-    for (QKeySequence key :
-         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)}) {
-        auto* shortcut = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, table, model] { pick(table, model, table->currentIndex()); });
-    }
-    return table;
-}
-
 void BestWeaponsTab::follow(FrmWeapon* main) {
-    for (const QMetaObject::Connection& c : reopened_)
-        disconnect(c);
-    reopened_.clear();
-    main_ = main;
-    takeWeapons();
-    if (!main) return;
-    for (int slot : {0, 1})
-        reopened_.push_back(connect(main->slot(slot).cursor, &WeaponCursor::opened, this,
-                                    &BestWeaponsTab::queryReplaced));
-}
-
-void BestWeaponsTab::takeWeapons() {
-    ++rowsGeneration_;
-    if (main_) {
-        twoHanded_ = std::make_shared<const Weapons>(main_->slot(0).cursor->query());
-        oneHanded_ = std::make_shared<const Weapons>(main_->slot(1).cursor->query());
-    } else {
-        twoHanded_.reset();
-        oneHanded_.reset();
-    }
+    weapons_->follow(main);
 }
 
 // The weapon database was read again: the rows shown may name weapons that
 // are gone or stand elsewhere, so they go, and the new weapons are ranked.
 void BestWeaponsTab::queryReplaced() {
-    takeWeapons();
     model2h_->setRows({});
     modelPairs_->setRows({});
     requests_.forgetShown();
     refresh();
 }
 
-std::optional<RankingSettings> BestWeaponsTab::currentSettings() const {
-    if (!main_ || !twoHanded_ || !oneHanded_) return std::nullopt;
-    const TotalDamageInputs inputs = main_->totalDamage().inputs();
-    RankingSettings settings;
-    settings.level = inputs.level;
-    settings.seconds = inputs.seconds;
-    settings.accountDA2h = inputs.accountDA2h;
-    settings.accountDA1h = inputs.accountDA1h;
-    settings.accountDW1h = inputs.accountDW1h;
-    return settings;
-}
-
 void BestWeaponsTab::refresh() {
-    const std::optional<RankingSettings> settings = currentSettings();
+    const std::optional<RankingSettings> settings = weapons_->settings();
     if (!settings) {
         showNothing(QStringLiteral("The Weapon Damage Calculator window is closed."));
         return;
@@ -240,7 +130,7 @@ void BestWeaponsTab::refresh() {
         return;
     }
     if (!isVisible()) return; // ranked when the tab comes on screen
-    if (auto job = requests_.ask(Request{*settings, rowsGeneration_})) start(*job);
+    if (auto job = requests_.ask(Request{*settings, weapons_->generation()})) start(*job);
 }
 
 void BestWeaponsTab::showNothing(const QString& why) {
@@ -260,8 +150,9 @@ void BestWeaponsTab::showEvent(QShowEvent* event) {
 void BestWeaponsTab::start(const LatestRequest<Request>::Start& job) {
     runningRequest_ = job.request;
     showStatus(QStringLiteral("Ranking the weapons\u2026"));
-    watcher_.setFuture(QtConcurrent::run(
-        [request = job.request, token = job.token, two = twoHanded_, one = oneHanded_] {
+    watcher_.setFuture(
+        QtConcurrent::run([request = job.request, token = job.token, two = weapons_->twoHanded(),
+                           one = weapons_->oneHanded()] {
             return rankWeapons(request.settings, two->list, one->list, &token);
         }));
 }
@@ -275,7 +166,7 @@ void BestWeaponsTab::finished() {
         return;
     }
     if (!ended.show) return;
-    if (done.rowsGeneration != rowsGeneration_) {
+    if (done.rowsGeneration != weapons_->generation()) {
         requests_.forgetShown();
         refresh();
         return;
@@ -328,24 +219,6 @@ void BestWeaponsTab::showRanking(const Ranking& ranking, const RankingSettings& 
 
 void BestWeaponsTab::showStatus(const QString& text) {
     status_->setText(text);
-}
-
-int BestWeaponsTab::rowOf(const Weapons& weapons, const RankableWeapon& weapon) const {
-    const auto found = weapons.rows.find(Weapons::key(weapon));
-    return found == weapons.rows.end() ? -1 : found->second;
-}
-
-// The same path as a user's pick in each slot list: the list's choice, the
-// cursor's move, the slot's figures. The weapon is found by what it is in
-// the slot's query as it stands.
-void BestWeaponsTab::pick(QTreeView* table, BestWeaponsModel* model, const QModelIndex& index) {
-    if (!main_ || !index.isValid()) return;
-    const auto* proxy = static_cast<const QSortFilterProxyModel*>(table->model());
-    const QModelIndex source = proxy->mapToSource(index);
-    for (const auto& [slot, weapon] : model->row(source.row()).picks) {
-        const int row = rowOf(slot == 0 ? *twoHanded_ : *oneHanded_, weapon);
-        if (row >= 0) main_->pickRow(slot, row);
-    }
 }
 
 } // namespace zarn::ui

@@ -11,23 +11,17 @@
 #include "core/odds/weapon_ranking.h"
 
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <span>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 class QLabel;
-class QModelIndex;
 class QTreeView;
 
 namespace zarn::ui {
 
 class BestWeaponsModel;
+class CalculatorWeapons;
 class FrmWeapon;
 
 class BestWeaponsTab : public QWidget {
@@ -55,30 +49,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Weapons; // one query's rows as the ranking reads them
     struct Request {
         RankingSettings settings;
         int rowsGeneration = 0;
         bool operator==(const Request&) const = default;
     };
 
-    QTreeView* buildTable(const QString& name, BestWeaponsModel* model,
-                          std::span<const int> nameColumns);
-    void takeWeapons();
     void showNothing(const QString& why);
     void queryReplaced();
-    std::optional<RankingSettings> currentSettings() const;
     void start(const LatestRequest<Request>::Start& job);
     void finished();
     void showRanking(const Ranking& ranking, const RankingSettings& settings);
     void showStatus(const QString& text);
-    void pick(QTreeView* table, BestWeaponsModel* model, const QModelIndex& index);
-    int rowOf(const Weapons& weapons, const RankableWeapon& weapon) const;
 
-    std::vector<QMetaObject::Connection> reopened_; // the slots' cursors read again
-    QPointer<FrmWeapon> main_;
-    std::shared_ptr<const Weapons> twoHanded_, oneHanded_;
-    int rowsGeneration_ = 0;
+    CalculatorWeapons* weapons_ = nullptr;
 
     QLabel* status_ = nullptr;
     QLabel* note2h_ = nullptr;
