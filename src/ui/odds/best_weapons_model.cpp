@@ -46,7 +46,8 @@ QVariant BestWeaponsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return r.cells[column];
     case Qt::ToolTipRole:
-        return r.cells[column];
+        return column < r.tips.size() && !r.tips[column].isEmpty() ? r.tips[column]
+                                                                   : r.cells[column];
     case kSortRole:
         return column < r.keys.size() ? r.keys[column] : QVariant(r.cells[column]);
     case Qt::TextAlignmentRole:

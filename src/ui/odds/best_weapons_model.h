@@ -17,6 +17,7 @@ namespace zarn::ui {
 struct BestRow {
     QStringList cells;
     QVariantList keys; // one per cell; numbers sort as numbers
+    QStringList tips;  // a cell's tooltip where it says more than the cell
     // Found in the slot's query when picked, never by a position that may
     // be stale.
     WeaponPicks picks;

@@ -1,6 +1,7 @@
 #include "ui/odds/by_level_tab.h"
 
 #include "core/numbers.h"
+#include "ui/odds/best_by_level_panel.h"
 #include "ui/odds/odds_colours.h"
 #include "ui/odds/odds_text.h"
 
@@ -13,6 +14,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -71,12 +73,20 @@ ByLevelTab::ByLevelTab(QWidget* parent) : QWidget(parent) {
 
     buildChart();
     buildTable();
+    // The odds by level and the best weapons by level side by side, the
+    // share of each for the player to drag.
+    auto* below = new QSplitter(Qt::Horizontal, this);
+    below->setObjectName(QStringLiteral("splitByLevel"));
+    below->setChildrenCollapsible(false);
+    below->addWidget(table_);
+    best_ = new BestByLevelPanel(below);
+    below->addWidget(best_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(sentence_);
-    layout->addWidget(chart_, 2);
-    layout->addWidget(table_, 1);
+    layout->addWidget(chart_, 3);
+    layout->addWidget(below, 2);
 
     connect(&watcher_, &QFutureWatcher<std::vector<LevelRow>>::finished, this,
             &ByLevelTab::finished);
@@ -166,6 +176,11 @@ void ByLevelTab::follow(const std::optional<TotalDamageInputs>& inputs) {
     inputs_ = inputs;
     refresh();
     placeMark();
+    best_->refresh();
+}
+
+void ByLevelTab::followWeapons(FrmWeapon* main) {
+    best_->follow(main);
 }
 
 void ByLevelTab::showEvent(QShowEvent* event) {

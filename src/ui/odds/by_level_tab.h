@@ -3,9 +3,10 @@
 // seconds and boxes, both means with their 5-95 % bands and the chance that
 // 2 Handed comes out above at every level from 1 to 100 (the calculator's
 // level marked), a table of them that a keyboard and a screen reader can
-// walk, and one sentence naming each level at which the leader changes. The
-// sweep runs beside the window's thread; an out-of-date one is cancelled and
-// never shown.
+// walk, and one sentence naming each level at which the leader changes;
+// beside them, the best weapons of the player's lists by level. The sweep
+// runs beside the window's thread; an out-of-date one is cancelled and never
+// shown.
 
 #include "core/odds/latest_request.h"
 #include "core/odds/level_sweep.h"
@@ -25,6 +26,9 @@ class QValueAxis;
 
 namespace zarn::ui {
 
+class BestByLevelPanel;
+class FrmWeapon;
+
 class ByLevelTab : public QWidget {
     Q_OBJECT
 public:
@@ -33,10 +37,13 @@ public:
 
     // Sweeps again for these inputs once the tab is on screen; none clears it.
     void follow(const std::optional<TotalDamageInputs>& inputs);
+    // The lists whose best weapons are shown by level.
+    void followWeapons(FrmWeapon* main);
     bool busy() const { return requests_.busy(); }
     const std::vector<LevelRow>& rows() const { return rows_; }
 
     QTreeView* table() const { return table_; }
+    BestByLevelPanel& bestByLevel() const { return *best_; }
 
 signals:
     void sweepShown();
@@ -62,6 +69,7 @@ private:
     QValueAxis *axisLevel_ = nullptr, *axisDamage_ = nullptr, *axisChance_ = nullptr;
     QStandardItemModel* model_ = nullptr;
     QTreeView* table_ = nullptr;
+    BestByLevelPanel* best_ = nullptr;
 
     std::optional<TotalDamageInputs> inputs_;
     std::vector<LevelRow> rows_;

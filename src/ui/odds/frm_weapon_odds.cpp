@@ -193,6 +193,7 @@ void FrmWeaponOdds::follow(FrmWeapon* main) {
                 &FrmWeaponOdds::takePress);
     }
     best_->follow(main);
+    byLevel_->followWeapons(main);
     scheduleUpdate();
 }
 
