@@ -68,6 +68,12 @@ END {
     row("Ranking of 20,000 player-shaped weapons: the best two-handed weapons and pairs at level 50, 60 s, every box",
         rank, "the same ranking over 600 s", ms("BM_RankPlayerShapedWeaponsTenMinutes"), "under 1 s",
         rank < 0 ? "—" : (rank < 1000 ? "met" : "not met"))
+    best = ms("BM_BestByLevelPlayerShaped")
+    row("Best by level: the best two-hander and pair at every level from 1 to 100 of the same 20,000 weapons, 60 s, every box",
+        best, "the ranking at level 50 alone", rank, "under 5 s",
+        best < 0 ? "—" : (best < 5000 ? "met" : "not met"))
+    row("Best by level with a quarter of the damages negative", ms("BM_BestByLevelQuarterNegative"),
+        "the ranking of those weapons at level 50 alone", ms("BM_RankQuarterNegative"), "reported", "—")
     bare = ms("BM_BareWindowStart")
     sample = ms("BM_ProgramStartSample")
     row("Program start, from exec to the main window painted with its three lists filled (offscreen platform), shipped sample (168 weapons)",

@@ -2,6 +2,8 @@
 
 #include "core/odds/level_sweep.h"
 
+#include <algorithm>
+
 namespace zarn {
 
 BestByLevel bestByLevel(const RankingSettings& settings,
@@ -49,14 +51,16 @@ std::vector<Stretch<Best>> stretchesOf(const std::vector<LevelBest>& levels, Mem
     for (const LevelBest& level : levels) {
         const std::optional<Best>& best = level.*member;
         const double mean = best ? best->mean : 0;
+        const double stops = best ? best->stopChance : 0;
         if (!out.empty() && out.back().to + 1 == level.level &&
             out.back().best.has_value() == best.has_value() &&
             (!best || sameWeapon(*out.back().best, *best))) {
             out.back().to = level.level;
             out.back().lastMean = mean;
+            out.back().mostStopChance = std::max(out.back().mostStopChance, stops);
             continue;
         }
-        out.push_back({level.level, level.level, best, mean, mean});
+        out.push_back({level.level, level.level, best, mean, mean, stops});
     }
     return out;
 }

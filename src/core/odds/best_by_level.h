@@ -34,11 +34,13 @@ BestByLevel bestByLevel(const RankingSettings& settings,
                         const CancelToken* cancel = nullptr);
 
 // Levels `from` to `to` over which the same weapon (or pair) stays best, with
-// its mean at both ends; `best` is nothing over levels where none gets through.
+// its mean at both ends and the highest chance over them that a press stops;
+// `best` is nothing over levels where none gets through.
 template <class Best> struct Stretch {
     int from = 0, to = 0;
     std::optional<Best> best;
     double firstMean = 0, lastMean = 0;
+    double mostStopChance = 0;
 };
 
 std::vector<Stretch<RankedWeapon>> twoHandedStretches(const std::vector<LevelBest>& levels);

@@ -1,6 +1,7 @@
 #include "ui/odds/best_by_level_panel.h"
 
 #include "core/numbers.h"
+#include "core/odds/press_odds.h"
 #include "core/total_damage.h"
 #include "ui/odds/best_weapons_model.h"
 #include "ui/odds/calculator_weapons.h"
@@ -16,12 +17,13 @@ namespace zarn::ui {
 
 namespace {
 
-// Beside the odds by level there is room for the names and the means; a
-// name's tooltip gives its damage and delay.
+// Beside the odds by level there is room for the names, the means and how
+// many presses stop; a name's tooltip gives its damage and delay.
 const QStringList kHeaders2h = {QStringLiteral("Levels"), QStringLiteral("Weapon"),
-                                QStringLiteral("Mean")};
+                                QStringLiteral("Mean"), QStringLiteral("Stops")};
 const QStringList kHeadersPairs = {QStringLiteral("Levels"), QStringLiteral("Right hand"),
-                                   QStringLiteral("Left hand"), QStringLiteral("Mean")};
+                                   QStringLiteral("Left hand"), QStringLiteral("Mean"),
+                                   QStringLiteral("Stops")};
 constexpr int kNameColumns2h[] = {1};
 constexpr int kNameColumnsPairs[] = {1, 2};
 
@@ -43,14 +45,17 @@ template <class Best> BestRow stretchRow(const Stretch<Best>& s) {
     return row;
 }
 
-// Its mean at the first level and at the last, or a dash where none gets through.
+// Its mean at the first level and at the last, and the most presses that
+// stop at one of its levels; dashes where none gets through.
 template <class Best> void addMeans(BestRow& row, const Stretch<Best>& s) {
     if (!s.best) {
+        addCell(row, QStringLiteral("\u2014"), 0);
         addCell(row, QStringLiteral("\u2014"), 0);
         return;
     }
     const QString first = meanText(s.firstMean), last = meanText(s.lastMean);
     addCell(row, first == last ? first : first + QStringLiteral(" \u2013 ") + last, s.firstMean);
+    addCell(row, fromStd(stopChanceText(s.mostStopChance)), s.mostStopChance);
 }
 
 const QString kNone = QStringLiteral("none gets through");

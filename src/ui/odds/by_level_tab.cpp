@@ -283,8 +283,10 @@ void ByLevelTab::showChart() {
     high2h_->replace(h2);
     low1h_->replace(l1);
     high1h_->replace(h1);
-    if (high <= low) high = low + 1;
-    axisDamage_->setRange(std::floor(low), std::ceil(high));
+    // Whole numbers on each of the axis's five ticks, even for a flat or empty sweep.
+    low = std::floor(low);
+    high = std::max(std::ceil(high), low + 4);
+    axisDamage_->setRange(low, high);
     placeMark();
 }
 

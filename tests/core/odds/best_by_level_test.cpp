@@ -121,8 +121,10 @@ TEST(BestByLevel, StretchesAndTheUpgradePath) {
     }
 }
 
-TEST(BestByLevel, AStretchKeepsItsMeansAtBothEndsAndTellsWeaponsApartByMoreThanName) {
+TEST(BestByLevel, AStretchKeepsItsMeansAndStopsAndTellsWeaponsApartByMoreThanName) {
     std::vector<LevelBest> levels = levelsOf(1, {{"Axe", 10}});
+    levels[2].twoHanded->stopChance = 0.25;
+    levels[3].twoHanded->stopChance = 0.5;
     // The same name with another damage is another weapon.
     levels[5].twoHanded->damage = "11";
     // The same right hand with another left is another pair.
@@ -133,6 +135,8 @@ TEST(BestByLevel, AStretchKeepsItsMeansAtBothEndsAndTellsWeaponsApartByMoreThanN
     EXPECT_EQ(weapons[0].to, 5);
     EXPECT_EQ(weapons[0].firstMean, 10);
     EXPECT_EQ(weapons[0].lastMean, 50);
+    EXPECT_EQ(weapons[0].mostStopChance, 0.5);
+    EXPECT_EQ(weapons[2].mostStopChance, 0);
     EXPECT_EQ(weapons[1].from, 6);
     EXPECT_EQ(weapons[1].to, 6);
     EXPECT_EQ(weapons[1].best->damage, "11");
