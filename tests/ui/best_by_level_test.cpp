@@ -10,6 +10,7 @@
 #include "ui/widgets/weapon_list.h"
 #include "weapon_csv.h"
 
+#include <QFont>
 #include <QTreeView>
 
 using namespace zarn::ui;
@@ -96,6 +97,11 @@ TEST_F(BestByLevelTest, EachStretchIsWhatBestWeaponsShowsAtItsLevels) {
         ASSERT_GE(row2h, 0);
         ASSERT_GE(rowPair, 0);
         EXPECT_EQ(cell(path2h, row2h, kName), cell(best2h, 0, kBestName));
+        // The stretch that holds the calculator's level stands out.
+        for (int row = 0; row < path2h->model()->rowCount(); ++row)
+            EXPECT_EQ(path2h->model()->index(row, kName).data(Qt::FontRole).value<QFont>().bold(),
+                      row == row2h)
+                << row;
         EXPECT_EQ(cell(pathPairs, rowPair, kRight), cell(bestPairs, 0, kBestRight));
         EXPECT_EQ(cell(pathPairs, rowPair, kLeft), cell(bestPairs, 0, kBestLeft));
         // A stretch's means are those of its first and last levels.

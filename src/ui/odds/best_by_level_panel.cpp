@@ -104,6 +104,14 @@ std::vector<BestRow> rowsOf(const std::vector<Stretch<RankedPair>>& stretches) {
     return rows;
 }
 
+template <class Best>
+std::vector<std::pair<int, int>> levelsOf(const std::vector<Stretch<Best>>& stretches) {
+    std::vector<std::pair<int, int>> out;
+    for (const Stretch<Best>& s : stretches)
+        out.emplace_back(s.from, s.to);
+    return out;
+}
+
 // "Best two-hander by level: levels 1-37: ..., 38-100: ...", or for a long
 // path how many stretches its table holds.
 template <class Best>
@@ -179,6 +187,7 @@ void BestByLevelPanel::refresh() {
         showNothing(QStringLiteral("Type the seconds in the calculator."));
         return;
     }
+    markLevel();
     if (!isVisible()) return; // worked out when the panel comes on screen
     settings->level.clear();
     if (auto job = requests_.ask(Request{*settings, weapons_->generation()})) start(*job);
@@ -188,6 +197,8 @@ void BestByLevelPanel::showNothing(const QString& why) {
     requests_.clear();
     model2h_->setRows({});
     modelPairs_->setRows({});
+    levels2h_.clear();
+    levelsPairs_.clear();
     path2h_->clear();
     pathPairs_->clear();
     status_->setText(why);
@@ -230,6 +241,9 @@ void BestByLevelPanel::showPath(const BestByLevel& best, const RankingSettings& 
     const auto stretchesPairs = pairStretches(best.levels);
     model2h_->setRows(rowsOf(stretches2h));
     modelPairs_->setRows(rowsOf(stretchesPairs));
+    levels2h_ = levelsOf(stretches2h);
+    levelsPairs_ = levelsOf(stretchesPairs);
+    markLevel();
     path2h_->setText(captionOf(QStringLiteral("Best two-hander by level"), stretches2h));
     pathPairs_->setText(captionOf(QStringLiteral("Best pair by level"), stretchesPairs));
     table2h_->setAccessibleDescription(fromStd(upgradePathText(stretches2h)));
@@ -238,6 +252,20 @@ void BestByLevelPanel::showPath(const BestByLevel& best, const RankingSettings& 
                                     "Double-click a row (or press Enter) to pick it in the "
                                     "Weapon Damage Calculator.")
                          .arg(fromStd(settings.seconds).trimmed()));
+}
+
+// The rows whose levels hold the calculator's level stand out.
+void BestByLevelPanel::markLevel() {
+    const std::optional<RankingSettings> settings = weapons_->settings();
+    const std::optional<double> level = settings ? toNumber(settings->level) : std::nullopt;
+    const auto rowHolding = [&level](const std::vector<std::pair<int, int>>& levels) {
+        for (std::size_t row = 0; level && row < levels.size(); ++row)
+            if (levels[row].first <= *level && *level <= levels[row].second)
+                return static_cast<int>(row);
+        return -1;
+    };
+    model2h_->setMarkedRow(rowHolding(levels2h_));
+    modelPairs_->setMarkedRow(rowHolding(levelsPairs_));
 }
 
 } // namespace zarn::ui

@@ -12,6 +12,9 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QTreeView;
 
@@ -55,6 +58,7 @@ private:
     void start(const LatestRequest<Request>::Start& job);
     void finished();
     void showPath(const BestByLevel& best, const RankingSettings& settings);
+    void markLevel();
 
     CalculatorWeapons* weapons_ = nullptr;
     QLabel* status_ = nullptr;
@@ -64,6 +68,9 @@ private:
     BestWeaponsModel* modelPairs_ = nullptr;
     QTreeView* table2h_ = nullptr;
     QTreeView* tablePairs_ = nullptr;
+
+    // The levels of each row shown, first and last.
+    std::vector<std::pair<int, int>> levels2h_, levelsPairs_;
 
     QFutureWatcher<BestByLevel> watcher_;
     LatestRequest<Request> requests_;

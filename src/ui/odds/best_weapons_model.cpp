@@ -3,6 +3,8 @@
 #include "core/numbers.h"
 #include "ui/odds/odds_text.h"
 
+#include <QFont>
+
 namespace zarn::ui {
 
 void addName(BestRow& row, const std::string& name) {
@@ -26,7 +28,17 @@ BestWeaponsModel::BestWeaponsModel(QStringList headers, QObject* parent)
 void BestWeaponsModel::setRows(std::vector<BestRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    marked_ = -1;
     endResetModel();
+}
+
+void BestWeaponsModel::setMarkedRow(int row) {
+    if (row == marked_) return;
+    const int before = marked_;
+    marked_ = row >= 0 && row < rowCount() ? row : -1;
+    for (int changed : {before, marked_})
+        if (changed >= 0)
+            emit dataChanged(index(changed, 0), index(changed, columnCount() - 1), {Qt::FontRole});
 }
 
 int BestWeaponsModel::rowCount(const QModelIndex& parent) const {
@@ -48,6 +60,13 @@ QVariant BestWeaponsModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return column < r.tips.size() && !r.tips[column].isEmpty() ? r.tips[column]
                                                                    : r.cells[column];
+    case Qt::FontRole:
+        if (index.row() == marked_) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
     case kSortRole:
         return column < r.keys.size() ? r.keys[column] : QVariant(r.cells[column]);
     case Qt::TextAlignmentRole:

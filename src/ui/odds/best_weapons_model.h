@@ -39,6 +39,8 @@ public:
     BestWeaponsModel(QStringList headers, QObject* parent);
 
     void setRows(std::vector<BestRow> rows);
+    // One row shown in bold (none: -1), as where the calculator stands.
+    void setMarkedRow(int row);
     const BestRow& row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +51,7 @@ public:
 private:
     QStringList headers_;
     std::vector<BestRow> rows_;
+    int marked_ = -1;
 };
 
 } // namespace zarn::ui
