@@ -14,6 +14,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -82,11 +83,23 @@ ByLevelTab::ByLevelTab(QWidget* parent) : QWidget(parent) {
     best_ = new BestByLevelPanel(below);
     below->addWidget(best_);
 
-    auto* layout = new QVBoxLayout(this);
+    // On a small screen (or at a large scale) the tab scrolls rather than
+    // make the window taller than the screen.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(sentence_);
     layout->addWidget(chart_, 3);
     layout->addWidget(below, 2);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollByLevel"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 
     connect(&watcher_, &QFutureWatcher<std::vector<LevelRow>>::finished, this,
             &ByLevelTab::finished);
