@@ -26,9 +26,12 @@ QString lastErrorText() {
 // folder or along PATH. Windows binds every import at load; no dialog box
 // comes up for a file it cannot load.
 void* open(const std::filesystem::path& file, QString& reason) {
+    // The search beside the DLL wants its full path written with backslashes.
+    const std::filesystem::path native = std::filesystem::path(file).make_preferred();
     const UINT modes = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryExW(
-        file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    HMODULE module =
+        LoadLibraryExW(native.c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!module) reason = lastErrorText();
     SetErrorMode(modes);
     return module;
