@@ -166,7 +166,7 @@ fuzz-corpus: fuzz-deps $(FUZZ_BUILD)/build.ninja
 WIN_BUILD      ?= build-windows
 WIN_TOOLCHAINS ?= ../shared/toolchains
 WIN_PACKAGES   := g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build qt6-base-dev \
-                  qt6-base-dev-tools libgtest-dev
+                  qt6-base-dev-tools libgtest-dev xvfb xauth
 WIN_CONFIGURED := $(WIN_BUILD)/build.ninja
 
 windows-deps:
@@ -216,4 +216,10 @@ windows-test: windows-configure configure
 	cmake --build $(BUILD) -j $(JOBS) --target zarn-dbread
 	cmake -DZARN_LINUX_READER=$(abspath $(BUILD))/src/app/zarn-dbread $(WIN_BUILD) >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_tests
-	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@# One Wine server through the whole run, stopped at its end whatever the
+	@# outcome: Wine's own ends a few seconds after its last program, and a
+	@# test starting just then lost its connection to it. Wine's services
+	@# start with an empty program, so that none holds a test's output open.
+	cd $(WIN_BUILD) && export WINEPREFIX=$$PWD/wine-prefix && wineserver -w && wineserver -p && \
+	  ./wine-run cmd /c exit >/dev/null 2>&1; \
+	  ctest --output-on-failure -j $(JOBS); status=$$?; wineserver -k; exit $$status

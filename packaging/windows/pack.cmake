@@ -1,7 +1,8 @@
 # Stages the Windows programs with what they load and zips them
 # (cmake -P, called by the windows_zip target with the -D values it names).
 # A DLL is bundled when a program or plugin imports it and it lies in one of
-# DLL_DIRS (Qt's and the MinGW runtime's); the rest are Windows' own.
+# DLL_DIRS (the build's, Qt's and the MinGW runtime's); the rest are Windows' own.
+# PROGRAMS holds the odds window's DLL too, which nothing imports.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${STAGE})

@@ -4,12 +4,12 @@
 
 #include "odds_test_steps.h"
 
+#include "support/module_file.h"
 #include "ui/shell/odds_module.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <dlfcn.h>
 #include <string>
 
 using namespace zarn::ui;
@@ -22,10 +22,9 @@ TEST_F(OddsModuleTest, TheWindowIsMadeByTheModuleTheShellLoads) {
     EXPECT_EQ(shell().oddsModuleFile(), std::filesystem::path(ZARN_ODDS_MODULE_PATH));
     openOdds();
     // The window's class lives in the module's file, not in this program.
-    Dl_info where{};
-    ASSERT_NE(::dladdr(reinterpret_cast<const void*>(odds()->metaObject()), &where), 0);
-    EXPECT_EQ(std::filesystem::canonical(where.dli_fname),
-              std::filesystem::canonical(ZARN_ODDS_MODULE_PATH));
+    const auto where = zarn::testing::moduleFileOf(odds()->metaObject());
+    ASSERT_FALSE(where.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(where, ZARN_ODDS_MODULE_PATH)) << where;
     // and the shell it uses is this program's.
     EXPECT_EQ(&odds()->shell(), &shell());
     expectNoMessages();
@@ -34,7 +33,10 @@ TEST_F(OddsModuleTest, TheWindowIsMadeByTheModuleTheShellLoads) {
 TEST_F(OddsModuleTest, AModuleThatCannotBeUsedIsNamedAndTheCalculatorGoesOn) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const std::string damaged = folder.filePath("damaged/zarn-odds.so").toStdString();
+    // Named as the host names the module (zarn-odds.so, zarn-odds.dll).
+    const QString name =
+        QString::fromStdString(std::filesystem::path(ZARN_ODDS_MODULE_PATH).filename().string());
+    const std::string damaged = folder.filePath("damaged/" + name).toStdString();
     std::filesystem::create_directories(std::filesystem::path(damaged).parent_path());
     {
         QFile file(QString::fromStdString(damaged));
@@ -47,7 +49,7 @@ TEST_F(OddsModuleTest, AModuleThatCannotBeUsedIsNamedAndTheCalculatorGoesOn) {
         std::string file;
         const char* says;
     } cases[] = {
-        {"missing", folder.filePath("missing/zarn-odds.so").toStdString(), "could not be loaded"},
+        {"missing", folder.filePath("missing/" + name).toStdString(), "could not be loaded"},
         {"damaged", damaged, "could not be loaded"},
         {"of another version", ZARN_OTHER_VERSION_MODULE_PATH, "another version"},
     };

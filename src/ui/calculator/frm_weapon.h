@@ -4,6 +4,7 @@
 
 #include "core/slot_figures.h"
 #include "ui/shell/shell_window.h"
+#include "ui/shell/ui_library.h"
 
 #include <QKeySequence>
 
@@ -38,7 +39,7 @@ struct WeaponSlot {
 // Windows > Weapon Odds from any window of the program.
 inline const QKeySequence kWeaponOddsShortcut{Qt::CTRL | Qt::SHIFT | Qt::Key_O};
 
-class FrmWeapon : public ShellWindow {
+class ZARN_UI_CLASS FrmWeapon : public ShellWindow {
     Q_OBJECT
 public:
     static constexpr WindowId kId = WindowId::FrmWeapon;

@@ -3,6 +3,7 @@
 // for" boxes and "Calculate Total Damage" (Command4) with its handler.
 
 #include "core/total_damage.h"
+#include "ui/shell/ui_library.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ struct FinishedRun {
     QString secondsText;                         // txtSeconds
 };
 
-class TotalDamageControls : public QObject {
+class ZARN_UI_CLASS TotalDamageControls : public QObject {
     Q_OBJECT
 public:
     // Builds the controls on the window's client area; focus moves to them

@@ -1,9 +1,10 @@
 #include "ui/shell/odds_module.h"
 
+#include "ui/shell/module_host.h"
+
 #include <QtGlobal>
 
 #include <cstring>
-#include <dlfcn.h>
 
 namespace zarn::ui {
 
@@ -13,8 +14,11 @@ const char* oddsModuleVersion() {
 
 namespace {
 
+// As the host spells it (UTF-8 from Windows' wide names).
 QString fileText(const std::filesystem::path& file) {
-    return QString::fromStdString(file.string());
+    const std::u8string text = file.u8string();
+    return QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
+                             static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -29,32 +33,32 @@ OddsWindowMaker OddsModule::load(QString& failure) {
                                  "tell where its own files are.");
         return nullptr;
     }
-    // Every symbol bound now, so a module that does not fit this program
-    // fails here rather than on the first call that needs a missing one.
-    void* handle = ::dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    QString why;
+    void* handle = module_host::open(file_, why);
     if (!handle) {
-        const char* why = ::dlerror();
         failure = QStringLiteral("The Weapon Odds window cannot be opened: %1 could not be "
                                  "loaded (%2).")
-                      .arg(name, QString::fromLocal8Bit(why ? why : "unknown reason"));
+                      .arg(name, why);
         return nullptr;
     }
-    const auto* version = static_cast<const char*>(::dlsym(handle, kOddsModuleVersionSymbol));
+    const auto* version =
+        static_cast<const char*>(module_host::symbol(handle, kOddsModuleVersionSymbol));
     if (!version || std::strcmp(version, oddsModuleVersion()) != 0) {
         failure =
             QStringLiteral("The Weapon Odds window cannot be opened: %1 belongs to another "
                            "version of the program (%2; this one is %3).")
                 .arg(name, version ? QString::fromLatin1(version) : QStringLiteral("no version"),
                      QString::fromLatin1(oddsModuleVersion()));
-        ::dlclose(handle);
+        module_host::close(handle);
         return nullptr;
     }
-    auto* maker = reinterpret_cast<OddsWindowMaker>(::dlsym(handle, kOddsModuleCreateSymbol));
+    auto* maker =
+        reinterpret_cast<OddsWindowMaker>(module_host::symbol(handle, kOddsModuleCreateSymbol));
     if (!maker) {
         failure = QStringLiteral("The Weapon Odds window cannot be opened: %1 has no window to "
                                  "make.")
                       .arg(name);
-        ::dlclose(handle);
+        module_host::close(handle);
         return nullptr;
     }
     maker_ = maker;

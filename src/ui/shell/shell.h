@@ -4,6 +4,7 @@
 // activation of a window as a program-level event.
 
 #include "core/app_info.h"
+#include "ui/shell/ui_library.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,7 @@ constexpr int kWindowCount = 8;
 
 QString windowName(WindowId id);
 
-class Shell : public QObject {
+class ZARN_UI_CLASS Shell : public QObject {
     Q_OBJECT
 public:
     using EndHook = std::function<void()>;

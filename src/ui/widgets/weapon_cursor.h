@@ -4,6 +4,7 @@
 // has no visible part; the user moves it only through its weapon list.
 
 #include "data/weapon_query.h"
+#include "ui/shell/ui_library.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ inline constexpr const char* kWeaponDatabase = "Weapons.mdb";
 // that the four cursors cost one read of the file.
 const std::vector<std::string>& weaponQueryNames();
 
-class WeaponCursor : public QObject {
+class ZARN_UI_CLASS WeaponCursor : public QObject {
     Q_OBJECT
 public:
     WeaponCursor(const QString& name, QObject* parent);

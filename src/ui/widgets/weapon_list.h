@@ -5,6 +5,7 @@
 // move of the cursor, and other code may set the text without moving anything.
 
 #include "data/weapon_query.h"
+#include "ui/shell/ui_library.h"
 
 #include <QComboBox>
 
@@ -14,7 +15,7 @@
 
 namespace zarn::ui {
 
-class WeaponList : public QComboBox {
+class ZARN_UI_CLASS WeaponList : public QComboBox {
     Q_OBJECT
 public:
     struct Entry {
