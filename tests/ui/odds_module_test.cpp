@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 using namespace zarn::ui;
 
@@ -44,6 +45,17 @@ TEST_F(OddsModuleTest, AModuleThatCannotBeUsedIsNamedAndTheCalculatorGoesOn) {
         file.write("\x7f"
                    "ELF this is no shared object");
     }
+    // A copy of the real module that stopped part way: in its headers, and
+    // in its code (which runs past 200,000 bytes; the debugging sections
+    // after the loaded parts the loader never reads).
+    std::vector<std::string> cut;
+    for (const std::uintmax_t at : {1024, 200000}) {
+        cut.push_back(folder.filePath(QStringLiteral("cut-%1/").arg(at) + name).toStdString());
+        std::filesystem::create_directories(std::filesystem::path(cut.back()).parent_path());
+        std::filesystem::copy_file(ZARN_ODDS_MODULE_PATH, cut.back());
+        ASSERT_GT(std::filesystem::file_size(cut.back()), at);
+        std::filesystem::resize_file(cut.back(), at);
+    }
     const struct {
         const char* what;
         std::string file;
@@ -51,6 +63,8 @@ TEST_F(OddsModuleTest, AModuleThatCannotBeUsedIsNamedAndTheCalculatorGoesOn) {
     } cases[] = {
         {"missing", folder.filePath("missing/" + name).toStdString(), "could not be loaded"},
         {"damaged", damaged, "could not be loaded"},
+        {"cut short in its headers", cut[0], "could not be loaded"},
+        {"cut short in its code", cut[1], "could not be loaded"},
         {"of another version", ZARN_OTHER_VERSION_MODULE_PATH, "another version"},
     };
     for (const auto& c : cases) {
