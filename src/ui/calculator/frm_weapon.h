@@ -4,7 +4,7 @@
 
 #include "core/slot_figures.h"
 #include "ui/shell/shell_window.h"
-#include "ui/shell/ui_library.h"
+#include "ui/widgets/ui_library.h"
 
 #include <QKeySequence>
 

@@ -3,7 +3,7 @@
 // for" boxes and "Calculate Total Damage" (Command4) with its handler.
 
 #include "core/total_damage.h"
-#include "ui/shell/ui_library.h"
+#include "ui/widgets/ui_library.h"
 
 #include <QObject>
 #include <QString>

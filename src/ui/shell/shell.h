@@ -4,7 +4,7 @@
 // activation of a window as a program-level event.
 
 #include "core/app_info.h"
-#include "ui/shell/ui_library.h"
+#include "ui/widgets/ui_library.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // has no visible part; the user moves it only through its weapon list.
 
 #include "data/weapon_query.h"
-#include "ui/shell/ui_library.h"
+#include "ui/widgets/ui_library.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 // move of the cursor, and other code may set the text without moving anything.
 
 #include "data/weapon_query.h"
-#include "ui/shell/ui_library.h"
+#include "ui/widgets/ui_library.h"
 
 #include <QComboBox>
 
