@@ -407,6 +407,13 @@ Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableW
         rankWeaponsAtLevels(settings, {settings.level}, twoHanded, oneHanded, cancel).front());
 }
 
+bool rankingTellsWeaponsApart(const RankingSettings& settings, bool everyLevel) {
+    const auto usable = [](const std::string& text) {
+        return numericInput(text) && toNumber(text) != 0.0;
+    };
+    return usable(settings.seconds) && (everyLevel || usable(settings.level));
+}
+
 std::string unrankedText(int count) {
     if (count <= 0) return {};
     return countText(count, " weapon without a usable damage or delay is not ranked",

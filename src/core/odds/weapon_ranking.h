@@ -91,6 +91,11 @@ Ranking rankWeapons(const RankingSettings& settings, const std::vector<RankableW
                     const std::vector<RankableWeapon>& oneHanded,
                     const CancelToken* cancel = nullptr);
 
+// Whether a ranking can tell weapons apart: at level 0 or over 0 seconds
+// every weapon would rank alike, at 0, and without numbers there is nothing
+// to rank. `everyLevel`: the level is not read (every level is ranked).
+bool rankingTellsWeaponsApart(const RankingSettings& settings, bool everyLevel = false);
+
 // The rankings at each of these levels (texts as the level box holds them)
 // for the same seconds, boxes and lists, the weapons read once: one per
 // level, in order; fewer when cancelled, the last one then marked so.

@@ -2,7 +2,6 @@
 
 #include "core/numbers.h"
 #include "core/odds/press_odds.h"
-#include "core/total_damage.h"
 #include "ui/odds/best_weapons_model.h"
 #include "ui/odds/calculator_weapons.h"
 #include "ui/odds/odds_text.h"
@@ -182,8 +181,7 @@ void BestByLevelPanel::refresh() {
         showNothing(QStringLiteral("The Weapon Damage Calculator window is closed."));
         return;
     }
-    // Over 0 seconds every weapon would be best alike, at 0.
-    if (!numericInput(settings->seconds) || toNumber(settings->seconds) == 0.0) {
+    if (!rankingTellsWeaponsApart(*settings, true)) {
         showNothing(QStringLiteral("Type the seconds in the calculator."));
         return;
     }

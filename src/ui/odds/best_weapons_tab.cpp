@@ -123,9 +123,7 @@ void BestWeaponsTab::refresh() {
         showNothing(QStringLiteral("The Weapon Damage Calculator window is closed."));
         return;
     }
-    // At level 0 or over 0 seconds every weapon would rank alike, at 0.
-    if (!numericInput(settings->level) || !numericInput(settings->seconds) ||
-        toNumber(settings->level) == 0.0 || toNumber(settings->seconds) == 0.0) {
+    if (!rankingTellsWeaponsApart(*settings)) {
         showNothing(QStringLiteral("Type your level and the seconds in the calculator."));
         return;
     }

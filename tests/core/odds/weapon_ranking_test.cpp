@@ -234,6 +234,23 @@ TEST(WeaponRanking, LevelOrSecondsThePressRefusesGiveItsMessage) {
     }
 }
 
+TEST(WeaponRanking, ARankingTellsWeaponsApartOnlyWithALevelAndSecondsOtherThanZero) {
+    const struct {
+        const char *level, *seconds;
+        bool apart, apartAtEveryLevel;
+    } cases[] = {
+        {"50", "60", true, true},    {"0", "60", false, true},    {"50", "0", false, false},
+        {"", "60", false, true},     {"50", "abc", false, false}, {"-3", "-60", true, true},
+        {"abc", "0.5", false, true},
+    };
+    for (const auto& c : cases) {
+        const RankingSettings s{c.level, c.seconds};
+        EXPECT_EQ(rankingTellsWeaponsApart(s), c.apart) << c.level << ' ' << c.seconds;
+        EXPECT_EQ(rankingTellsWeaponsApart(s, true), c.apartAtEveryLevel)
+            << c.level << ' ' << c.seconds;
+    }
+}
+
 TEST(WeaponRanking, CountTexts) {
     EXPECT_EQ(unrankedText(3), "3 weapons without a usable damage or delay are not ranked");
     EXPECT_EQ(unrankedText(1), "1 weapon without a usable damage or delay is not ranked");
